@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and cuts an object out of a photograph with the engine demo.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+data="$root/../shared/data/matting"
+
+bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
+
+mkdir -p "$root/out"
+"$root/build/bench/engine_demo" \
+  --image "$data/input/GT05.png" --trimap "$data/trimap1/GT05.png" --truth "$data/gt/GT05.png" \
+  --output "$root/out/GT05-cutout.png"
+[ -f "$root/out/GT05-cutout.png" ] && echo "Cut-out written to $root/out/GT05-cutout.png"
+true

@@ -1,0 +1,21 @@
+#include "engine/base/PixelStatus.h"
+
+#include <gtest/gtest.h>
+
+TEST(PixelStatus, ProtectRule)
+{
+    struct Case {
+        int status, allowed, test;
+        bool allows;
+    };
+    const Case cases[] = {
+        {0x01, 0x0e, 0x3f, false}, {0x02, 0x0e, 0x3f, true},  {0x12, 0x0e, 0x3f, false},
+        {0x12, 0x1e, 0x3f, true},  {0x12, 0x0e, 0x0f, true},  {0x22, 0x0f, 0x2f, false},
+        {0x12, 0x0f, 0x2f, true},  {0x04, 0x00, 0x30, true},  {0x14, 0x00, 0x10, false},
+        {0x14, 0x10, 0x10, true},  {0xc2, 0x02, 0xff, true},  {0x00, 0x0f, 0x3f, false},
+        {0x3f, 0x00, 0x00, true},  {0x22, 0x00, 0x00, true},  {0xc1, 0x01, 0x0f, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(statusAllows(StatusByte(c.status), StatusByte(c.allowed), StatusByte(c.test)), c.allows)
+            << std::hex << "s=" << c.status << " a=" << c.allowed << " m=" << c.test;
+}
