@@ -1,5 +1,7 @@
 #include "engine/api/SessionVariables.h"
 
+#include "engine/state/ClassificationState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -53,4 +55,26 @@ void LmSetAnalysisParamsImpl(LmSession& session, lorimat::Variables& table, cons
     session.params = inRange;
     table.publishFractions();
     table.refreshTexts();
+}
+
+void LmApplyVariables(const lorimat::Variables& table, ClassificationState& state)
+{
+    ClassificationParams& p = state.params;
+    p.colourBits = table.colourBits.get();
+    p.featureTol = table.featureTol.get();
+    p.imageTol = table.imageTol.get();
+    p.focus = table.focus.get();
+    p.floatC = 0.0f;
+    p.interpolation = table.interpolation.get();
+    p.resolution = lorimat::truncateToInt(table.resolution.get());
+    p.overlap = table.overlap.get();
+    p.intD = 4;
+    p.inFocusEdgeWidth = table.inFocusEdgeWidth.get();
+    p.blendMode = table.blendMode.get();
+    p.fgSampling = table.fgSampling.get();
+    p.bgSampling = table.bgSampling.get();
+
+    state.texture = table.texture.get();
+    state.tPercent = table.tPercent.get();
+    state.maxBits = table.maxBits.get();
 }

@@ -6,6 +6,8 @@
 #include "engine/api/LmEngine.h"
 #include "engine/api/Variables.h"
 
+class ClassificationState;
+
 // Writes the defaults for a session whose larger image side (height or width) is maxSide,
 // then publishes the variables and rewrites LmSession::params from them.
 void LmResetVariables(LmSession& session, lorimat::Variables& table, int maxSide);
@@ -19,3 +21,8 @@ void LmPublishVariables(LmSession& session, lorimat::Variables& table);
 // LmSession::params receives the values in force; the fractions and texts are published,
 // and the variables that now differ from their last commit are marked "*".
 void LmSetAnalysisParamsImpl(LmSession& session, lorimat::Variables& table, const LmAnalysisParams& params);
+
+// Copies the effective values into the state's working parameters: the parameter record in
+// force and the filtering parameters beside it. The contrast and the texture filter reach
+// the state only through the values that depend on them.
+void LmApplyVariables(const lorimat::Variables& table, ClassificationState& state);
