@@ -6,7 +6,10 @@
 // code, or a handle pointer for a constructor. The runner returns the check's code (null
 // for a constructor) when a handle fails, and otherwise the body's result. An exception
 // leaving the body gives LmUnexpected (null for a constructor) and, by default, marks the
-// engine broken if the handle still designates a live engine that is not yet broken.
+// engine broken if the handle still designates a live engine that is not yet broken. The
+// runner's result type is the body's, so a body returns `int(LmOk)`, not the bare enumerator.
+// Pass kUndoRedoBarrier where out of memory cannot be rolled back, kLeaveEngineBarrier where
+// a failure must not mark the engine.
 //
 //     int LmEndSession(LmSession* s, LmProgressCallback cb, void* user)
 //     {
