@@ -94,6 +94,8 @@ public:
             if ((j & 63) == 0)
                 span.set(static_cast<float>(j) / static_cast<float>(columns_));
             for (int i = 1; i < rows_; ++i) {
+                // The crack on the pixel's left (walked up from it, or down from its left
+                // neighbour), then the one above it (walked right from it, or left from above).
                 const Label here = label(i, j);
                 const Label left = label(i, j - 1);
                 if (here != left && !walked(i, j, 2) && !walked(i, j - 1, 0))
@@ -120,7 +122,8 @@ public:
             if (!traceOutlineStep(row, column, direction) || walkedFromOtherSide(row, column, direction))
                 break;
             if (walked(row, column, direction)) {
-                points.push_back(points.front());
+                const IntPoint first = points.front();
+                points.push_back(first);
                 return OutlineEnd::Closed;
             }
         }
