@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "engine/base/IndexRect.h"
-#include "engine/blending/BlendPixels.h"
+#include "engine/blending/BlendElements.h"
 
 // Labels of the band estimate.
 inline constexpr std::uint8_t kBandEstimated = 0;

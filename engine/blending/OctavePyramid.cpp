@@ -19,9 +19,9 @@ bool hasClass(StatusByte status, StatusByte classBit)
 
 // Adds every boundary pixel of the class in `domain` to its cell of `level0`, listing each
 // cell the first time it is occupied.
-template <typename Sample>
+template <typename Pixel>
 void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
-                       const blitz::Array<RgbaPixel<Sample>, 2>& colour, OctaveLevel& level0, OctaveCellList& cells)
+                       const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0, OctaveCellList& cells)
 {
     NeighbourCollector neighbours(domain);
     for (int i = domain.lboundRow; i <= domain.uboundRow; ++i) {
@@ -36,7 +36,7 @@ void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRec
             OctaveCell& cell = level0(i / 2, j / 2);
             if (cell[3] == 0.0f)
                 cells.push_back({i / 2, j / 2});
-            const RgbaPixel<Sample>& pixel = colour(i, j);
+            const Pixel& pixel = colour(i, j);
             cell[0] += float(pixel[0]);
             cell[1] += float(pixel[1]);
             cell[2] += float(pixel[2]);
@@ -62,9 +62,9 @@ int clampedIndex(float v, int lo, int hi)
 
 } // namespace
 
-template <typename Sample>
+template <typename Pixel>
 void buildOctavePyramid(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
-                        OctavePyramid& pyramid, const blitz::Array<RgbaPixel<Sample>, 2>& colour, ProgressSpan span)
+                        OctavePyramid& pyramid, const blitz::Array<Pixel, 2>& colour, ProgressSpan span)
 {
     OctaveCellList cells;
     OctaveLevel level;
@@ -93,10 +93,10 @@ void buildOctavePyramid(const blitz::Array<StatusByte, 2>& status, const IndexRe
     span.set(1.0f);
 }
 
-template void buildOctavePyramid<std::uint8_t>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
-                                               OctavePyramid&, const blitz::Array<Rgba8, 2>&, ProgressSpan);
-template void buildOctavePyramid<std::uint16_t>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
-                                                OctavePyramid&, const blitz::Array<Rgba16, 2>&, ProgressSpan);
+template void buildOctavePyramid<ImagePixel8>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
+                                              OctavePyramid&, const blitz::Array<ImagePixel8, 2>&, ProgressSpan);
+template void buildOctavePyramid<ImagePixel16>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
+                                               OctavePyramid&, const blitz::Array<ImagePixel16, 2>&, ProgressSpan);
 
 OctaveLevel halveLevel(const OctaveLevel& level, const OctaveCellList& cells, OctaveCellList& coarserCells)
 {

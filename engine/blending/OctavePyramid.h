@@ -9,8 +9,8 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelStatus.h"
+#include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
-#include "engine/blending/BlendPixels.h"
 #include "engine/blending/NeighbourCollector.h"
 
 // Sums of red, green and blue of the boundary pixels in a cell, and their number.
@@ -27,16 +27,15 @@ using OctaveCellList = std::vector<IndexPoint>;
 // it. Levels halve until one cell remains; with no boundary pixel nothing is appended.
 // `domain` must lie inside `status` and `colour`, which share one index space. The colour
 // channels are summed in the image's own units; alpha is not read.
-template <typename Sample>
+// Exists for ImagePixel8 and ImagePixel16 (both 16-bit formats alike).
+template <typename Pixel>
 void buildOctavePyramid(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
-                        OctavePyramid& pyramid, const blitz::Array<RgbaPixel<Sample>, 2>& colour, ProgressSpan span);
+                        OctavePyramid& pyramid, const blitz::Array<Pixel, 2>& colour, ProgressSpan span);
 
-extern template void buildOctavePyramid<std::uint8_t>(const blitz::Array<StatusByte, 2>&, const IndexRect&,
-                                                      StatusByte, OctavePyramid&, const blitz::Array<Rgba8, 2>&,
-                                                      ProgressSpan);
-extern template void buildOctavePyramid<std::uint16_t>(const blitz::Array<StatusByte, 2>&, const IndexRect&,
-                                                       StatusByte, OctavePyramid&, const blitz::Array<Rgba16, 2>&,
-                                                       ProgressSpan);
+extern template void buildOctavePyramid<ImagePixel8>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
+                                                     OctavePyramid&, const blitz::Array<ImagePixel8, 2>&, ProgressSpan);
+extern template void buildOctavePyramid<ImagePixel16>(const blitz::Array<StatusByte, 2>&, const IndexRect&, StatusByte,
+                                                      OctavePyramid&, const blitz::Array<ImagePixel16, 2>&, ProgressSpan);
 
 // The next coarser level of `level`, visiting only the cells of `cells`; appends the occupied
 // cells of the new level to `coarserCells`.

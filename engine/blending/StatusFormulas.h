@@ -14,9 +14,9 @@
 #include <limits>
 
 #include "engine/base/PixelStatus.h"
-#include "engine/blending/BlendPixels.h"
+#include "engine/blending/BlendElements.h"
+#include "engine/state/StatusArrays.h"
 
-using StatusArray = blitz::Array<StatusByte, 2>;
 using ByteArray = blitz::Array<std::uint8_t, 2>;
 
 // True when some element of `status` has one of `bits`; stops at the first one found.

@@ -31,15 +31,15 @@ struct Recorder : orvane::utility::IiUI {
 // colour (row, column, 7) so that sums tell pixels apart.
 struct Scene {
     blitz::Array<StatusByte, 2> status;
-    blitz::Array<Rgba8, 2> colour;
+    blitz::Array<ImagePixel8, 2> colour;
 
     Scene(IndexRect extent)
-        : status(arrayOver<StatusByte>(extent)), colour(arrayOver<Rgba8>(extent))
+        : status(arrayOver<StatusByte>(extent)), colour(arrayOver<ImagePixel8>(extent))
     {
         status = kDelete;
         for (int i = extent.lboundRow; i <= extent.uboundRow; ++i)
             for (int j = extent.lboundColumn; j <= extent.uboundColumn; ++j)
-                colour(i, j) = Rgba8(std::uint8_t(i), std::uint8_t(j), 7, 255);
+                colour(i, j) = ImagePixel8(std::uint8_t(i), std::uint8_t(j), 7, 255);
     }
 
     OctavePyramid build(const IndexRect& domain, StatusByte classBit, ProgressSpan span = {}) const
@@ -149,8 +149,8 @@ TEST(OctavePyramid, EightAndSixteenBitMembersAgree)
 {
     const IndexRect extent(2, 3, 20, 21), domain(3, 5, 17, 20);
     auto status = arrayOver<StatusByte>(extent);
-    auto colour8 = arrayOver<Rgba8>(extent);
-    auto same16 = arrayOver<Rgba16>(extent), wide16 = arrayOver<Rgba16>(extent);
+    auto colour8 = arrayOver<ImagePixel8>(extent);
+    auto same16 = arrayOver<ImagePixel16>(extent), wide16 = arrayOver<ImagePixel16>(extent);
     std::mt19937 random(11);
     const StatusByte statuses[] = {0x02, 0x04, 0x08, 0x01, 0x82, 0x14};
     for (int i = extent.lboundRow; i <= extent.uboundRow; ++i)
