@@ -141,4 +141,16 @@ void buildCellHistogramMedianFast(Histogram1D& h, const blitz::Array<std::uint8_
     });
 }
 
+void buildCellHistogram(CellHistogramMode mode, Histogram1D& h, const blitz::Array<std::uint8_t, 2>& channel,
+                        const blitz::Array<ValueRange, 2>& ranges, const IndexRect& cell, int bits, int minShift,
+                        HistogramBinPool& pool)
+{
+    switch (mode) {
+    case CellHistogramMode::Range: buildCellHistogramRange(h, ranges, cell, bits, minShift, pool); return;
+    case CellHistogramMode::RangeFast: buildCellHistogramRangeFast(h, ranges, cell, bits, minShift, pool); return;
+    case CellHistogramMode::Median: buildCellHistogramMedian(h, channel, cell, bits, minShift, pool); return;
+    case CellHistogramMode::MedianFast: buildCellHistogramMedianFast(h, channel, cell, bits, minShift, pool); return;
+    }
+}
+
 } // namespace classification

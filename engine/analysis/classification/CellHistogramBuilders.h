@@ -41,4 +41,10 @@ void buildCellHistogramMedian(Histogram1D& h, const blitz::Array<std::uint8_t, 2
 void buildCellHistogramMedianFast(Histogram1D& h, const blitz::Array<std::uint8_t, 2>& channel, const IndexRect& cell,
                                   int bits, int minShift, HistogramBinPool& pool);
 
+// The builder of `mode`: the range modes read `ranges` (buildRangeImage of the channel),
+// the median modes read `channel`.
+void buildCellHistogram(CellHistogramMode mode, Histogram1D& h, const blitz::Array<std::uint8_t, 2>& channel,
+                        const blitz::Array<ValueRange, 2>& ranges, const IndexRect& cell, int bits, int minShift,
+                        HistogramBinPool& pool);
+
 } // namespace classification

@@ -36,24 +36,9 @@ void buildOwnCellHistograms(blitz::Array<Histogram1D, 2> cellHistograms, Histogr
         ranges.reference(buildRangeImage(channel, span));
 
     for (int i = cells.lboundRow; i <= cells.uboundRow; ++i)
-        for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j) {
-            Histogram1D& h = cellHistograms(i, j);
-            const IndexRect cell = cellRect(i, j, settings.cellSize, analysisRect);
-            switch (mode) {
-            case CellHistogramMode::Range:
-                buildCellHistogramRange(h, ranges, cell, settings.colourBits, 0, pool);
-                break;
-            case CellHistogramMode::RangeFast:
-                buildCellHistogramRangeFast(h, ranges, cell, settings.colourBits, 0, pool);
-                break;
-            case CellHistogramMode::Median:
-                buildCellHistogramMedian(h, channel, cell, settings.colourBits, 0, pool);
-                break;
-            case CellHistogramMode::MedianFast:
-                buildCellHistogramMedianFast(h, channel, cell, settings.colourBits, 0, pool);
-                break;
-            }
-        }
+        for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j)
+            buildCellHistogram(mode, cellHistograms(i, j), channel, ranges,
+                               cellRect(i, j, settings.cellSize, analysisRect), settings.colourBits, 0, pool);
 }
 
 blitz::Array<Histogram1D, 2> rebased(blitz::Array<Histogram1D, 2> a, int firstRow, int firstColumn)

@@ -32,13 +32,7 @@ Histogram1D buildOne(CellHistogramMode mode, const blitz::Array<std::uint8_t, 2>
                      HistogramBinPool& pool)
 {
     Histogram1D h;
-    const blitz::Array<ValueRange, 2> ranges = buildRangeImage(v, ProgressSpan());
-    switch (mode) {
-    case CellHistogramMode::Range: buildCellHistogramRange(h, ranges, cell, bits, 0, pool); break;
-    case CellHistogramMode::RangeFast: buildCellHistogramRangeFast(h, ranges, cell, bits, 0, pool); break;
-    case CellHistogramMode::Median: buildCellHistogramMedian(h, v, cell, bits, 0, pool); break;
-    case CellHistogramMode::MedianFast: buildCellHistogramMedianFast(h, v, cell, bits, 0, pool); break;
-    }
+    buildCellHistogram(mode, h, v, buildRangeImage(v, ProgressSpan()), cell, bits, 0, pool);
     return h;
 }
 
@@ -150,12 +144,7 @@ TEST(CellHistogramPass, WindowSumsBorderAndNormalisationMatchBruteForce)
         for (int i = cells.lboundRow; i <= cells.uboundRow; ++i)
             for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j) {
                 const IndexRect cell = intersectRect(c.analysisRect, IndexRect(s * i, s * j, s * i + s, s * j + s));
-                switch (CellHistogramMode(c.mode)) {
-                case CellHistogramMode::Range: buildCellHistogramRange(own(i, j), ranges, cell, c.bits, 0, pool); break;
-                case CellHistogramMode::RangeFast: buildCellHistogramRangeFast(own(i, j), ranges, cell, c.bits, 0, pool); break;
-                case CellHistogramMode::Median: buildCellHistogramMedian(own(i, j), channel, cell, c.bits, 0, pool); break;
-                case CellHistogramMode::MedianFast: buildCellHistogramMedianFast(own(i, j), channel, cell, c.bits, 0, pool); break;
-                }
+                buildCellHistogram(CellHistogramMode(c.mode), own(i, j), channel, ranges, cell, c.bits, 0, pool);
             }
         const int w0 = int(std::min<std::int64_t>(2 * c.overlap + 1, cells.rows()));
         const int w1 = int(std::min<std::int64_t>(2 * c.overlap + 1, cells.columns()));

@@ -1,5 +1,7 @@
 #include "engine/analysis/classification/WatershedFirst.h"
 
+#include "tests/engine/ProgressRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -9,16 +11,6 @@
 using namespace classification;
 
 namespace {
-
-struct Recorder : orvane::utility::IiUI {
-    std::vector<float> fractions;
-    std::vector<std::string> texts;
-    void setProgress(float f, const char* text) override
-    {
-        fractions.push_back(f);
-        texts.emplace_back(text);
-    }
-};
 
 // A one-cell channel whose histogram has the given counts in bins first, first + 1, ...
 struct OneCell {
@@ -149,7 +141,7 @@ TEST(WatershedFirst, SkipsWhenTheToleranceIsUnchangedAndReportsItsSteps)
     EXPECT_FALSE(watershedFirst(false, 1.25f, 1.25f, cell.channel, cell.modes, ProgressSpan()));
     EXPECT_EQ(cell.modes.size(), 2u) << "nothing touched";
 
-    Recorder r;
+    ProgressRecorder r;
     EXPECT_TRUE(watershedFirst(false, 1.25f, 1.1f, cell.channel, cell.modes, ProgressSpan(&r, 0.0f)));
     const std::vector<float> expected = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
     EXPECT_EQ(r.fractions, expected);
