@@ -1,10 +1,13 @@
 #include "engine/analysis/classification/CellHistogramPass.h"
 
 #include "engine/analysis/classification/CellHistogramBuilders.h"
+#include "engine/analysis/classification/WorkerThreads.h"
 #include "engine/base/ConvolveLine.h"
 #include "engine/base/ReplicateBorder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace classification {
 
@@ -110,6 +113,26 @@ void buildChannelHistograms(CellHistogramGrid& grid, int c, const blitz::Array<s
                     [&](Histogram1D& t, const Histogram1D& s) { copyHistogram(t, s, targetPool); });
     for (auto it = target.begin(); it != target.end(); ++it)
         normalise(*it);
+}
+
+bool runCellHistogramWorker(ProgressSpan span, const std::function<bool(int)>& updateChannel)
+{
+    int next = kAnalysisChannels - 1;
+    std::atomic<bool> rebuilt{false};
+    runWorkerThreads(
+        WorkerCount::single,
+        [&]() -> std::optional<int> {
+            const int channel = next;
+            if (next >= 0)
+                --next;
+            span.set(std::min(float(kAnalysisChannels - channel) * 0.16666667f, 1.0f));
+            return channel >= 0 ? std::optional<int>(channel) : std::nullopt;
+        },
+        [&](int channel) {
+            if (updateChannel(channel))
+                rebuilt = true;
+        });
+    return rebuilt;
 }
 
 } // namespace classification

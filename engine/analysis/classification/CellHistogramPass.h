@@ -9,6 +9,7 @@
 #include <blitz/array.h>
 
 #include <cstdint>
+#include <functional>
 
 namespace classification {
 
@@ -30,5 +31,12 @@ bool cellHistogramsCurrent(const CellHistogramSettings& live, const CellHistogra
 // are left for the mode search to rewrite.
 void buildChannelHistograms(CellHistogramGrid& grid, int c, const blitz::Array<std::uint8_t, 2>& channel,
                             const IndexRect& analysisRect, const CellHistogramSettings& settings, ProgressSpan span);
+
+// Runs the pass of all analysis channels, 5 down to 0, on one worker thread while the
+// calling thread waits. `updateChannel(c)` does channel c and returns true when it rebuilt
+// it. As each channel is taken, and once more when none is left, the fraction of channels
+// taken is reported through `span`. Returns whether any channel was rebuilt. Throws
+// LmExCancel when a report was cancelled, kWorkerFailureText when a channel failed.
+bool runCellHistogramWorker(ProgressSpan span, const std::function<bool(int)>& updateChannel);
 
 } // namespace classification

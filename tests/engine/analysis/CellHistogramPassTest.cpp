@@ -2,7 +2,13 @@
 #include "engine/analysis/classification/CellHistogramPass.h"
 #include "engine/base/ReplicateBorder.h"
 
+#include "tests/engine/ProgressRecorder.h"
+
 #include <gtest/gtest.h>
+
+#include <new>
+#include <set>
+#include <thread>
 
 #include <map>
 #include <random>
@@ -231,4 +237,52 @@ TEST(CellHistogramBorder, CopiesRangeAndCountsButNotModeFields)
         }
     EXPECT_EQ(corner.binData, cornerStorage);
     EXPECT_NE(cells(0, 1).binData, centre.binData) << "copies own their bins";
+}
+
+TEST(CellHistogramWorker, RunsChannelsFiveToZeroOnOneThreadAndReportsEachTake)
+{
+    ProgressRecorder r;
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    const bool rebuilt = runCellHistogramWorker(ProgressSpan(&r, 0.0f), [&](int c) {
+        order.push_back(c);
+        threads.insert(std::this_thread::get_id());
+        return c == 3;
+    });
+    EXPECT_TRUE(rebuilt);
+    EXPECT_EQ(order, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+    ASSERT_EQ(r.fractions.size(), 8u); // the span's start, six takes, the final empty take
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_FLOAT_EQ(r.fractions[std::size_t(i)], float(i) / 6.0f);
+    EXPECT_FLOAT_EQ(r.fractions[7], 1.0f);
+
+    EXPECT_FALSE(runCellHistogramWorker(ProgressSpan(), [](int) { return false; }));
+}
+
+TEST(CellHistogramWorker, FailuresReachTheStarter)
+{
+    EXPECT_THROW(runCellHistogramWorker(ProgressSpan(), [](int c) -> bool {
+                     if (c == 2)
+                         throw std::bad_alloc();
+                     return true;
+                 }),
+                 const char*);
+
+    struct CancelAtThird : orvane::utility::IiUI {
+        int calls = 0;
+        void setProgress(float, const char*) override
+        {
+            if (++calls == 3)
+                throw LmExCancel();
+        }
+    } cancel;
+    std::vector<int> done;
+    EXPECT_THROW(runCellHistogramWorker(ProgressSpan(&cancel, 0.0f), [&](int c) {
+                     done.push_back(c);
+                     return true;
+                 }),
+                 LmExCancel);
+    EXPECT_EQ(done, (std::vector<int>{5})) << "no channel is taken after the cancelled report";
 }
