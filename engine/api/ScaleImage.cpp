@@ -95,6 +95,16 @@ std::uint8_t middleMean(std::array<std::uint8_t, N>& values)
     return std::uint8_t((lower + *upper) / 2);
 }
 
+// Of four values the middle two are what remains without the least and the greatest.
+template <>
+std::uint8_t middleMean(std::array<std::uint8_t, 4>& v)
+{
+    const int sum = v[0] + v[1] + v[2] + v[3];
+    const int least = std::min({v[0], v[1], v[2], v[3]});
+    const int greatest = std::max({v[0], v[1], v[2], v[3]});
+    return std::uint8_t((sum - least - greatest) / 2);
+}
+
 // One destination pixel from the block whose square starts at (row, column) of the source;
 // each channel separately.
 template <int F>
