@@ -222,8 +222,9 @@ TEST(GradientUpdater, CancelInAWorkerStopsThePass)
     HandMadeCellModes modes(cellRectOf(r, 1));
     modes.setEverywhere({lastMode(3, 40)});
     // Report 0 comes from the span itself, 1 is the checkpoint, 2 the starter handing out the
-    // first band; of the five bands, the last is taken by a worker.
-    for (const int cancelAt : {1, 2, 6}) {
+    // first band, 3 the second band (the starter's, or the first worker's when it is quicker)
+    // while a worker runs; of the five bands, the last is taken by a worker.
+    for (const int cancelAt : {1, 2, 3, 6}) {
         RecordingReceiver receiver;
         receiver.cancelAt = cancelAt;
         orvane::utility::ForcedProcessorCount forced(2);
