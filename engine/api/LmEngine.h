@@ -82,7 +82,13 @@ typedef struct LmOutline {
     int32_t reserved;
 } LmOutline;
 
-typedef struct LmVariable LmVariable;
+/* One published engine variable. The texts belong to the session's variable table: the
+ * name lives as long as the session, the value text until the next publication. */
+typedef struct LmVariable {
+    float normalised; /* the value as a fraction 0..1 of its range */
+    const char* name;
+    const char* text; /* the value; ends in "*" while it differs from the last commit */
+} LmVariable;
 
 typedef struct LmSession {
     int32_t x;

@@ -1,5 +1,7 @@
 #include "engine/base/ConvolveLine.h"
 
+#include "tests/engine/ProgressRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,16 +10,6 @@
 #include <vector>
 
 namespace {
-
-struct Recorder : orvane::utility::IiUI {
-    std::vector<float> fractions;
-    std::vector<std::string> texts;
-    void setProgress(float f, const char* text) override
-    {
-        fractions.push_back(f);
-        texts.emplace_back(text);
-    }
-};
 
 blitz::Array<int, 2> column(const std::vector<int>& values)
 {
@@ -164,13 +156,13 @@ TEST(ConvolveLineFast, TransposedAndReversedViews)
 
 TEST(ConvolveLineFast, ReportsEvery128thLine)
 {
-    Recorder few;
+    ProgressRecorder few;
     blitz::Array<int, 2> narrow(blitz::Range(0, 3), blitz::Range(1, 100));
     narrow = 0;
     convolveLineFast(narrow, narrow, 2, LogicalOrLineOp(), ProgressSpan(&few, 0.0f));
     EXPECT_EQ(few.fractions.size(), 1u) << "only the span's own start";
 
-    Recorder many;
+    ProgressRecorder many;
     blitz::Array<int, 2> wide(blitz::Range(0, 3), blitz::Range(0, 300));
     wide = 0;
     convolveLineFast(wide, wide, 2, LogicalOrLineOp(), ProgressSpan(&many, 0.0f));
@@ -180,7 +172,7 @@ TEST(ConvolveLineFast, ReportsEvery128thLine)
     EXPECT_FLOAT_EQ(many.fractions[3], 257.0f / 301.0f);
     EXPECT_EQ(many.texts[1], "include/morphology/convolve: 312:\n(before [convolve line fast]): ");
 
-    Recorder none;
+    ProgressRecorder none;
     blitz::Array<int, 2> tooShort(blitz::Range(0, 1), blitz::Range(0, 300));
     tooShort = 5;
     const IndexRect r = convolveLineFast(tooShort, tooShort, 3, LogicalOrLineOp(), ProgressSpan(&none, 0.0f));

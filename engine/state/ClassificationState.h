@@ -1,0 +1,140 @@
+// The engine state of one session or sub-session: analysis parameters and products, the
+// pending change through which every editing operation reaches its commit, the undo
+// history, the changed rectangle reported to the caller, and the parameters of outline
+// tracing and mask generation.
+//
+// The status array is not part of the state: it is the caller's status image, viewed by
+// the entry points and passed to each operation. Everything here is used by the engine
+// thread only, one operation at a time, except the work-sharing fields of the analysis,
+// which its stages share with their worker threads under their own mutexes.
+//
+// Arrays are Blitz++ arrays indexed (row, column) in image coordinates, for a sub-session
+// too; views share their source's storage by reference counting.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include <blitz/array.h>
+
+#include "engine/analysis/classification/GlobalClassification.h"
+#include "engine/base/IndexRect.h"
+#include "engine/base/PixelTypes.h"
+#include "engine/state/AnalysisWork.h"
+#include "engine/state/ClassificationParams.h"
+#include "engine/state/PendingChange.h"
+#include "engine/state/StatusArrays.h"
+#include "engine/state/UndoHistory.h"
+
+namespace classification {
+// Owned by the segmentation stage, which defines them.
+class CellGrid;  // the cell histograms of the analysis rectangle, six channels per cell
+class ModeLists; // per channel, the histogram modes of every cell
+} // namespace classification
+
+class ClassificationState {
+public:
+    static constexpr std::int32_t kUndoCapacity = 200;
+    static constexpr int kStageCount = 7;
+
+    // `imageView` is the session's view of the caller's image, indexed in image
+    // coordinates; the state keeps a reference and never copies the pixels. `parent` is
+    // the parent session's state for a sub-session (not owned), else null.
+    ClassificationState(const blitz::Array<ImagePixel8, 2>& imageView, ClassificationState* parent,
+                        bool ownAnalysis);
+    ClassificationState(const ClassificationState&) = delete;
+    ClassificationState& operator=(const ClassificationState&) = delete;
+
+    // Applies the pending change within its rectangle to `status` (indexed like the
+    // pending-change array and covering the rectangle): where the pending value is
+    // non-zero the bits of the write mask are taken from it. Records one undo step on
+    // `history` first, when one is given, so a failure to record leaves the statuses
+    // unchanged. Grows the reported rectangle. An empty pending rectangle does nothing.
+    void commitStatusChange(StatusArray& status, UndoHistory* history);
+    // Adds a rectangle to the changed rectangle reported to the caller.
+    void mergeReportedRect(const IndexRect& r);
+    // Undo and redo on the session's own history; both leave the pending rectangle empty.
+    void undo();
+    void redo();
+
+    // ---- Analysis parameters ----
+    ClassificationParams params = kUnsetClassificationParams; // in force
+    // The parameters each product was last computed with: one per analysis channel (0 to
+    // 5), then one for the final segmentation passes.
+    std::array<ClassificationParams, kStageCount> stageParams;
+    std::array<bool, kAnalysisChannels> channelEnabled;
+
+    // ---- Analysis products ----
+    blitz::Array<AnalysisPixel, 2> analysisImage;
+    IndexRect analysisRect = IndexRect(0, 0, 0, 0); // index domain of analysisImage
+    std::shared_ptr<classification::CellGrid> cellGrid;
+    std::shared_ptr<classification::ModeLists> modeLists;
+    // Gradient records over analysisRect grown by two on every side, the view of them over
+    // analysisRect, and their edge-width bytes over analysisRect.
+    blitz::Array<GradientRecord, 2> gradientImage;
+    blitz::Array<GradientRecord, 2> gradientView;
+    blitz::Array<std::uint8_t, 2> widthView;
+    float gradientScale = 1.0f; // written by the gradient pass before anything reads it
+    // Segment labels over analysisRect grown by two, and the view over analysisRect (-1 =
+    // no segment); segmentCount counts the labels, -1 when there is no segmentation.
+    blitz::Array<std::int32_t, 2> segmentLabels;
+    blitz::Array<std::int32_t, 2> segmentLabelView;
+    std::int32_t segmentCount = -1;
+    blitz::Array<std::int32_t, 1> unitHistogram; // the one-bin histogram holding 1
+    // Colour classes of the partition over the image grown by two, and the view over the
+    // image; classCount classes at level partitionLevel (-1: none chosen yet).
+    blitz::Array<std::int32_t, 2> classLabels;
+    blitz::Array<std::int32_t, 2> classLabelView;
+    std::int32_t classCount = 0;
+    std::int32_t partitionLevel = -1;
+
+    // ---- Analysis work sharing ----
+    GradientWork gradientWork;
+    HistogramWork histogramWork;
+
+    // ---- Editing ----
+    PendingChange pending;
+    ClassificationState* parent;
+
+    classification::GlobalClassification globalClassification;
+
+    blitz::Array<ImagePixel8, 2> imageView; // the session's pixels, never owned
+
+    // ---- Channel filtering ----
+    blitz::Array<ImagePixel8, 2> filterSource; // refers to imageView while a run holds it
+    std::int32_t filterSourceReady = 0;        // 1 while filterSource is held
+    std::int32_t filterStage = 0;              // 2 while analysisImage is current
+    std::int32_t texture = 1;                  // disc size of the rank filters
+    float tPercent = 0.16f;                    // low rank fraction of the rank filters
+    std::int32_t maxBits = 8;                  // bits kept per channel before filtering
+    std::mutex workerMutex;                    // guards the three fields below
+    std::int32_t filterNext = -1;
+    bool filterCancelled = false;
+    bool filterFailed = false;
+
+    // ---- Pending-change arrays and history ----
+    // The pending-change array over the image (0 = no change, else the new status), and
+    // the same storage with a frame of one element holding 1 on every side, so that fills
+    // testing it never leave the image.
+    StatusArray pendingArray;
+    StatusArray framedPending;
+    UndoHistory history{kUndoCapacity};
+    std::optional<IndexRect> reportedRect; // none until a change since the last publication
+
+    bool ownAnalysis;
+
+    // ---- Outline tracing ----
+    std::int32_t vMdPt = 0;   // smoothing method, set before each tracing
+    float vSmplf = 1.0f;      // simplification tolerance
+    float vSmth = 1.0f;       // corner radius
+
+    // ---- Mask generation ----
+    float opaqueThreshold = 1.0f; // output pixels are written where alpha reaches this fraction
+    // Set from the session variables before each mask generation.
+    std::int32_t bSmooth = 0;
+    std::int32_t bCareful = 0;
+    std::int32_t bGreedy = 0;
+};

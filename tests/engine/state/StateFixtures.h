@@ -1,0 +1,41 @@
+// Small images and status arrays for the engine-state tests, indexed in image coordinates.
+#pragma once
+
+#include <blitz/array.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "engine/base/IndexRect.h"
+#include "engine/base/PixelTypes.h"
+#include "engine/state/ClassificationState.h"
+
+// An image of the given domain with every pixel opaque black.
+inline blitz::Array<ImagePixel8, 2> makeImage(const IndexRect& r)
+{
+    blitz::Array<ImagePixel8, 2> image(blitz::Range(r.lboundRow, r.uboundRow),
+                                       blitz::Range(r.lboundColumn, r.uboundColumn));
+    image = ImagePixel8(0, 0, 0, 255);
+    return image;
+}
+
+// A status array of the given domain filled row by row from `values`.
+inline StatusArray makeStatus(const IndexRect& r, std::initializer_list<int> values)
+{
+    StatusArray a(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+    auto it = values.begin();
+    for (int row = r.lboundRow; row <= r.uboundRow; ++row)
+        for (int column = r.lboundColumn; column <= r.uboundColumn; ++column)
+            a(row, column) = std::uint8_t(*it++);
+    return a;
+}
+
+inline std::vector<int> bytesOf(const StatusArray& a)
+{
+    std::vector<int> out;
+    for (int row = a.lbound(0); row <= a.ubound(0); ++row)
+        for (int column = a.lbound(1); column <= a.ubound(1); ++column)
+            out.push_back(a(row, column));
+    return out;
+}
