@@ -13,13 +13,11 @@
 #include <cstdio>
 #include <random>
 
-using classification::SourcePixel;
-
 namespace {
 
-blitz::Array<SourcePixel, 2> syntheticImage(int rows, int columns)
+blitz::Array<ImagePixel8, 2> syntheticImage(int rows, int columns)
 {
-    blitz::Array<SourcePixel, 2> image(rows, columns);
+    blitz::Array<ImagePixel8, 2> image(rows, columns);
     std::mt19937 random(1);
     std::uniform_int_distribution<int> noise(-24, 24);
     for (int r = 0; r < rows; ++r)
@@ -32,21 +30,21 @@ blitz::Array<SourcePixel, 2> syntheticImage(int rows, int columns)
     return image;
 }
 
-blitz::Array<SourcePixel, 2> photo(const char* path)
+blitz::Array<ImagePixel8, 2> photo(const char* path)
 {
     const QImage q = QImage(path).convertToFormat(QImage::Format_ARGB32);
     if (q.isNull())
         return {};
-    blitz::Array<SourcePixel, 2> image(q.height(), q.width());
+    blitz::Array<ImagePixel8, 2> image(q.height(), q.width());
     for (int r = 0; r < q.height(); ++r) {
         const auto* line = reinterpret_cast<const std::uint8_t*>(q.constScanLine(r));
         for (int c = 0; c < q.width(); ++c)
-            image(r, c) = SourcePixel(line[4 * c], line[4 * c + 1], line[4 * c + 2], line[4 * c + 3]);
+            image(r, c) = ImagePixel8(line[4 * c], line[4 * c + 1], line[4 * c + 2], line[4 * c + 3]);
     }
     return image;
 }
 
-double secondsToFilter(const blitz::Array<SourcePixel, 2>& image, const classification::ChannelFilterParams& params)
+double secondsToFilter(const blitz::Array<ImagePixel8, 2>& image, const classification::ChannelFilterParams& params)
 {
     double best = 1e30;
     for (int run = 0; run < 3; ++run) {

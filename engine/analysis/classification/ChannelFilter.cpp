@@ -37,7 +37,7 @@ IndexRect grownLow(const IndexRect& r, int n)
 // then the opening and closing over the disc above and left of each pixel, into the features.
 class ChannelFilterRun {
 public:
-    ChannelFilterRun(const blitz::Array<SourcePixel, 2>& image, const blitz::Array<FeaturePixel, 2>& features,
+    ChannelFilterRun(const blitz::Array<ImagePixel8, 2>& image, const blitz::Array<AnalysisPixel, 2>& features,
                      const ChannelFilterParams& params)
         : image_(image), features_(features), params_(params), rect_(domainOf(image)),
           kernel_(discKernel(params.discSize)), top_((1 << params.maxBits) - 1),
@@ -61,8 +61,8 @@ public:
     }
 
 private:
-    const blitz::Array<SourcePixel, 2>& image_;
-    const blitz::Array<FeaturePixel, 2>& features_;
+    const blitz::Array<ImagePixel8, 2>& image_;
+    const blitz::Array<AnalysisPixel, 2>& features_;
     const ChannelFilterParams params_;
     const IndexRect rect_;
     const blitz::Array<std::int32_t, 2> kernel_;
@@ -136,10 +136,10 @@ void quantiseChannel(const blitz::Array<std::uint8_t, 2>& destination, const bli
     d = source >> shift;
 }
 
-blitz::Array<FeaturePixel, 2> filterChannels(const blitz::Array<SourcePixel, 2>& image,
+blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>& image,
                                              const ChannelFilterParams& params)
 {
-    blitz::Array<FeaturePixel, 2> features(image.shape());
+    blitz::Array<AnalysisPixel, 2> features(image.shape());
     features.reindexSelf(image.base());
     if (features.numElements() == 0)
         return features; // no storage to take channel views of

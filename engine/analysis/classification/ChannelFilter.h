@@ -4,16 +4,13 @@
 // detail). The work runs on worker threads in bands of rows of each channel.
 #pragma once
 
+#include "engine/base/PixelTypes.h"
+
 #include <blitz/array.h>
 
 #include <cstdint>
 
 namespace classification {
-
-// Bytes 0 to 2: the openings of colour channels 0 to 2; bytes 3 to 5: their closings.
-using FeaturePixel = blitz::TinyVector<std::uint8_t, 6>;
-// Colour channel k of a source pixel is byte 2 - k; byte 3 is alpha.
-using SourcePixel = blitz::TinyVector<std::uint8_t, 4>;
 
 struct ChannelFilterParams {
     std::int32_t discSize = 0;     // the disc's diameter minus 1; 0 keeps the raw channels
@@ -36,7 +33,7 @@ void quantiseChannel(const blitz::Array<std::uint8_t, 2>& destination, const bli
 // disc reaching towards lower indices, so the result is centred on the pixel. Edges are
 // replicated outward. Throws LmExCancel or the worker failure text as the worker pattern does,
 // std::bad_alloc when the image's arrays cannot be allocated.
-blitz::Array<FeaturePixel, 2> filterChannels(const blitz::Array<SourcePixel, 2>& image,
+blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>& image,
                                              const ChannelFilterParams& params);
 
 } // namespace classification

@@ -17,9 +17,9 @@ namespace {
 using Bytes = blitz::Array<std::uint8_t, 2>;
 using Kernel = blitz::Array<std::int32_t, 2>;
 
-blitz::Array<SourcePixel, 2> randomImage(const IndexRect& r, unsigned seed)
+blitz::Array<ImagePixel8, 2> randomImage(const IndexRect& r, unsigned seed)
 {
-    blitz::Array<SourcePixel, 2> image(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+    blitz::Array<ImagePixel8, 2> image(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
     std::mt19937 random(seed);
     for (auto it = image.begin(); it != image.end(); ++it)
         for (int k = 0; k < 4; ++k)
@@ -66,12 +66,12 @@ Bytes greyLevelFilter(const Bytes& channel, const Kernel& disc, bool opening)
     return pass(pass(channel, 1, opening), -1, !opening);
 }
 
-Bytes byteOf(const blitz::Array<FeaturePixel, 2>& features, int k)
+Bytes byteOf(const blitz::Array<AnalysisPixel, 2>& features, int k)
 {
     return features.extractComponent(std::uint8_t(), k, 6);
 }
 
-Bytes channelOf(const blitz::Array<SourcePixel, 2>& image, int k)
+Bytes channelOf(const blitz::Array<ImagePixel8, 2>& image, int k)
 {
     return image.extractComponent(std::uint8_t(), 2 - k, 4);
 }
@@ -135,8 +135,8 @@ TEST(ChannelFilter, DiscSizeZeroKeepsTheRawChannelBytes)
 
 TEST(ChannelFilter, ColourBitsSetTheRangeOfEveryFeature)
 {
-    blitz::Array<SourcePixel, 2> white(9, 9);
-    white = SourcePixel(255, 255, 255, 255);
+    blitz::Array<ImagePixel8, 2> white(9, 9);
+    white = ImagePixel8(255, 255, 255, 255);
     for (auto [bits, expected] : {std::pair{0, 0}, std::pair{3, 7}, std::pair{8, 255}}) {
         const auto features = filterChannels(white, {2, bits, 1.0f / 6});
         for (int k = 0; k < 6; ++k)
@@ -151,7 +151,7 @@ TEST(ChannelFilter, OneAndManyThreadsGiveTheSameFeatures)
 {
     const auto image = randomImage(IndexRect(-5, 4, 120, 90), 21);
     const ChannelFilterParams params{4, 7, 1.0f / 6};
-    blitz::Array<FeaturePixel, 2> one, many;
+    blitz::Array<AnalysisPixel, 2> one, many;
     {
         orvane::utility::ForcedProcessorCount forced(1);
         one.reference(filterChannels(image, params));
@@ -168,15 +168,15 @@ TEST(ChannelFilter, OneAndManyThreadsGiveTheSameFeatures)
 TEST(ChannelFilter, EmptyAndOnePixelImages)
 {
     for (auto [rows, columns] : {std::pair{0, 0}, std::pair{0, 6}, std::pair{6, 0}}) {
-        blitz::Array<SourcePixel, 2> empty(rows, columns);
+        blitz::Array<ImagePixel8, 2> empty(rows, columns);
         const auto features = filterChannels(empty, {3, 8, 1.0f / 6});
         EXPECT_EQ(features.extent(0), rows);
         EXPECT_EQ(features.extent(1), columns);
     }
-    blitz::Array<SourcePixel, 2> one(blitz::Range(7, 7), blitz::Range(-3, -3));
-    one = SourcePixel(200, 100, 50, 255); // channels 0, 1, 2 are bytes 2, 1, 0
+    blitz::Array<ImagePixel8, 2> one(blitz::Range(7, 7), blitz::Range(-3, -3));
+    one = ImagePixel8(200, 100, 50, 255); // channels 0, 1, 2 are bytes 2, 1, 0
     const auto features = filterChannels(one, {3, 6, 1.0f / 6});
     ASSERT_EQ(domainOf(features), IndexRect(7, -3, 7, -3));
-    const FeaturePixel f = features(7, -3);
+    const AnalysisPixel f = features(7, -3);
     EXPECT_EQ(std::vector<int>(f.begin(), f.end()), (std::vector<int>{50 >> 2, 100 >> 2, 200 >> 2, 50 >> 2, 100 >> 2, 200 >> 2}));
 }
