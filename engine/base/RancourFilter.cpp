@@ -68,9 +68,11 @@ struct RankTracker {
 
 // Input element offsets of the window, relative to the input element at the output position.
 struct WindowOffsets {
-    std::vector<std::ptrdiff_t> all;      // every window element
-    std::vector<std::ptrdiff_t> entering; // enter when the window moves one column right
-    std::vector<std::ptrdiff_t> leaving;  // leave when the window moves one column right
+    std::vector<std::ptrdiff_t> all; // every window element
+    // When the window moves one column right, the element at leaving[i] drops out of it and
+    // the one at entering[i] comes in; entry i belongs to the i-th run of set elements.
+    std::vector<std::ptrdiff_t> leaving;
+    std::vector<std::ptrdiff_t> entering;
 };
 
 WindowOffsets windowOffsets(const Kernel& kernel, std::ptrdiff_t rowStride, std::ptrdiff_t columnStride)
@@ -179,6 +181,7 @@ IndexRect filterWindows(const blitz::Array<Out, 2>& output, const blitz::Array<T
         store(out[at], values);
     };
 
+    const std::size_t runs = window.leaving.size();
     const float rows = float(valid.rows());
     for (int r = valid.lboundRow; r <= valid.uboundRow; ++r) {
         std::fill(histogram.begin(), histogram.end(), 0u);
@@ -193,17 +196,15 @@ IndexRect filterWindows(const blitz::Array<Out, 2>& output, const blitz::Array<T
         for (int c = valid.lboundColumn + 1; c <= valid.uboundColumn; ++c) {
             at += inColumnStride;
             outAt += outColumnStride;
-            for (std::ptrdiff_t offset : window.leaving) {
-                const int b = in[at + offset] - lo;
-                --h[b];
-                for (RankTracker& rank : ranks)
-                    rank.removed(b);
-            }
-            for (std::ptrdiff_t offset : window.entering) {
-                const int b = in[at + offset] - lo;
-                ++h[b];
-                for (RankTracker& rank : ranks)
-                    rank.added(b);
+            for (std::size_t i = 0; i < runs; ++i) {
+                const int leaving = in[at + window.leaving[i]] - lo;
+                const int entering = in[at + window.entering[i]] - lo;
+                --h[leaving];
+                ++h[entering];
+                for (RankTracker& rank : ranks) {
+                    rank.removed(leaving);
+                    rank.added(entering);
+                }
             }
             for (RankTracker& rank : ranks)
                 rank.reseek(h);

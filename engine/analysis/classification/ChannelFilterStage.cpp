@@ -1,0 +1,31 @@
+#include "engine/analysis/classification/ChannelFilterStage.h"
+
+#include "engine/analysis/classification/ChannelFilter.h"
+#include "engine/state/ClassificationState.h"
+
+namespace classification {
+
+namespace {
+constexpr std::int32_t kFilterDone = 2;
+}
+
+void runRancour(ClassificationState& state)
+{
+    if (state.filterStage == kFilterDone)
+        return;
+    if (state.filterSourceReady != 1) {
+        state.filterSource.reference(state.imageView);
+        state.filterSourceReady = 1;
+    }
+    const blitz::Array<AnalysisPixel, 2> features =
+        filterChannels(state.filterSource, {state.texture, state.maxBits, state.tPercent});
+
+    state.filterSource.free();
+    state.filterSourceReady = 0;
+    state.analysisImage.reference(features);
+    state.analysisRect = domainOf(features);
+    state.stageParams.fill(kUnsetClassificationParams);
+    state.filterStage = kFilterDone;
+}
+
+} // namespace classification
