@@ -22,6 +22,7 @@ struct LabelPairHash {
     {
         return std::uint64_t(std::uint32_t(p.segment)) | std::uint64_t(std::uint32_t(p.colourClass)) << 32;
     }
+    static bool equal(const LabelPair& a, const LabelPair& b) { return a == b; }
 };
 
 using LabelPairTable = ChainedHashTable<LabelPair, std::int32_t, LabelPairHash>;
