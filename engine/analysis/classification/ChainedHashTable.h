@@ -24,7 +24,8 @@ inline std::uint64_t nextHashBucketCount(std::uint64_t n)
     return *it;
 }
 
-// `Hash` maps a key to an unsigned 64-bit number, taken modulo the bucket count. Elements are
+// `Hash` maps a key to an unsigned 64-bit number, taken modulo the bucket count, and
+// `Hash::equal` compares two keys. Elements are
 // numbered 0, 1, 2, ... in the order they were inserted; an index stays valid until `clear`.
 template <typename Key, typename Value, typename Hash>
 class ChainedHashTable {
@@ -50,7 +51,7 @@ public:
     std::int32_t find(const Key& key) const
     {
         for (std::int32_t i = heads_[bucketOf(key)]; i != kMissing; i = elements_[i].next)
-            if (elements_[i].key == key)
+            if (Hash::equal(elements_[i].key, key))
                 return i;
         return kMissing;
     }
@@ -63,7 +64,7 @@ public:
             rehash(nextHashBucketCount(elements_.size() + 1));
         const std::size_t bucket = bucketOf(key);
         for (std::int32_t i = heads_[bucket]; i != kMissing; i = elements_[i].next)
-            if (elements_[i].key == key)
+            if (Hash::equal(elements_[i].key, key))
                 return i;
         if (elements_.size() >= static_cast<std::size_t>(INT32_MAX))
             throw std::bad_alloc();

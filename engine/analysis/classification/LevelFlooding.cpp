@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/LevelFlooding.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "engine/analysis/watershed/FloodGraph.h"
@@ -8,13 +9,54 @@
 namespace classification {
 namespace {
 
+// Most neighbour keys of a bin do not occur, and a table lookup that misses still costs a
+// cache miss or two. This bit set answers most of those lookups from a block small enough to
+// stay in cache: a clear bit means the key is certainly absent.
+class KeyPresenceFilter {
+public:
+    explicit KeyPresenceFilter(const LevelTable& table)
+    {
+        std::size_t bits = kMinBits;
+        while (bits < table.size() * kBitsPerKey)
+            bits *= 2;
+        words_.assign(bits / 64, 0);
+        shift_ = 64 - std::countr_zero(bits);
+        for (const LevelTable::Element& bin : table.elements()) {
+            const std::uint64_t h = hash(bin.key);
+            words_[h / 64] |= std::uint64_t(1) << (h % 64);
+        }
+    }
+
+    bool mayHold(const FeatureKey& key) const
+    {
+        const std::uint64_t h = hash(key);
+        return (words_[h / 64] >> (h % 64) & 1) != 0;
+    }
+
+private:
+    static constexpr std::size_t kMinBits = 64;
+    static constexpr std::size_t kBitsPerKey = 16;
+
+    // The 48 key bits, scrambled by a multiplicative hash; the top bits index the set.
+    std::uint64_t hash(const FeatureKey& key) const
+    {
+        std::uint64_t packed = 0;
+        for (std::uint8_t byte : key)
+            packed = packed << 8 | byte;
+        return (packed * 0x9e3779b97f4a7c15ull) >> shift_;
+    }
+
+    std::vector<std::uint64_t> words_;
+    int shift_ = 0;
+};
+
 class HistogramGraph {
 public:
     using Node = std::int32_t;
     static constexpr bool kMeetsLabelled = false;
     using Priority = std::uint32_t;
 
-    explicit HistogramGraph(HistogramWatershedWork& work) : work_(work), table_(work.table) {}
+    explicit HistogramGraph(HistogramWatershedWork& work) : work_(work), table_(work.table), present_(work.table) {}
 
     void collectPoints(std::vector<Node>& points) const
     {
@@ -57,6 +99,8 @@ private:
     void visit(FeatureKey& key, std::size_t j, int byte, F& f) const
     {
         key[j] = static_cast<std::uint8_t>(byte);
+        if (!present_.mayHold(key))
+            return;
         const std::int32_t n = table_.find(key);
         if (n != LevelTable::kMissing)
             f(n, 1);
@@ -64,6 +108,7 @@ private:
 
     HistogramWatershedWork& work_;
     LevelTable& table_;
+    KeyPresenceFilter present_;
 };
 
 } // namespace

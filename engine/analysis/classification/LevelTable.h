@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/analysis/classification/ChainedHashTable.h"
 #include "engine/analysis/watershed/LabelCounter.h"
@@ -28,6 +29,18 @@ struct FeatureKeyHash {
     {
         const std::uint32_t word = std::uint32_t(k[0]) | std::uint32_t(k[1]) << 8 | std::uint32_t(k[2]) << 16 | std::uint32_t(k[3]) << 24;
         return word ^ (std::uint32_t(k[4]) << 4) ^ (std::uint32_t(k[5]) << 20);
+    }
+
+    // Two loads instead of a call to memcmp: the tables compare keys in their hottest loops.
+    static bool equal(const FeatureKey& a, const FeatureKey& b)
+    {
+        std::uint32_t a4, b4;
+        std::uint16_t a2, b2;
+        std::memcpy(&a4, a.data(), 4);
+        std::memcpy(&b4, b.data(), 4);
+        std::memcpy(&a2, a.data() + 4, 2);
+        std::memcpy(&b2, b.data() + 4, 2);
+        return a4 == b4 && a2 == b2;
     }
 };
 
