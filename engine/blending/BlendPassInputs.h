@@ -1,7 +1,7 @@
 // What the Generate mask driver hands every Membrane or Octaves blend pass.
 //
 // Before each pass the driver must have:
-// - filled `distances` for the whole area (buildStatusRegions) and `blendRatio` (255 x the
+// - filled `distances` for the whole area (keepDeleteDistances) and `blendRatio` (255 x the
 //   standard-blend value under each pixel) over at least the region rectangle;
 // - given the pass's pixels the in-pass mark 0x80 over the region rectangle (markRegionPass
 //   or orStatusBits), with the settled mark 0x40 on pixels an earlier pass blended or that

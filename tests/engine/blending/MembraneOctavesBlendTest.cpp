@@ -8,7 +8,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/MedianOfFive.h"
-#include "engine/blending/StatusRegions.h"
+#include "engine/blending/DistanceMap.h"
 #include "tests/engine/blending/BlendTestSupport.h"
 
 namespace {
@@ -106,7 +106,7 @@ struct Scene {
         inputs.scale = {float(s), float(s)};
         inputs.blendRatio.reference(arrayOver<std::uint8_t>(workspace));
         inputs.blendRatio = ratio;
-        inputs.distances.reference(buildStatusRegions(inputs.status));
+        inputs.distances.reference(keepDeleteDistances(inputs.status));
         inputs.edgeSmoothness = 0.5f;
     }
 
