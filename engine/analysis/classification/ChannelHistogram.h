@@ -1,0 +1,97 @@
+// The histogram of one feature channel around one cell, and the arithmetic on it:
+// the adaptive bin width, sums across bin widths, block running sums, copying.
+#pragma once
+
+#include "engine/analysis/classification/HistogramBinPool.h"
+
+#include <blitz/array.h>
+
+#include <cstdint>
+
+namespace classification {
+
+// The histogram of one channel's 8-bit values over the window of one cell.
+// Bin k counts the values k * 2^shift .. (k + 1) * 2^shift - 1; the bins run from
+// firstBin() = low >> shift to lastBin() = high >> shift. The counts live in a
+// HistogramBinPool that belongs to the array holding the histogram, so every operation
+// that may give a histogram new bins takes that pool. A default histogram has no bins.
+// The record is kept to 24 bytes: a cell grid may hold tens of millions of them.
+// A plain copy of the record shares the bins; copyHistogram gives the copy its own.
+struct Histogram1D {
+    std::int32_t* binData = nullptr; // bin firstBin() at binData[0]; null when there are no bins
+    std::uint8_t low = 0;            // smallest value covered
+    std::uint8_t high = 0;           // largest value covered
+    std::int8_t shift = 0;           // bin width as a power of two
+    std::int32_t firstMode = 0;      // index of the first mode in the channel's mode list
+    std::int32_t modeEnd = 0;        // one past the index of the last mode
+    std::int32_t bestMode = -1;      // the mode with the deepest valley; -1 with a single mode
+
+    bool hasBins() const { return binData != nullptr; }
+    int firstBin() const { return low >> shift; }
+    int lastBin() const { return high >> shift; }
+    int binCount() const { return hasBins() ? lastBin() - firstBin() + 1 : 0; }
+    std::int32_t& bin(int k) { return binData[k - firstBin()]; }
+    std::int32_t bin(int k) const { return binData[k - firstBin()]; }
+};
+static_assert(sizeof(Histogram1D) == 24, "cell grids rely on a compact histogram record");
+
+// The bin width rule's parameters: at most 2^bits + 1 bins, never a shift below minShift.
+struct HistogramParams {
+    std::int32_t bits = 0;
+    std::int32_t minShift = 0;
+};
+
+// The smallest bin width, as a power of two, that keeps a value range within the bin limit.
+int histogramShift(int low, int high, const HistogramParams& params);
+
+// Gives `h` the range low..high with the given shift. Its storage is kept when the number
+// of bins is unchanged (then so are the counts), otherwise replaced by undefined counts.
+void setHistogramRange(Histogram1D& h, int low, int high, int shift, HistogramBinPool& pool);
+
+// Returns the bins of `h` to the pool; `h` then has no bins.
+void emptyHistogram(Histogram1D& h, HistogramBinPool& pool);
+
+// result = a + b over the union of their ranges, re-binned to that union's bin width.
+// result must be distinct from a and b; a and b must have bins. The mode fields of result
+// are not touched.
+void sumHistograms(const HistogramParams& params, Histogram1D& result, const Histogram1D& a, const Histogram1D& b,
+                   HistogramBinPool& pool);
+
+// destination takes the source's range, shift and counts (no bins when the source has
+// none); its mode fields are left as they are.
+void copyHistogram(Histogram1D& destination, const Histogram1D& source, HistogramBinPool& pool);
+
+// Every bin below first and above last gets `value`.
+void fillBinsOutside(Histogram1D& h, int first, int last, std::int32_t value);
+
+// Every count divided by 2^k, rounding towards minus infinity.
+void shiftBinsRight(Histogram1D& h, int k);
+
+// Running sums over a line of histograms that restart at block boundaries: the first
+// block holds blockLength - phase positions, each later one blockLength. destination(p)
+// is the sum of source from the start of p's block up to p. Both lines have the same
+// index range and distinct storage; destination's bins come from `pool`.
+// 0 <= phase < blockLength.
+void blockRunningSums(blitz::Array<Histogram1D, 1> destination, const blitz::Array<Histogram1D, 1>& source,
+                      int phase, int blockLength, const HistogramParams& params, HistogramBinPool& pool);
+
+// The histogram sum as an operation of convolveLineFast: line buffers take their bins from
+// linePool, destination elements from destinationPool.
+struct HistogramSumLineOp {
+    HistogramParams params;
+    HistogramBinPool* linePool = nullptr;
+    HistogramBinPool* destinationPool = nullptr;
+
+    void start(Histogram1D& line, const Histogram1D& s) const { copyHistogram(line, s, *linePool); }
+    void extend(Histogram1D& line, const Histogram1D& previous, const Histogram1D& s) const
+    {
+        sumHistograms(params, line, s, previous, *linePool);
+    }
+    void window(Histogram1D& out, const Histogram1D& h) const { copyHistogram(out, h, *destinationPool); }
+    void window(Histogram1D& out, const Histogram1D& h, const Histogram1D& g) const
+    {
+        sumHistograms(params, out, h, g, *destinationPool);
+    }
+};
+
+} // namespace classification

@@ -1,0 +1,39 @@
+// The first watershed of the segmentation: every cell histogram of one channel split into
+// modes at its valleys, and the mode with the deepest valley relative to its peaks.
+#pragma once
+
+#include "engine/analysis/classification/ChannelHistogram.h"
+#include "engine/base/Progress.h"
+
+#include <blitz/array.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace classification {
+
+// One mode of one cell histogram. The histogram it belongs to is the one whose
+// firstMode .. modeEnd range holds it.
+struct HistogramMode {
+    std::int16_t peakBin = 0;        // the first bin of the highest count
+    std::int16_t valleyBin = 256;    // the first lowest bin before the next mode; 256 for the last mode
+    std::int32_t peakCount = 0;
+    std::int32_t lowerDominantPeak = 0; // the smaller dominant peak around the valley (not for the last mode)
+    std::int32_t peakDistance = 0;      // right dominant peak bin minus left one (not for the last mode)
+    std::int32_t valleyCount = 0;       // the count at the valley; 0 for the last mode
+};
+
+// Entry 0 of every mode list; never any histogram's mode.
+inline constexpr HistogramMode kPlaceholderMode{0, 256, 1, 0, 0, 0};
+
+inline constexpr const char* kWatershedFirstCheckpoint =
+    "include/classification/Segmentation: 1371:\n(before [Watershed first]): ";
+
+// Rebuilds `modes` and the mode fields of every histogram of `channel` (one channel's
+// histograms of the cell grid, each with at least one bin), with `tolerance` the relative
+// drop that separates two modes. Skipped, returning false, unless `force` is set or the
+// tolerance differs from `previousTolerance`, the one the modes were last built with.
+bool watershedFirst(bool force, float tolerance, float previousTolerance, const blitz::Array<Histogram1D, 2>& channel,
+                    std::vector<HistogramMode>& modes, ProgressSpan span);
+
+} // namespace classification

@@ -1,0 +1,178 @@
+#include "engine/blending/BandColourEstimation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+blitz::Range rowsOf(const IndexRect& r, int grow) { return blitz::Range(r.lboundRow - grow, r.uboundRow + grow); }
+blitz::Range columnsOf(const IndexRect& r, int grow)
+{
+    return blitz::Range(r.lboundColumn - grow, r.uboundColumn + grow);
+}
+
+const Rgb8 kImageColour(9, 9, 9);
+
+// The working arrays of one estimate as the band builder lays them out: distances and labels
+// over the domain and a two-pixel margin of unreached, excluded pixels; colours over the
+// domain, starting as the image colour.
+struct Band {
+    IndexRect domain;
+    blitz::Array<std::int32_t, 2> distance;
+    blitz::Array<std::uint8_t, 2> labels;
+    blitz::Array<Rgb8, 2> colour;
+
+    explicit Band(const IndexRect& d)
+        : domain(d), distance(rowsOf(d, 2), columnsOf(d, 2)), labels(rowsOf(d, 2), columnsOf(d, 2)),
+          colour(rowsOf(d, 0), columnsOf(d, 0))
+    {
+        distance = kChamferUnreached;
+        labels = kBandExcluded;
+        viewOf(labels, d) = kBandEstimated;
+        colour = kImageColour;
+    }
+
+    void known(int i, int j, const Rgb8& c)
+    {
+        labels(i, j) = kBandKnown;
+        distance(i, j) = 0;
+        colour(i, j) = c;
+    }
+
+    void propagate()
+    {
+        for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
+            for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j)
+                chamferColourPass<ChamferSweep::Forward>(i, j, distance, colour);
+        for (int i = domain.uboundRow; i >= domain.lboundRow; --i)
+            for (int j = domain.uboundColumn; j >= domain.lboundColumn; --j)
+                chamferColourPass<ChamferSweep::Backward>(i, j, distance, colour);
+    }
+
+    void relax(int sweeps) { relaxColours(colour, labels, domain, sweeps); }
+};
+
+bool sameColour(const Rgb8& a, const Rgb8& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+const IndexRect kDomain(10, 20, 16, 26);
+
+TEST(ChamferColourPass, DistancesAndColourFromOneKnownPixel)
+{
+    Band band(kDomain);
+    const Rgb8 keep(200, 100, 50);
+    band.known(13, 23, keep);
+    band.propagate();
+
+    struct Step {
+        int di, dj;
+        std::int32_t distance;
+    };
+    const Step steps[] = {{0, 0, 0},   {0, 1, 34},  {-1, 0, 34},  {1, 1, 48},  {-1, 1, 48},  {1, 2, 76},
+                          {-2, 1, 76}, {2, -1, 76}, {0, -2, 68},  {2, 0, 68},  {2, 2, 96},   {-2, -2, 96},
+                          {3, 3, 144}, {-3, 0, 102}};
+    for (const Step& s : steps)
+        EXPECT_EQ(band.distance(13 + s.di, 23 + s.dj), s.distance) << s.di << "," << s.dj;
+    for (int i = kDomain.lboundRow; i <= kDomain.uboundRow; ++i)
+        for (int j = kDomain.lboundColumn; j <= kDomain.uboundColumn; ++j)
+            EXPECT_TRUE(sameColour(band.colour(i, j), keep)) << i << "," << j;
+    EXPECT_EQ(band.distance(kDomain.lboundRow - 1, 23), kChamferUnreached) << "the margin never changes";
+}
+
+TEST(ChamferColourPass, WithoutKnownPixelsNothingChanges)
+{
+    Band band(kDomain);
+    band.propagate();
+    EXPECT_TRUE(blitz::all(band.distance == kChamferUnreached));
+    for (int i = kDomain.lboundRow; i <= kDomain.uboundRow; ++i)
+        for (int j = kDomain.lboundColumn; j <= kDomain.uboundColumn; ++j)
+            EXPECT_TRUE(sameColour(band.colour(i, j), kImageColour));
+}
+
+TEST(ChamferColourPass, TiesKeepTheFirstColourFound)
+{
+    const Rgb8 a(10, 0, 0), b(0, 20, 0);
+    {
+        SCOPED_TRACE("within one step the left neighbour is examined before the upper one");
+        Band band(kDomain);
+        band.known(13, 22, a);
+        band.known(12, 23, b);
+        band.propagate();
+        EXPECT_EQ(band.distance(13, 23), 34);
+        EXPECT_TRUE(sameColour(band.colour(13, 23), a));
+    }
+    {
+        SCOPED_TRACE("the backward sweep replaces only with a strictly smaller distance");
+        Band band(kDomain);
+        band.known(13, 21, a);
+        band.known(13, 25, b);
+        band.propagate();
+        EXPECT_EQ(band.distance(13, 23), 68);
+        EXPECT_TRUE(sameColour(band.colour(13, 23), a)) << "equal distance from the backward side";
+        EXPECT_EQ(band.distance(13, 24), 34);
+        EXPECT_TRUE(sameColour(band.colour(13, 24), b)) << "nearer from the backward side";
+    }
+}
+
+TEST(RelaxColours, OverRelaxedMeanRoundedAndClamped)
+{
+    // One row: the margin above and below is excluded, so only left and right count.
+    Band band(IndexRect(5, 0, 5, 2));
+    band.known(5, 0, Rgb8(120, 254, 0));
+    band.known(5, 2, Rgb8(140, 254, 0));
+    band.colour(5, 1) = Rgb8(100, 250, 200);
+    band.relax(1);
+    // 1.5 x 130 - 50 + 0.5 = 145.5; 1.5 x 254 - 125 + 0.5 = 256.5; 0 - 100 + 0.5 = -99.5.
+    EXPECT_TRUE(sameColour(band.colour(5, 1), Rgb8(145, 255, 0))) << band.colour(5, 1);
+}
+
+TEST(RelaxColours, UpdatesInPlaceInRasterOrder)
+{
+    Band band(IndexRect(5, 0, 5, 3));
+    band.known(5, 0, Rgb8(0, 0, 0));
+    band.known(5, 3, Rgb8(0, 0, 0));
+    band.colour(5, 1) = Rgb8(100, 100, 100);
+    band.colour(5, 2) = Rgb8(100, 100, 100);
+
+    band.relax(0);
+    EXPECT_TRUE(sameColour(band.colour(5, 1), Rgb8(100, 100, 100))) << "no sweep";
+
+    band.relax(1);
+    // The first pixel sees its right neighbour's old 100: 75 - 49.5 = 25.5 -> 25. The second
+    // sees the first's new 25: 18.75 - 49.5 -> -30 -> 0 (with the old value it would be 25).
+    EXPECT_TRUE(sameColour(band.colour(5, 1), Rgb8(25, 25, 25))) << band.colour(5, 1);
+    EXPECT_TRUE(sameColour(band.colour(5, 2), Rgb8(0, 0, 0))) << band.colour(5, 2);
+}
+
+TEST(RelaxColours, IsolatedPixelTurnsBlackAndOthersKeepTheirColours)
+{
+    Band band(IndexRect(0, 0, 2, 2));
+    const Rgb8 corner(50, 60, 70), excluded(1, 2, 3);
+    for (const auto& [i, j] : {std::pair{0, 0}, {0, 2}, {2, 0}, {2, 2}})
+        band.known(i, j, corner);
+    for (const auto& [i, j] : {std::pair{0, 1}, {1, 0}, {1, 2}, {2, 1}}) {
+        band.labels(i, j) = kBandExcluded;
+        band.colour(i, j) = excluded;
+    }
+    band.colour(1, 1) = Rgb8(200, 200, 200);
+    band.relax(3);
+    EXPECT_TRUE(sameColour(band.colour(1, 1), Rgb8(0, 0, 0))) << "no counted neighbour";
+    EXPECT_TRUE(sameColour(band.colour(0, 0), corner) && sameColour(band.colour(2, 2), corner));
+    EXPECT_TRUE(sameColour(band.colour(0, 1), excluded) && sameColour(band.colour(2, 1), excluded));
+}
+
+TEST(RelaxColours, SweepCountFromEdgeSmoothness)
+{
+    struct Case {
+        float smoothness;
+        int sweeps;
+    };
+    const Case cases[] = {{0.0f, 1}, {0.25f, 25}, {0.5f, 50}, {1.0f, 100},
+                          // Out of range or not a number: held to the nearest end.
+                          {-1.0f, 1}, {7.0f, 100}, {std::numeric_limits<float>::quiet_NaN(), 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(relaxSweepCount(c.smoothness), c.sweeps) << c.smoothness;
+}
+
+} // namespace

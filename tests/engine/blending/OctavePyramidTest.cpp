@@ -1,0 +1,228 @@
+#include "engine/blending/OctavePyramid.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr StatusByte kKeep = 0x02;
+constexpr StatusByte kDelete = 0x04;
+
+template <typename T>
+blitz::Array<T, 2> arrayOver(const IndexRect& r)
+{
+    return blitz::Array<T, 2>(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+}
+
+struct Recorder : orvane::utility::IiUI {
+    std::vector<float> positions;
+    int cancelAtReport = 0; // 1-based; 0 never cancels
+    void setProgress(float position, const char*) override
+    {
+        positions.push_back(position);
+        if (int(positions.size()) == cancelAtReport)
+            throw LmExCancel();
+    }
+};
+
+// A status array and an 8-bit colour image over `rows` x `columns` from `base`, all Delete,
+// colour (row, column, 7) so that sums tell pixels apart.
+struct Scene {
+    blitz::Array<StatusByte, 2> status;
+    blitz::Array<ImagePixel8, 2> colour;
+
+    Scene(IndexRect extent)
+        : status(arrayOver<StatusByte>(extent)), colour(arrayOver<ImagePixel8>(extent))
+    {
+        status = kDelete;
+        for (int i = extent.lboundRow; i <= extent.uboundRow; ++i)
+            for (int j = extent.lboundColumn; j <= extent.uboundColumn; ++j)
+                colour(i, j) = ImagePixel8(std::uint8_t(i), std::uint8_t(j), 7, 255);
+    }
+
+    OctavePyramid build(const IndexRect& domain, StatusByte classBit, ProgressSpan span = {}) const
+    {
+        OctavePyramid pyramid;
+        buildOctavePyramid(status, domain, classBit, pyramid, colour, span);
+        return pyramid;
+    }
+};
+
+IndexRect boundsOf(const OctaveLevel& level) { return domainOf(level); }
+
+TEST(OctavePyramid, LevelsHalveUntilOneCellRemains)
+{
+    struct Case {
+        const char* name;
+        IndexRect domain;
+        IndexPoint keep;
+        std::vector<IndexRect> levels;
+    };
+    const Case cases[] = {
+        {"5 x 3 from the origin", {0, 0, 4, 2}, {2, 1}, {{0, 0, 2, 1}, {0, 0, 1, 0}, {0, 0, 0, 0}}},
+        {"2 x 1 from the origin", {0, 0, 1, 0}, {0, 0}, {{0, 0, 0, 0}}},
+        {"odd lower bounds", {3, 3, 6, 6}, {4, 5}, {{1, 1, 3, 3}, {0, 0, 1, 1}, {0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(IndexRect(0, 0, 9, 9));
+        scene.status(c.keep.row, c.keep.column) = kKeep;
+        const OctavePyramid pyramid = scene.build(c.domain, kKeep);
+        ASSERT_EQ(pyramid.size(), c.levels.size());
+        for (std::size_t k = 0; k < pyramid.size(); ++k)
+            EXPECT_EQ(boundsOf(pyramid[k]), c.levels[k]) << "level " << k;
+        // The only boundary pixel is summed once into level 0, and every coarser level holds it.
+        for (const OctaveLevel& level : pyramid)
+            EXPECT_EQ(blitz::sum(level[3]), 1.0f);
+        const OctaveCell& cell = pyramid[0](c.keep.row / 2, c.keep.column / 2);
+        EXPECT_EQ(cell[0], float(c.keep.row));
+        EXPECT_EQ(cell[1], float(c.keep.column));
+        EXPECT_EQ(cell[2], 7.0f);
+    }
+}
+
+TEST(OctavePyramid, NoBoundaryPixelsGiveAnEmptyPyramidAndOneReport)
+{
+    Scene scene(IndexRect(0, 0, 7, 7));
+    // Keep fills the domain; the Delete pixels around it lie outside and are not looked at.
+    const IndexRect domain(2, 2, 5, 5);
+    viewOf(scene.status, domain) = kKeep;
+
+    struct Case {
+        const char* name;
+        IndexRect domain;
+        StatusByte classBit;
+    };
+    const Case cases[] = {
+        {"class fills the domain", domain, kKeep},
+        {"no pixel of the class", domain, kDelete},
+        {"a single pixel", {0, 0, 0, 0}, kDelete},
+        {"an empty domain", {1, 0, 0, 5}, kKeep},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder progress;
+        ProgressSpan span(&progress, 0.0f);
+        ProgressSpan step = span.sub(0.6f); // from 0 to 0.6
+        progress.positions.clear();
+        const OctavePyramid pyramid = scene.build(c.domain, c.classBit, step);
+        EXPECT_TRUE(pyramid.empty());
+        ASSERT_EQ(progress.positions.size(), 1u);
+        EXPECT_FLOAT_EQ(progress.positions[0], 0.15f);
+        const OctaveCell sample = octavePyramidSample(3.0f, 4.0f, pyramid);
+        EXPECT_TRUE(blitz::all(sample == 0.0f));
+    }
+}
+
+TEST(OctavePyramid, ProgressOfAThreeLevelBuild)
+{
+    Scene scene(IndexRect(0, 0, 4, 2));
+    scene.status(2, 1) = kKeep;
+    Recorder progress;
+    const OctavePyramid pyramid = scene.build(IndexRect(0, 0, 4, 2), kKeep, ProgressSpan(&progress, 0.0f));
+    ASSERT_EQ(pyramid.size(), 3u);
+    const std::vector<float> expected{0.0f, 0.25f, 0.375f, 0.4375f, 1.0f};
+    EXPECT_EQ(progress.positions, expected);
+}
+
+TEST(OctavePyramid, CancelFromProgressPropagates)
+{
+    for (int report : {2, 3, 5}) {
+        Scene scene(IndexRect(0, 0, 4, 2));
+        scene.status(2, 1) = kKeep;
+        Recorder progress;
+        progress.cancelAtReport = report;
+        OctavePyramid pyramid;
+        EXPECT_THROW(buildOctavePyramid(scene.status, IndexRect(0, 0, 4, 2), kKeep, pyramid, scene.colour,
+                                        ProgressSpan(&progress, 0.0f)),
+                     LmExCancel)
+            << "cancel at report " << report;
+    }
+}
+
+// Random statuses and colours over a domain with odd bounds inside a larger array: the 16-bit
+// member must give the same pyramid as the 8-bit one on the same channel values, and summing
+// 16-bit values as they come gives 257 times the sums of the 8-bit values widened by 257.
+TEST(OctavePyramid, EightAndSixteenBitMembersAgree)
+{
+    const IndexRect extent(2, 3, 20, 21), domain(3, 5, 17, 20);
+    auto status = arrayOver<StatusByte>(extent);
+    auto colour8 = arrayOver<ImagePixel8>(extent);
+    auto same16 = arrayOver<ImagePixel16>(extent), wide16 = arrayOver<ImagePixel16>(extent);
+    std::mt19937 random(11);
+    const StatusByte statuses[] = {0x02, 0x04, 0x08, 0x01, 0x82, 0x14};
+    for (int i = extent.lboundRow; i <= extent.uboundRow; ++i)
+        for (int j = extent.lboundColumn; j <= extent.uboundColumn; ++j) {
+            status(i, j) = statuses[random() % 6];
+            for (int c = 0; c < 4; ++c) {
+                colour8(i, j)[c] = std::uint8_t(random());
+                same16(i, j)[c] = colour8(i, j)[c];
+                wide16(i, j)[c] = std::uint16_t(colour8(i, j)[c] * 257);
+            }
+        }
+    for (StatusByte classBit : {kKeep, kDelete}) {
+        OctavePyramid p8, pSame, pWide;
+        buildOctavePyramid(status, domain, classBit, p8, colour8, ProgressSpan());
+        buildOctavePyramid(status, domain, classBit, pSame, same16, ProgressSpan());
+        buildOctavePyramid(status, domain, classBit, pWide, wide16, ProgressSpan());
+        ASSERT_FALSE(p8.empty());
+        ASSERT_EQ(pSame.size(), p8.size());
+        ASSERT_EQ(pWide.size(), p8.size());
+        for (std::size_t k = 0; k < p8.size(); ++k) {
+            ASSERT_EQ(boundsOf(pSame[k]), boundsOf(p8[k]));
+            ASSERT_EQ(boundsOf(pWide[k]), boundsOf(p8[k]));
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_TRUE(blitz::all(pSame[k][c] == p8[k][c])) << "level " << k << " channel " << c;
+                EXPECT_TRUE(blitz::all(pWide[k][c] == p8[k][c] * 257.0f)) << "level " << k << " channel " << c;
+            }
+            EXPECT_TRUE(blitz::all(pSame[k][3] == p8[k][3]));
+            EXPECT_TRUE(blitz::all(pWide[k][3] == p8[k][3]));
+        }
+    }
+}
+
+// A 2 x 2 Keep block makes one full level-0 cell. At that cell's centre level 0 alone gives
+// a test value of exactly 2.0, which must not stop the sample; level 1 then does.
+TEST(OctavePyramidSample, StopTestIsStrict)
+{
+    Scene scene(IndexRect(0, 0, 5, 5));
+    viewOf(scene.status, IndexRect(2, 2, 3, 3)) = kKeep;
+    const OctavePyramid pyramid = scene.build(IndexRect(0, 0, 5, 5), kKeep);
+    ASSERT_EQ(pyramid.size(), 3u);
+    ASSERT_EQ(pyramid[0](1, 1)[3], 4.0f);
+
+    const OctaveCell sample = octavePyramidSample(3.0f, 3.0f, pyramid);
+    // Level 0: the cell alone, 4 / 16. Level 1 (cell size 4): fx = fy = 0.25 with the block in
+    // cell (0, 0) weighted 0.75 x 0.75 / 256. Level 2 would add 4 / 4096 more.
+    const float level1 = 0.75f * 0.75f * 4.0f / 256.0f;
+    EXPECT_EQ(sample[3], 0.25f + level1);
+    EXPECT_EQ(sample[2], 7.0f * (0.25f + level1));
+    EXPECT_EQ(sample[0], (2 + 2 + 3 + 3) / 16.0f + 0.75f * 0.75f * (2 + 2 + 3 + 3) / 256.0f);
+}
+
+// Hand-made levels isolate the sampler's weights: at (0, 0) every level gives its corner
+// cell the full weight 1 / s^4, and a level-0 count just above 4 stops at once.
+TEST(OctavePyramidSample, CornerPointAndEarlyStop)
+{
+    auto level = [](int extent, const OctaveCell& corner) {
+        OctaveLevel l(extent, extent);
+        l = OctaveCell(1000.0f, 1000.0f, 1000.0f, 1000.0f);
+        l(0, 0) = corner;
+        return l;
+    };
+    OctavePyramid pyramid{level(4, OctaveCell(16.0f, 32.0f, 48.0f, 1.0f)), level(2, OctaveCell(256.0f, 0.0f, 0.0f, 2.0f)),
+                          level(1, OctaveCell(1e9f, 1e9f, 1e9f, 1e9f))};
+    const OctaveCell corner = octavePyramidSample(0.0f, 0.0f, pyramid);
+    EXPECT_EQ(corner[0], 1.0f + 1.0f);
+    EXPECT_EQ(corner[1], 2.0f);
+    EXPECT_EQ(corner[2], 3.0f);
+    EXPECT_EQ(corner[3], 1.0f / 16.0f + 2.0f / 256.0f);
+
+    pyramid[0](0, 0) = OctaveCell(0.0f, 0.0f, 0.0f, 4.25f);
+    const OctaveCell early = octavePyramidSample(1.0f, 1.0f, pyramid);
+    EXPECT_EQ(early[3], 4.25f / 16.0f) << "stops after level 0";
+}
+
+} // namespace
