@@ -166,6 +166,24 @@ int LmNumAvailableRedo(LmSession* session, int* count);
 int LmSubSessionCopyIn(LmSession* subSession, LmImage* image);
 int LmSubSessionMergeBack(LmSession* subSession, LmImage* image);
 
+/* Reduces an image of format 1 into the caller's destination by the factor 1, 2, 4 or 8
+ * that makes the destination ceil(source / factor) in both directions; every channel of a
+ * destination pixel is the median of that channel over a round block of source pixels.
+ * Needs no engine and may run on any thread. Row strides are in bytes. Answers 0 when the
+ * whole destination is written; 1 with nothing written or reported when a format is not
+ * 1, a buffer is missing, a side is not positive, a stride is shorter than its row, or the
+ * destination is no such reduction of the source; 4 when the source has fewer rows or
+ * columns than the factor, or memory ran out. Reports 100 % at its end (not cancellable). */
+int LmScaleImage(int32_t destinationWidth, int32_t destinationHeight, uint32_t destinationBytesPerRow,
+                 int32_t destinationFormat, void* destinationPixels, int32_t sourceWidth, int32_t sourceHeight,
+                 uint32_t sourceBytesPerRow, int32_t sourceFormat, const void* sourcePixels,
+                 LmProgressCallback callback, void* userData);
+
+/* The working-resolution divisor of a new image of the given size: 1 up to 4,000,000
+ * pixels, else the least of 2, 4 and 8 for which the pixel count divided by the divisor
+ * is at most 4,000,000, and 8 at most. 1 for sides that are not positive. */
+int32_t LmResolutionDivisor(int32_t width, int32_t height);
+
 #ifdef __cplusplus
 }
 #endif
