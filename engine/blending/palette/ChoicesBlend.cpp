@@ -1,8 +1,6 @@
 #include "engine/blending/palette/ChoicesBlend.h"
 
 #include <algorithm>
-#include <array>
-#include <exception>
 #include <vector>
 
 #include "engine/base/PixelStatus.h"
@@ -16,89 +14,133 @@ namespace orvane::matting {
 
 namespace {
 
+using Mask = blitz::Array<std::uint8_t, 2>;
+using Position = blitz::TinyVector<int, 2>;
+
 bool inPass(std::uint8_t s) { return (s & LmWorkMarkB) != 0 && (s & LmWorkMarkA) == 0; }
 
-// Where the output rectangle's pixels lie in the workspace, tabulated per row and column.
-struct WorkspaceMap {
-    IndexRect out;
-    std::vector<int> solveRows, solveColumns;       // the pixel's own workspace pixel
-    std::vector<int> coverRows, coverColumns;       // as a neighbour in the keep-edge completion
-    std::vector<BilinearTaps> tapRows, tapColumns;  // the output stage's bilinear neighbours
-
-    WorkspaceMap(const IndexRect& out, const IndexRect& region, const PaletteBlendParams& p, bool columnsByReciprocal)
-        : out(out),
-          solveRows(nearestWorkspaceIndices(out.lboundRow, out.uboundRow, p.rowScale, region.lboundRow,
-                                            region.uboundRow)),
-          solveColumns(nearestWorkspaceIndices(out.lboundColumn, out.uboundColumn, p.columnScale,
-                                               region.lboundColumn, region.uboundColumn)),
-          coverRows(coveringWorkspaceIndices(out.lboundRow, out.uboundRow, p.rowScale, region.lboundRow,
-                                             region.uboundRow)),
-          coverColumns(coveringWorkspaceIndices(out.lboundColumn, out.uboundColumn, p.columnScale,
-                                                region.lboundColumn, region.uboundColumn)),
-          tapRows(bilinearTapsOf(out.lboundRow, out.uboundRow, p.rowScale, false, region.lboundRow,
-                                 region.uboundRow)),
-          tapColumns(bilinearTapsOf(out.lboundColumn, out.uboundColumn, p.columnScale, columnsByReciprocal,
-                                    region.lboundColumn, region.uboundColumn))
-    {
-    }
-
-    int solveRow(int y) const { return solveRows[std::size_t(y - out.lboundRow)]; }
-    int solveColumn(int x) const { return solveColumns[std::size_t(x - out.lboundColumn)]; }
-    float rowShare(int y) const { return float(y - out.lboundRow) / float(out.rows()); }
-};
-
-// The shares of Keep and of Delete among the four bilinear neighbours.
-struct ClassShares {
-    float keep = 0.0f, remove = 0.0f;
-};
-
-ClassShares classShares(const StatusArray& status, const BilinearTaps& row, const BilinearTaps& column)
+template <typename Element>
+blitz::Array<Element, 2> arrayOver(const IndexRect& r)
 {
-    ClassShares shares;
-    const int rows[2] = {row.lower, row.upper}, columns[2] = {column.lower, column.upper};
-    const float rowWeights[2] = {row.lowerWeight, row.upperWeight};
-    const float columnWeights[2] = {column.lowerWeight, column.upperWeight};
-    for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) {
-            const std::uint8_t s = status(rows[a], columns[b]);
-            const float w = rowWeights[a] * columnWeights[b];
-            if ((s & LmKeep) != 0)
-                shares.keep += w;
-            if ((s & LmDelete) != 0)
-                shares.remove += w;
+    return blitz::Array<Element, 2>(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+}
+
+// The pixels the solve works on: their own workspace pixel is in the pass and not settled.
+bool solvedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int y, int x)
+{
+    return inPass(status(map.solveRow(y), map.solveColumn(x)));
+}
+
+// The pixels the output stage unmixes: in the pass at their nearest workspace pixel, and
+// neither pure Keep nor pure Delete around it.
+bool unmixedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int y, int x)
+{
+    const BilinearTaps& row = map.tapRow(y);
+    const BilinearTaps& column = map.tapColumn(x);
+    if (!inPass(status(row.nearest, column.nearest)))
+        return false;
+    const ClassShares shares = classShares(status, row, column);
+    return !isPureShare(shares.keep) && !isPureShare(shares.remove);
+}
+
+// A Keep pixel beside a non-Keep one takes that neighbour's element, so that the background
+// estimate reaches into the keep edge from outside it. Works in place in raster order, so a
+// pixel may take an element that this step has already changed.
+template <typename Element>
+void completeKeepEdge(blitz::Array<Element, 2>& image, const StatusArray& status, const PaletteWorkspaceMap& map)
+{
+    static constexpr int kOffsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    const IndexRect& out = map.out;
+    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
+        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
+            if ((status(map.solveRow(y), map.solveColumn(x)) & LmKeep) == 0)
+                continue;
+            for (const auto& offset : kOffsets) {
+                const int ny = std::clamp(y + offset[0], out.lboundRow, out.uboundRow);
+                const int nx = std::clamp(x + offset[1], out.lboundColumn, out.uboundColumn);
+                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmKeep) == 0) {
+                    image(y, x) = image(ny, nx);
+                    break;
+                }
+            }
         }
-    return shares;
+}
+
+// Which pixels' solved colours can reach the output: a pixel's foreground colour reaches the
+// unmixed pixels whose 3 x 3 median window holds it, its background colour also those
+// reached through the keep-edge completion. The solve of every other pixel would be lost.
+Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceMap& map)
+{
+    const IndexRect& out = map.out;
+    // Where each pixel's completed background comes from.
+    blitz::Array<Position, 2> origin = arrayOver<Position>(out);
+    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
+        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x)
+            origin(y, x) = Position(y, x);
+    completeKeepEdge(origin, status, map);
+
+    Mask reaches = arrayOver<std::uint8_t>(out);
+    reaches = 0;
+    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
+        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
+            if (!unmixedPixel(status, map, y, x))
+                continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int wy = std::clamp(y + dy, out.lboundRow, out.uboundRow);
+                    const int wx = std::clamp(x + dx, out.lboundColumn, out.uboundColumn);
+                    reaches(wy, wx) = 1;
+                    reaches(origin(wy, wx)[0], origin(wy, wx)[1]) = 1;
+                }
+        }
+    return reaches;
+}
+
+// True when the side has no sample at all: the single cell of the last level, where every
+// pixel's climb ends, holds all of the side's samples.
+template <typename T>
+bool paletteEmpty(const PaletteLevels<T>& levels)
+{
+    if (levels.empty())
+        return true;
+    const blitz::Array<PaletteCell, 2>& top = levels.back().cells;
+    return !top(top.lbound(0), top.lbound(1)).hasSamples();
 }
 
 template <typename Format>
 using Colours = ColourImage<typename Format::Sample>;
 
-// Chooses the foreground and background colour of every pixel to be blended. A pixel
-// without any fit keeps the source colour in both images. Returns false, with the reason,
-// when a palette has nothing above some pixel.
+// Chooses the foreground and background colour of every solved pixel that reaches the
+// output. A pixel without any fit keeps the source colour in both images. Returns false,
+// with the reason, when a side has no sample: the climb of the first solved pixel would find
+// none, so the solve fails before any pixel is solved.
 template <typename Format>
 bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
                   const blitz::Array<typename Format::Pixel, 2>& source, const StatusArray& status,
-                  const WorkspaceMap& map, const PaletteLevels<typename Format::Sample>& keep,
+                  const PaletteWorkspaceMap& map, const PaletteLevels<typename Format::Sample>& keep,
                   const PaletteLevels<typename Format::Sample>& remove, ProgressSpan span, std::string* failure)
 {
     using Sample = typename Format::Sample;
+    const IndexRect& out = map.out;
+    bool anySolved = false;
+    for (int y = out.lboundRow; y <= out.uboundRow && !anySolved; ++y)
+        for (int x = out.lboundColumn; x <= out.uboundColumn && !anySolved; ++x)
+            anySolved = solvedPixel(status, map, y, x);
+    if (anySolved && (paletteEmpty(keep) || paletteEmpty(remove))) {
+        if (failure)
+            *failure = paletteEmpty(keep) ? "Empty foreground palette" : "Empty background palette";
+        return false;
+    }
+
+    const Mask reaches = pixelsThatReachTheOutput(status, map);
     SolveScratch scratch;
-    for (int y = map.out.lboundRow; y <= map.out.uboundRow; ++y) {
-        const int r = map.solveRow(y);
-        for (int x = map.out.lboundColumn; x <= map.out.uboundColumn; ++x) {
-            if (!inPass(status(r, map.solveColumn(x))))
+    for (int y = out.lboundRow; y <= out.uboundRow; ++y) {
+        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
+            if (!reaches(y, x) || !solvedPixel(status, map, y, x))
                 continue;
             const typename Format::Pixel& s = source(y, x);
-            const Colour3f c{float(s[0]), float(s[1]), float(s[2])};
-            BlendFit fit;
-            try {
-                fit = solveAcrossLevels(y, x, keep, remove, c, 0, 0, kPaletteFitThreshold, scratch);
-            } catch (const std::exception& e) {
-                if (failure)
-                    *failure = e.what();
-                return false;
-            }
+            const BlendFit fit = solveAcrossLevels(y, x, keep, remove, Colour3f{float(s[0]), float(s[1]), float(s[2])},
+                                                   0, 0, kPaletteFitThreshold, scratch);
             if (!fit.found())
                 continue;
             for (int k = 0; k < 3; ++k) {
@@ -112,41 +154,17 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     return true;
 }
 
-// A Keep pixel beside a non-Keep one takes that neighbour's background colour, so that the
-// background estimate reaches into the keep edge from outside it.
-template <typename Format>
-void completeKeepEdge(Colours<Format>& background, const StatusArray& status, const WorkspaceMap& map)
-{
-    static constexpr int kOffsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    const IndexRect& out = map.out;
-    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
-        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
-            if ((status(map.solveRow(y), map.solveColumn(x)) & LmKeep) == 0)
-                continue;
-            for (const auto& offset : kOffsets) {
-                const int ny = std::clamp(y + offset[0], out.lboundRow, out.uboundRow);
-                const int nx = std::clamp(x + offset[1], out.lboundColumn, out.uboundColumn);
-                const std::uint8_t s = status(map.coverRows[std::size_t(ny - out.lboundRow)],
-                                              map.coverColumns[std::size_t(nx - out.lboundColumn)]);
-                if ((s & LmKeep) == 0) {
-                    background(y, x) = background(ny, nx);
-                    break;
-                }
-            }
-        }
-}
-
 template <typename Format>
 void writeOutput(const blitz::Array<typename Format::Pixel, 2>& output,
                  const blitz::Array<typename Format::Pixel, 2>& source, const StatusArray& status,
-                 const WorkspaceMap& map, const Colours<Format>& foreground, const Colours<Format>& background,
-                 ProgressSpan span)
+                 const PaletteWorkspaceMap& map, const Colours<Format>& foreground,
+                 const Colours<Format>& background, ProgressSpan span)
 {
     auto& out = const_cast<blitz::Array<typename Format::Pixel, 2>&>(output);
     for (int y = map.out.lboundRow; y <= map.out.uboundRow; ++y) {
-        const BilinearTaps& row = map.tapRows[std::size_t(y - map.out.lboundRow)];
+        const BilinearTaps& row = map.tapRow(y);
         for (int x = map.out.lboundColumn; x <= map.out.uboundColumn; ++x) {
-            const BilinearTaps& column = map.tapColumns[std::size_t(x - map.out.lboundColumn)];
+            const BilinearTaps& column = map.tapColumn(x);
             if (!inPass(status(row.nearest, column.nearest)))
                 continue;
             const ClassShares shares = classShares(status, row, column);
@@ -194,8 +212,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     if (!anyFlaggedWithout(regionStatus, LmWorkMarkB, regionStatus, LmWorkMarkA) || out.empty())
         return 0;
 
-    Colours<Format> foreground(blitz::Range(out.lboundRow, out.uboundRow),
-                               blitz::Range(out.lboundColumn, out.uboundColumn));
+    Colours<Format> foreground = arrayOver<blitz::TinyVector<Sample, 3>>(out);
     const blitz::Array<typename Format::Pixel, 2> sourceOut = viewOf(source, out);
     for (int k = 0; k < 3; ++k)
         foreground[k] = sourceOut[k];
@@ -208,7 +225,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     buildPalettes(keep, source, keepSampling, paletteSplitDistance(params.keepPaletteSize), span.sub(0.1f));
     buildPalettes(remove, source, removeSampling, paletteSplitDistance(params.deletePaletteSize), span.sub(0.2f));
 
-    const WorkspaceMap map(out, region, params, Format::kColumnsByReciprocal);
+    const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
     if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, span.sub(0.85f), failure))
         return 1;
     keep.clear();
@@ -217,7 +234,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     ProgressSpan smoothing = span.sub(0.9f);
     ColourMedian<Sample> median(out);
     median.smooth(foreground, smoothing, {0.1f, 0.2f, 0.3f, 0.4f});
-    completeKeepEdge<Format>(background, status, map);
+    completeKeepEdge(background, status, map);
     smoothing.set(0.5f);
     median.smooth(background, smoothing, {0.6f, 0.7f, 0.8f, 0.9f});
 

@@ -39,9 +39,10 @@ bool anyFlaggedWithout(const StatusArray& first, int a, const StatusArray& secon
 // resolution and `region` the region's rectangle in it (clipped to the status array).
 //
 // Returns 0 when the region was processed or had nothing to blend, and 1 when the
-// per-pixel solve failed (a palette without samples above a pixel): then the output is
-// untouched and `failure`, when given, receives the reason ("Empty foreground palette" or
-// "Empty background palette"). Cancellation and allocation failures elsewhere propagate.
+// per-pixel solve failed because a side has no sample in the pass: then the output is
+// untouched and `failure`, when given, receives the reason ("Empty foreground palette", or
+// when only the delete side is empty "Empty background palette"); the caller must report
+// it. Cancellation and allocation failures propagate.
 //
 // Progress: 0.05, the keep palette up to 0.1, the delete palette up to 0.2, the solve up
 // to 0.85, the smoothing up to 0.9, the output up to 0.95, and 0.98 at the end.

@@ -53,19 +53,36 @@ double project(const Vec3& axis, double r, double g, double b) { return r * axis
 } // namespace
 
 template <typename T>
+Vec3 sampleSums(const ColourSample<T>* first, const ColourSample<T>* last)
+{
+    Vec3 sums{0.0, 0.0, 0.0};
+    for (; first != last; ++first)
+        for (int k = 0; k < 3; ++k)
+            sums[k] += (*first)[k];
+    return sums;
+}
+
+template <typename T>
+SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* last)
+{
+    SymMatrix3 m{};
+    for (; first != last; ++first) {
+        // Products of two channel values are exact in double (at most 65535^2).
+        const double r = (*first)[0], g = (*first)[1], b = (*first)[2];
+        m[0] += r * r;
+        m[1] += g * g;
+        m[2] += b * b;
+        m[3] += r * g;
+        m[4] += g * b;
+        m[5] += r * b;
+    }
+    return m;
+}
+
+template <typename T>
 void clusterMoments(ColourCluster<T>& c)
 {
-    c.moments.fill(0.0);
-    for (const ColourSample<T>& s : c.samples) {
-        // Products of two channel values are exact in double (at most 65535^2).
-        const double r = s[0], g = s[1], b = s[2];
-        c.moments[0] += r * r;
-        c.moments[1] += g * g;
-        c.moments[2] += b * b;
-        c.moments[3] += r * g;
-        c.moments[4] += g * b;
-        c.moments[5] += r * b;
-    }
+    c.moments = sampleMoments(c.samples.data(), c.samples.data() + c.samples.size());
 }
 
 template <typename T>
@@ -118,12 +135,7 @@ void clusterPrincipalAxis(ColourCluster<T>& c)
 {
     if (c.empty())
         return;
-    c.sums.fill(0.0);
-    for (const ColourSample<T>& s : c.samples) {
-        c.sums[0] += s[0];
-        c.sums[1] += s[1];
-        c.sums[2] += s[2];
-    }
+    c.sums = sampleSums(c.samples.data(), c.samples.data() + c.samples.size());
     clusterMoments(c);
     updatePrincipalAxis(c, c.size());
 }
@@ -175,6 +187,10 @@ ColourCluster<T> splitCluster(ColourCluster<T>& c, double minDistance)
     return leaving;
 }
 
+template Vec3 sampleSums(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
+template Vec3 sampleSums(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template SymMatrix3 sampleMoments(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
+template SymMatrix3 sampleMoments(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template void clusterMoments(ColourCluster<std::uint8_t>&);
 template void clusterMoments(ColourCluster<std::uint16_t>&);
 template Vec3 clusterMean(const ColourCluster<std::uint8_t>&);

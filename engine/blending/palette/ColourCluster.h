@@ -44,6 +44,13 @@ struct ColourCluster {
     }
 };
 
+// Sums of R, G, B and the six sums of channel products over the samples [first, last),
+// exact in double.
+template <typename T>
+Vec3 sampleSums(const ColourSample<T>* first, const ColourSample<T>* last);
+template <typename T>
+SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* last);
+
 // moments = the six sums of channel products over the samples (zeros when empty).
 template <typename T>
 void clusterMoments(ColourCluster<T>& c);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/base/PixelStatus.h"
+
 namespace orvane::matting {
 
 namespace {
@@ -67,6 +69,39 @@ std::vector<BilinearTaps> bilinearTapsOf(int first, int last, float scale, bool 
         taps.push_back(bilinearTaps(p, lo, hi));
     }
     return taps;
+}
+
+PaletteWorkspaceMap::PaletteWorkspaceMap(const IndexRect& out, const IndexRect& region, float rowScale,
+                                         float columnScale, bool columnsByReciprocal)
+    : out(out),
+      solveRows(nearestWorkspaceIndices(out.lboundRow, out.uboundRow, rowScale, region.lboundRow, region.uboundRow)),
+      solveColumns(nearestWorkspaceIndices(out.lboundColumn, out.uboundColumn, columnScale, region.lboundColumn,
+                                           region.uboundColumn)),
+      coverRows(coveringWorkspaceIndices(out.lboundRow, out.uboundRow, rowScale, region.lboundRow, region.uboundRow)),
+      coverColumns(coveringWorkspaceIndices(out.lboundColumn, out.uboundColumn, columnScale, region.lboundColumn,
+                                            region.uboundColumn)),
+      tapRows(bilinearTapsOf(out.lboundRow, out.uboundRow, rowScale, false, region.lboundRow, region.uboundRow)),
+      tapColumns(bilinearTapsOf(out.lboundColumn, out.uboundColumn, columnScale, columnsByReciprocal,
+                                region.lboundColumn, region.uboundColumn))
+{
+}
+
+ClassShares classShares(const StatusArray& status, const BilinearTaps& row, const BilinearTaps& column)
+{
+    ClassShares shares;
+    const int rows[2] = {row.lower, row.upper}, columns[2] = {column.lower, column.upper};
+    const float rowWeights[2] = {row.lowerWeight, row.upperWeight};
+    const float columnWeights[2] = {column.lowerWeight, column.upperWeight};
+    for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) {
+            const std::uint8_t s = status(rows[a], columns[b]);
+            const float w = rowWeights[a] * columnWeights[b];
+            if ((s & LmKeep) != 0)
+                shares.keep += w;
+            if ((s & LmDelete) != 0)
+                shares.remove += w;
+        }
+    return shares;
 }
 
 } // namespace orvane::matting

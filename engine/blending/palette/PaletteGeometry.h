@@ -3,9 +3,11 @@
 // Each mapping is tabulated once per output row and column, clamped into the region.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/base/IndexRect.h"
+#include "engine/state/StatusArrays.h"
 
 namespace orvane::matting {
 
@@ -35,5 +37,32 @@ BilinearTaps bilinearTaps(float p, int lo, int hi);
 // Per output index, the taps at p = (i + 0.5) / scale, or (i + 0.5) x (1 / scale) with the
 // reciprocal rounded to float when `byReciprocal`; p is rounded to float.
 std::vector<BilinearTaps> bilinearTapsOf(int first, int last, float scale, bool byReciprocal, int lo, int hi);
+
+// The workspace pixels of every pixel of an output rectangle, tabulated per row and column
+// for a region of the workspace.
+struct PaletteWorkspaceMap {
+    IndexRect out;
+    std::vector<int> solveRows, solveColumns;      // the pixel's own workspace pixel
+    std::vector<int> coverRows, coverColumns;      // as a neighbour in the keep-edge completion
+    std::vector<BilinearTaps> tapRows, tapColumns; // the output stage's bilinear neighbours
+
+    PaletteWorkspaceMap(const IndexRect& out, const IndexRect& region, float rowScale, float columnScale,
+                        bool columnsByReciprocal);
+
+    int solveRow(int y) const { return solveRows[std::size_t(y - out.lboundRow)]; }
+    int solveColumn(int x) const { return solveColumns[std::size_t(x - out.lboundColumn)]; }
+    int coverRow(int y) const { return coverRows[std::size_t(y - out.lboundRow)]; }
+    int coverColumn(int x) const { return coverColumns[std::size_t(x - out.lboundColumn)]; }
+    const BilinearTaps& tapRow(int y) const { return tapRows[std::size_t(y - out.lboundRow)]; }
+    const BilinearTaps& tapColumn(int x) const { return tapColumns[std::size_t(x - out.lboundColumn)]; }
+    // The share of the rectangle's rows above row y.
+    float rowShare(int y) const { return float(y - out.lboundRow) / float(out.rows()); }
+};
+
+// The bilinear shares of Keep and of Delete among the four workspace neighbours.
+struct ClassShares {
+    float keep = 0.0f, remove = 0.0f;
+};
+ClassShares classShares(const StatusArray& status, const BilinearTaps& row, const BilinearTaps& column);
 
 } // namespace orvane::matting

@@ -16,19 +16,28 @@ Vec3 toVec3(const ColourSample<T>& s)
     return {double(s[0]), double(s[1]), double(s[2])};
 }
 
+// The mean of a cluster's samples: their sums times 1 / N.
+template <typename T>
+Vec3 meanOf(const ClusterList<T>& list, std::uint32_t k)
+{
+    const Vec3 sums = sampleSums(list.begin(k), list.end(k));
+    const double inverseCount = 1.0 / double(list.clusterSize(k));
+    return {sums[0] * inverseCount, sums[1] * inverseCount, sums[2] * inverseCount};
+}
+
 // The sample nearest the cluster mean; the first of equally near ones.
 template <typename T>
-Vec3 representative(const ColourCluster<T>& cluster)
+Vec3 representative(const ClusterList<T>& list, std::uint32_t k)
 {
-    const Vec3 mean = clusterMean(cluster);
+    const Vec3 mean = meanOf(list, k);
     double best = DBL_MAX;
     Vec3 chosen{};
-    for (const ColourSample<T>& s : cluster.samples) {
-        const Vec3 e = minus(toVec3(s), mean);
+    for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s) {
+        const Vec3 e = minus(toVec3(*s), mean);
         const double d2 = dot(e, e);
         if (d2 < best) {
             best = d2;
-            chosen = toVec3(s);
+            chosen = toVec3(*s);
         }
     }
     return chosen;
@@ -37,33 +46,35 @@ Vec3 representative(const ColourCluster<T>& cluster)
 // Per sample, its squared Mahalanobis-like distance from the cluster mean under the
 // inverse scatter matrix; zero for clusters of one sample and for flat scatters.
 template <typename T>
-void samplePenalties(std::vector<double>& penalties, const ColourCluster<T>& cluster)
+void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list, std::uint32_t k)
 {
-    penalties.assign(cluster.size(), 0.0);
-    if (cluster.size() < 2)
+    const std::uint32_t n = list.clusterSize(k);
+    penalties.assign(n, 0.0);
+    if (n < 2)
         return;
-    const Vec3 mean = clusterMean(cluster);
-    const SymMatrix3 s = scatterMatrix(cluster.moments, cluster.sums, mean);
+    const Vec3 mean = meanOf(list, k);
+    const SymMatrix3 s = scatterMatrix(sampleMoments(list.begin(k), list.end(k)),
+                                       sampleSums(list.begin(k), list.end(k)), mean);
     const SymMatrix3 a = symmetricAdjugate(s);
     const double det = s[0] * a[0] + s[3] * a[3] + s[5] * a[5];
     if (!(std::fabs(det) >= 1e-5))
         return;
     SymMatrix3 inv;
-    for (int k = 0; k < 6; ++k)
-        inv[k] = a[k] / det;
-    for (std::size_t i = 0; i < cluster.size(); ++i) {
-        const Vec3 e = minus(toVec3(cluster.samples[i]), mean);
+    for (int i = 0; i < 6; ++i)
+        inv[i] = a[i] / det;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        const Vec3 e = minus(toVec3(list.begin(k)[i]), mean);
         penalties[i] = e[0] * e[0] * inv[0] + e[1] * e[1] * inv[1] + e[2] * e[2] * inv[2] +
                        2.0 * (e[0] * e[1] * inv[3] + e[0] * e[2] * inv[5] + e[1] * e[2] * inv[4]);
     }
 }
 
 template <typename T>
-void collectRepresentatives(std::vector<Vec3>& out, const std::vector<ColourCluster<T>>& clusters)
+void collectRepresentatives(std::vector<Vec3>& out, const ClusterList<T>& list)
 {
     out.clear();
-    for (const ColourCluster<T>& cluster : clusters)
-        out.push_back(representative(cluster));
+    for (std::uint32_t k = 0; k < list.size(); ++k)
+        out.push_back(representative(list, k));
 }
 
 } // namespace
@@ -100,18 +111,18 @@ ClusterLookup<T> clustersAt(const PaletteLevels<T>& levels, int row, int column,
         return found;
     }
     const int cellSize = 1 << (startLevel + 1);
-    const Quadrant<T>* cell = &levels[std::size_t(startLevel)](row / cellSize, column / cellSize);
+    const PaletteCell* cell = &levels[std::size_t(startLevel)].cells(row / cellSize, column / cellSize);
     for (; cell != nullptr; cell = cell->parent, ++found.level)
         if (cell->hasSamples()) {
-            found.clusters = &cell->clusters;
+            found.clusters = levels[std::size_t(found.level)].clustersOf(*cell);
             return found;
         }
     return found;
 }
 
 template <typename T>
-void solveBlendPixels(BlendFit& fit, const std::vector<ColourCluster<T>>& foreground,
-                      const std::vector<ColourCluster<T>>& background, const Colour3f& colour, SolveScratch& scratch)
+void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const ClusterList<T>& background,
+                      const Colour3f& colour, SolveScratch& scratch)
 {
     const Vec3 c{colour[0], colour[1], colour[2]};
 
@@ -119,29 +130,32 @@ void solveBlendPixels(BlendFit& fit, const std::vector<ColourCluster<T>>& foregr
     collectRepresentatives(scratch.foregroundRepresentatives, foreground);
     collectRepresentatives(scratch.backgroundRepresentatives, background);
     float best = -FLT_MAX;
-    const ColourCluster<T>* chosenForeground = nullptr;
-    const ColourCluster<T>* chosenBackground = nullptr;
-    for (std::size_t i = 0; i < foreground.size(); ++i)
-        for (std::size_t j = 0; j < background.size(); ++j) {
+    std::uint32_t chosenForeground = 0, chosenBackground = 0;
+    bool chosen = false;
+    for (std::uint32_t i = 0; i < foreground.size(); ++i)
+        for (std::uint32_t j = 0; j < background.size(); ++j) {
             const float score =
                 projectOnSegment(scratch.foregroundRepresentatives[i], scratch.backgroundRepresentatives[j], c).score;
             if (score > best) {
                 best = score;
-                chosenForeground = &foreground[i];
-                chosenBackground = &background[j];
+                chosenForeground = i;
+                chosenBackground = j;
+                chosen = true;
             }
         }
     fit.score = -FLT_MAX;
-    if (chosenForeground == nullptr)
+    if (!chosen)
         return;
 
     // Phase 2: the sample pair inside the chosen clusters.
-    samplePenalties(scratch.foregroundPenalties, *chosenForeground);
-    samplePenalties(scratch.backgroundPenalties, *chosenBackground);
-    for (std::size_t i = 0; i < chosenForeground->size(); ++i) {
-        const Vec3 f = toVec3(chosenForeground->samples[i]);
-        for (std::size_t j = 0; j < chosenBackground->size(); ++j) {
-            const Vec3 b = toVec3(chosenBackground->samples[j]);
+    samplePenalties(scratch.foregroundPenalties, foreground, chosenForeground);
+    samplePenalties(scratch.backgroundPenalties, background, chosenBackground);
+    const ColourSample<T>* fgSamples = foreground.begin(chosenForeground);
+    const ColourSample<T>* bgSamples = background.begin(chosenBackground);
+    for (std::size_t i = 0; i < scratch.foregroundPenalties.size(); ++i) {
+        const Vec3 f = toVec3(fgSamples[i]);
+        for (std::size_t j = 0; j < scratch.backgroundPenalties.size(); ++j) {
+            const Vec3 b = toVec3(bgSamples[j]);
             const double score = projectOnSegment(f, b, c).score;
             const float total =
                 float((score - scratch.foregroundPenalties[i]) - scratch.backgroundPenalties[j]);
@@ -164,13 +178,13 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
     for (;;) {
         const ClusterLookup<T> f = clustersAt(foreground, row, column, foregroundStart);
         const ClusterLookup<T> b = clustersAt(background, row, column, backgroundStart);
-        if (f.clusters == nullptr)
+        if (f.clusters.empty())
             throw EmptyPaletteError("Empty foreground palette");
-        if (b.clusters == nullptr)
+        if (b.clusters.empty())
             throw EmptyPaletteError("Empty background palette");
 
         BlendFit attempt = best;
-        solveBlendPixels(attempt, *f.clusters, *b.clusters, c, scratch);
+        solveBlendPixels(attempt, f.clusters, b.clusters, c, scratch);
         if (attempt.score > best.score)
             best = attempt;
         if (attempt.score > threshold)
@@ -185,10 +199,10 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
 
 template ClusterLookup<std::uint8_t> clustersAt(const PaletteLevels<std::uint8_t>&, int, int, int);
 template ClusterLookup<std::uint16_t> clustersAt(const PaletteLevels<std::uint16_t>&, int, int, int);
-template void solveBlendPixels(BlendFit&, const std::vector<ColourCluster<std::uint8_t>>&,
-                               const std::vector<ColourCluster<std::uint8_t>>&, const Colour3f&, SolveScratch&);
-template void solveBlendPixels(BlendFit&, const std::vector<ColourCluster<std::uint16_t>>&,
-                               const std::vector<ColourCluster<std::uint16_t>>&, const Colour3f&, SolveScratch&);
+template void solveBlendPixels(BlendFit&, const ClusterList<std::uint8_t>&, const ClusterList<std::uint8_t>&,
+                               const Colour3f&, SolveScratch&);
+template void solveBlendPixels(BlendFit&, const ClusterList<std::uint16_t>&, const ClusterList<std::uint16_t>&,
+                               const Colour3f&, SolveScratch&);
 template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint8_t>&, const PaletteLevels<std::uint8_t>&,
                                     const Colour3f&, int, int, float, SolveScratch&);
 template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint16_t>&, const PaletteLevels<std::uint16_t>&,

@@ -37,10 +37,10 @@ SegmentFit projectOnSegment(const Vec3& f, const Vec3& b, const Vec3& c);
 
 // The clusters of the first cell holding samples, going from the cell that contains
 // (row, column) at `startLevel` up through the parent links, and that cell's level. When
-// there is none, `clusters` is null and `level` is the number of levels.
+// there is none, `clusters` is empty and `level` is the number of levels.
 template <typename T>
 struct ClusterLookup {
-    const std::vector<ColourCluster<T>>* clusters = nullptr;
+    ClusterList<T> clusters;
     int level = 0;
 };
 template <typename T>
@@ -69,8 +69,8 @@ struct SolveScratch {
 // first pair wins a tie (foreground outer, background inner). `fit.score` becomes the best
 // total; the colours change only when a pair is chosen. Every cluster must hold a sample.
 template <typename T>
-void solveBlendPixels(BlendFit& fit, const std::vector<ColourCluster<T>>& foreground,
-                      const std::vector<ColourCluster<T>>& background, const Colour3f& c, SolveScratch& scratch);
+void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const ClusterList<T>& background,
+                      const Colour3f& c, SolveScratch& scratch);
 
 // The per-pixel driver: solves at the cells above (row, column) from the start levels up,
 // each attempt one level above the cell where the previous one found samples, until a

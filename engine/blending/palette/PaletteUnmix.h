@@ -15,6 +15,9 @@ namespace orvane::matting {
 inline constexpr float kConfidenceStart = 11.312f;
 inline constexpr float kConfidenceSlope = 0.0884017f; // 1 / 11.312
 
+// A pixel whose Keep (or Delete) share exceeds this is taken as pure Keep (or Delete).
+inline bool isPureShare(float share) { return double(share) > 0.99; }
+
 // `keep` and `remove` are the bilinear shares of Keep and Delete pixels around the pixel.
 // Mostly Keep: the source colour, opaque. Mostly Delete: all zero. Otherwise the mixed
 // foreground F and background B, the background share g of the source colour C along
@@ -26,12 +29,12 @@ void unmixPalettePixel(typename Format::Pixel& out, const typename Format::Pixel
                        const blitz::TinyVector<typename Format::Sample, 3>& background)
 {
     using Sample = typename Format::Sample;
-    if (double(keep) > 0.99) {
+    if (isPureShare(keep)) {
         out = source;
         out[3] = Sample(Format::kFullScale);
         return;
     }
-    if (double(remove) > 0.99) {
+    if (isPureShare(remove)) {
         out = Sample(0);
         return;
     }

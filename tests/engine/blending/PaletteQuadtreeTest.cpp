@@ -38,10 +38,22 @@ PaletteLevels<std::uint8_t> build(const Image8& image, const StatusArray& status
     return levels;
 }
 
-std::size_t sampleCount(const Quadrant<std::uint8_t>& cell)
+using Samples = std::vector<ColourSample<std::uint8_t>>;
+
+// The samples of each cluster of a cell.
+std::vector<Samples> clustersIn(const PaletteLevel<std::uint8_t>& level, int i, int j)
+{
+    const ClusterList<std::uint8_t> list = level.clustersOf(level.cells(i, j));
+    std::vector<Samples> clusters;
+    for (std::uint32_t k = 0; k < list.size(); ++k)
+        clusters.emplace_back(list.begin(k), list.end(k));
+    return clusters;
+}
+
+std::size_t sampleCount(const PaletteLevel<std::uint8_t>& level, int i, int j)
 {
     std::size_t n = 0;
-    for (const auto& c : cell.clusters)
+    for (const Samples& c : clustersIn(level, i, j))
         n += c.size();
     return n;
 }
@@ -58,8 +70,8 @@ TEST(PaletteQuadtree, LevelExtentsFollowTheHalvingRule)
         const Image8 image = imageOver(k.base, 0, k.extent, 1);
         const StatusArray status = statusLike(image, 0);
         const auto level = buildFinestLevel(image, PaletteSampling{&status, 1.0f, 1.0f, LmKeep});
-        EXPECT_EQ(level.lbound(0), k.levelBase) << k.base << "+" << k.extent;
-        EXPECT_EQ(level.extent(0), k.levelExtent) << k.base << "+" << k.extent;
+        EXPECT_EQ(level.cells.lbound(0), k.levelBase) << k.base << "+" << k.extent;
+        EXPECT_EQ(level.cells.extent(0), k.levelExtent) << k.base << "+" << k.extent;
     }
 }
 
@@ -77,40 +89,38 @@ TEST(PaletteQuadtree, InvariantsHoldOnARandomImage)
         }
     const auto levels = build(image, status, LmKeep, 11.71875);
     ASSERT_GE(levels.size(), 2u);
-    EXPECT_EQ(levels.back().numElements(), 1);
+    EXPECT_EQ(levels.back().cells.numElements(), 1);
 
     for (std::size_t l = 0; l < levels.size(); ++l) {
-        const auto& level = levels[l];
-        for (int i = level.lbound(0); i <= level.ubound(0); ++i)
-            for (int j = level.lbound(1); j <= level.ubound(1); ++j) {
-                const Quadrant<std::uint8_t>& cell = level(i, j);
+        const auto& cells = levels[l].cells;
+        for (int i = cells.lbound(0); i <= cells.ubound(0); ++i)
+            for (int j = cells.lbound(1); j <= cells.ubound(1); ++j) {
                 if (l + 1 < levels.size())
-                    EXPECT_EQ(cell.parent, &levels[l + 1](i / 2, j / 2));
+                    EXPECT_EQ(cells(i, j).parent, &levels[l + 1].cells(i / 2, j / 2));
                 else
-                    EXPECT_EQ(cell.parent, nullptr);
-                if (!cell.hasSamples()) {
-                    EXPECT_EQ(cell.clusters.size(), 1u);
-                    continue;
-                }
-                EXPECT_LE(cell.clusters.size(), l == 0 ? 1u : 27u);
-                for (const auto& c : cell.clusters) {
+                    EXPECT_EQ(cells(i, j).parent, nullptr);
+                const std::vector<Samples> clusters = clustersIn(levels[l], i, j);
+                EXPECT_LE(clusters.size(), l == 0 ? 1u : 27u);
+                for (const Samples& c : clusters) {
                     EXPECT_FALSE(c.empty());
                     EXPECT_LE(c.size(), l == 0 ? 4u : 27u);
-                    EXPECT_EQ(c.sampleValues, std::vector<float>(c.size(), 0.0f));
                 }
             }
     }
 
     // Level 0 holds exactly the in-pass Keep pixels of each 2 x 2 block, in row order.
-    blitz::Array<std::vector<ColourSample<std::uint8_t>>, 2> expected(
-        blitz::Range(levels[0].lbound(0), levels[0].ubound(0)), blitz::Range(levels[0].lbound(1), levels[0].ubound(1)));
+    const auto& cells0 = levels[0].cells;
+    blitz::Array<Samples, 2> expected(blitz::Range(cells0.lbound(0), cells0.ubound(0)),
+                                      blitz::Range(cells0.lbound(1), cells0.ubound(1)));
     for (int i = image.lbound(0); i <= image.ubound(0); ++i)
         for (int j = image.lbound(1); j <= image.ubound(1); ++j)
             if (status(i, j) == kKeepInPass)
                 expected(i / 2, j / 2).push_back({image(i, j)[0], image(i, j)[1], image(i, j)[2]});
     for (int i = expected.lbound(0); i <= expected.ubound(0); ++i)
-        for (int j = expected.lbound(1); j <= expected.ubound(1); ++j)
-            EXPECT_EQ(levels[0](i, j).clusters.front().samples, expected(i, j)) << i << "," << j;
+        for (int j = expected.lbound(1); j <= expected.ubound(1); ++j) {
+            const std::vector<Samples> clusters = clustersIn(levels[0], i, j);
+            EXPECT_EQ(clusters.empty() ? Samples() : clusters[0], expected(i, j)) << i << "," << j;
+        }
 }
 
 TEST(PaletteQuadtree, SampleNeedsTheInPassMarkAndTheClass)
@@ -122,8 +132,8 @@ TEST(PaletteQuadtree, SampleNeedsTheInPassMarkAndTheClass)
     status(0, 2) = kDeleteInPass;      // the other side
     status(0, 3) = kKeepInPass | LmWorkMarkA;
     const auto levels = build(image, status, LmKeep, 10.0);
-    EXPECT_EQ(sampleCount(levels[0](0, 0)), 0u);
-    EXPECT_EQ(sampleCount(levels[0](0, 1)), 1u);
+    EXPECT_EQ(sampleCount(levels[0], 0, 0), 0u);
+    EXPECT_EQ(sampleCount(levels[0], 0, 1), 1u);
 }
 
 TEST(PaletteQuadtree, ProgressReportsHalvingSteps)
@@ -153,29 +163,23 @@ TEST(PaletteQuadtree, CoarserCellsSplitFarGroupsAndCondenseToTruncatedMeans)
     // Halves sqrt(3) apart: one cluster, condensed to the truncated mean.
     auto levels = build(image, status, LmKeep, 10.0);
     ASSERT_EQ(levels.size(), 2u);
-    const auto& near = levels[1](0, 0).clusters;
-    ASSERT_EQ(near.size(), 1u);
-    EXPECT_EQ(near[0].samples, (std::vector<ColourSample<std::uint8_t>>{{10, 10, 10}}));
+    EXPECT_EQ(clustersIn(levels[1], 0, 0), (std::vector<Samples>{{{10, 10, 10}}}));
 
     // Far groups split into two clusters, each condensed to its colour.
     for (int i = 0; i < 4; ++i)
         image(i, 3) = PalettePixel<std::uint8_t>(200, 10, 10, 0);
     levels = build(image, status, LmKeep, 10.0);
-    const auto& far = levels[1](0, 0).clusters;
-    ASSERT_EQ(far.size(), 2u);
-    EXPECT_EQ(far[0].samples, (std::vector<ColourSample<std::uint8_t>>{{10, 10, 10}}));
-    EXPECT_EQ(far[1].samples, (std::vector<ColourSample<std::uint8_t>>{{200, 10, 10}}));
+    EXPECT_EQ(clustersIn(levels[1], 0, 0), (std::vector<Samples>{{{10, 10, 10}}, {{200, 10, 10}}}));
 }
 
-TEST(PaletteQuadtree, SideWithoutSamplesKeepsOneEmptyClusterPerCell)
+TEST(PaletteQuadtree, SideWithoutSamplesHasNoClusters)
 {
     const Image8 image = imageOver(0, 0, 9, 5);
     const auto levels = build(image, statusLike(image, kDeleteInPass), LmKeep, 10.0);
     ASSERT_EQ(levels.size(), 4u);
     for (std::size_t l = 0; l < levels.size(); ++l)
-        for (auto cell = levels[l].begin(); cell != levels[l].end(); ++cell) {
-            EXPECT_EQ(cell->clusters.size(), 1u);
-            EXPECT_TRUE(cell->clusters[0].empty());
+        for (auto cell = levels[l].cells.begin(); cell != levels[l].cells.end(); ++cell) {
+            EXPECT_FALSE(cell->hasSamples());
             EXPECT_EQ(cell->parent == nullptr, l + 1 == levels.size());
         }
 }

@@ -11,20 +11,28 @@ using namespace orvane::matting;
 namespace {
 
 using Samples = std::vector<ColourSample<std::uint8_t>>;
-using Clusters = std::vector<ColourCluster<std::uint8_t>>;
 using Image8 = blitz::Array<PalettePixel<std::uint8_t>, 2>;
 
 constexpr std::uint8_t kKeepInPass = LmKeep | LmWorkMarkB;
 constexpr std::uint8_t kDeleteInPass = LmDelete | LmWorkMarkB;
 
-ColourCluster<std::uint8_t> clusterOf(const Samples& samples)
-{
-    ColourCluster<std::uint8_t> c;
-    for (const auto& s : samples)
-        c.append(s);
-    clusterPrincipalAxis(c);
-    return c;
-}
+// Clusters stored back to back, as a palette cell holds them.
+struct Clusters {
+    Samples samples;
+    std::vector<std::uint32_t> starts{0};
+
+    Clusters(std::initializer_list<Samples> clusters)
+    {
+        for (const Samples& c : clusters) {
+            samples.insert(samples.end(), c.begin(), c.end());
+            starts.push_back(std::uint32_t(samples.size()));
+        }
+    }
+    ClusterList<std::uint8_t> list() const
+    {
+        return {samples.data(), starts.data(), std::uint32_t(starts.size() - 1)};
+    }
+};
 
 // A palette image: each listed pixel is a Keep or Delete sample of the given colour.
 struct PaletteFixture {
@@ -100,32 +108,44 @@ TEST(PaletteSolve, LookupClimbsPastCellsWithoutSamples)
     for (const Case& k : cases) {
         const auto found = clustersAt(p.keep, k.row, k.column, k.start);
         EXPECT_EQ(found.level, k.level) << k.row << "," << k.column << " from " << k.start;
-        EXPECT_EQ(found.clusters != nullptr, k.found) << k.row << "," << k.column << " from " << k.start;
+        EXPECT_EQ(!found.clusters.empty(), k.found) << k.row << "," << k.column << " from " << k.start;
     }
     const auto none = clustersAt(p.remove, 0, 0, 0);
-    EXPECT_EQ(none.clusters, nullptr);
+    EXPECT_TRUE(none.clusters.empty());
     EXPECT_EQ(none.level, 3);
 }
 
 TEST(PaletteSolve, FirstPairWinsTies)
 {
     SolveScratch scratch;
-    const Clusters background{clusterOf({{0, 0, 0}})};
+    const Clusters background{{{0, 0, 0}}};
     // Clusters: both representatives explain C = B exactly.
     for (const bool swapped : {false, true}) {
-        Clusters foreground{clusterOf({{10, 0, 0}}), clusterOf({{0, 10, 0}})};
-        if (swapped)
-            std::swap(foreground[0], foreground[1]);
+        const Clusters foreground = swapped ? Clusters{{{0, 10, 0}}, {{10, 0, 0}}} : Clusters{{{10, 0, 0}}, {{0, 10, 0}}};
         BlendFit fit;
-        solveBlendPixels(fit, foreground, background, {0, 0, 0}, scratch);
+        solveBlendPixels(fit, foreground.list(), background.list(), {0, 0, 0}, scratch);
         EXPECT_EQ(fit.score, 0.0f);
         EXPECT_EQ(fit.foreground, swapped ? (Colour3f{0, 10, 0}) : (Colour3f{10, 0, 0}));
     }
     // Samples of one flat cluster (no penalty): the first sample wins.
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{clusterOf({{0, 10, 0}, {10, 0, 0}})}, background, {0, 0, 0}, scratch);
+    solveBlendPixels(fit, Clusters{{{0, 10, 0}, {10, 0, 0}}}.list(), background.list(), {0, 0, 0}, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{0, 10, 0}));
     EXPECT_EQ(fit.background, (Colour3f{0, 0, 0}));
+}
+
+TEST(PaletteSolve, RepresentativeIsTheSampleNearestTheMean)
+{
+    // Clusters are paired by their representatives, (4, 0, 0) and (16, 12, 0); C lies on
+    // the segment between those two, and of the sample pairs only that one explains it.
+    SolveScratch scratch;
+    const Clusters foreground{{{40, 0, 0}}, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}};
+    const Clusters background{{{100, 0, 100}}, {{12, 12, 0}, {16, 12, 0}, {20, 12, 0}}};
+    BlendFit fit;
+    solveBlendPixels(fit, foreground.list(), background.list(), {7, 3, 0}, scratch);
+    EXPECT_EQ(fit.score, 0.0f);
+    EXPECT_EQ(fit.foreground, (Colour3f{4, 0, 0}));
+    EXPECT_EQ(fit.background, (Colour3f{16, 12, 0}));
 }
 
 TEST(PaletteSolve, PenaltyPrefersTypicalSamples)
@@ -133,25 +153,19 @@ TEST(PaletteSolve, PenaltyPrefersTypicalSamples)
     // (100,0,0) and (60,0,0) both lie on a segment through C; the outlier comes first but
     // lies far from its cluster's spread, so the typical sample wins.
     SolveScratch scratch;
-    const Clusters foreground{
-        clusterOf({{100, 0, 0}, {60, 0, 0}, {61, 1, 0}, {59, 0, 1}, {60, 1, 1}, {61, 0, 1}, {59, 1, 0}})};
-    const Clusters background{clusterOf({{0, 0, 0}})};
+    const Clusters foreground{{{100, 0, 0}, {60, 0, 0}, {61, 1, 0}, {59, 0, 1}, {60, 1, 1}, {61, 0, 1}, {59, 1, 0}}};
+    const Clusters background{{{0, 0, 0}}};
     BlendFit fit;
-    solveBlendPixels(fit, foreground, background, {30, 0, 0}, scratch);
+    solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{60, 0, 0}));
     EXPECT_LT(fit.score, 0.0f);
 }
 
-TEST(PaletteSolve, UnboundedPenaltiesLeaveNoFit)
+TEST(PaletteSolve, NoClusterPairLeavesTheColoursUnset)
 {
-    // A scatter that is invertible but nearly flat in red: every sample's penalty overflows
-    // the float score, so no pair is chosen and the colours stay unset.
-    auto odd = clusterOf({{1, 0, 0}, {2, 0, 0}});
-    odd.sums = {0, 0, 0};
-    odd.moments = {1e-50, 1e27, 1e28, 0, 0, 0};
     SolveScratch scratch;
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{odd}, Clusters{clusterOf({{0, 0, 0}})}, {1, 0, 0}, scratch);
+    solveBlendPixels(fit, Clusters{}.list(), Clusters{{{0, 0, 0}}}.list(), {1, 0, 0}, scratch);
     EXPECT_FALSE(fit.found());
     EXPECT_EQ(fit.foreground, (Colour3f{-1, -1, -1}));
     EXPECT_EQ(fit.background, (Colour3f{-1, -1, -1}));
