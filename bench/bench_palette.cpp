@@ -62,12 +62,12 @@ int run(const QImage& image)
     using Pixel = typename Format::Pixel;
     const int rows = image.height(), columns = image.width();
     blitz::Array<Pixel, 2> source(rows, columns), output(rows, columns);
-    const int scale = Format::kFullScale / 255;
+    const int scale = Format::fullScale / 255;
     for (int r = 0; r < rows; ++r) {
         const uchar* line = image.constScanLine(r);
         for (int c = 0; c < columns; ++c)
             source(r, c) = Pixel(line[4 * c] * scale, line[4 * c + 1] * scale, line[4 * c + 2] * scale,
-                                 Format::kFullScale);
+                                 Format::fullScale);
     }
     output = source;
     const StatusArray status = hairStatus(rows, columns);
@@ -81,7 +81,7 @@ int run(const QImage& image)
     const double total = std::chrono::duration<double>(Clock::now() - clock.start).count();
 
     std::printf("%d x %d, %d-bit samples (full scale %d): result %d %s\n", columns, rows, int(8 * sizeof(typename Format::Sample)),
-                Format::kFullScale, result, failure.c_str());
+                Format::fullScale, result, failure.c_str());
     const char* stages[] = {"keep palette", "delete palette", "solve", "smoothing", "output"};
     double previous = 0.0;
     for (std::size_t k = 0; k < clock.marks.size(); ++k) {

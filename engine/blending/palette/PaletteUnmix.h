@@ -31,7 +31,7 @@ void unmixPalettePixel(typename Format::Pixel& out, const typename Format::Pixel
     using Sample = typename Format::Sample;
     if (isPureShare(keep)) {
         out = source;
-        out[3] = Sample(Format::kFullScale);
+        out[3] = Sample(Format::fullScale);
         return;
     }
     if (isPureShare(remove)) {
@@ -53,7 +53,7 @@ void unmixPalettePixel(typename Format::Pixel& out, const typename Format::Pixel
         g = confidence * std::clamp(along / s, 0.0f, 1.0f);
     }
     for (int k = 0; k < 3; ++k)
-        out[k] = Sample(std::clamp(int(std::trunc(c[k] - g * d[k])), 0, Format::kFullScale));
+        out[k] = Sample(std::clamp(int(std::trunc(c[k] - g * d[k])), 0, Format::fullScale));
     const float smooth = g * g * g * (g * (6.0f * g - 15.0f) + 10.0f);
     out[3] = Sample(int(std::trunc(Format::kAlphaFactor * (1.0f - (g + smooth) / 2.0f))));
 }

@@ -33,7 +33,7 @@ struct EdgeFixture {
     using Pixel = typename Format::Pixel;
     using Sample = typename Format::Sample;
     // Colours scaled from 8-bit values into the format's full scale.
-    static constexpr float kScale = float(Format::kFullScale) / 255.0f;
+    static constexpr float kScale = float(Format::fullScale) / 255.0f;
 
     blitz::Array<Pixel, 2> source, output;
     StatusArray status;
@@ -58,7 +58,7 @@ struct EdgeFixture {
         Pixel p;
         for (int k = 0; k < 3; ++k)
             p[k] = Sample(std::lround((a * red[k] + (1 - a) * blue[k]) * kScale));
-        p[3] = Sample(Format::kFullScale);
+        p[3] = Sample(Format::fullScale);
         return p;
     }
 
@@ -86,7 +86,7 @@ TYPED_TEST_SUITE(PaletteBlend, Formats);
 TYPED_TEST(PaletteBlend, ResolvesTheEdge)
 {
     using Fixture = EdgeFixture<TypeParam>;
-    const int w = TypeParam::kFullScale;
+    const int w = TypeParam::fullScale;
     Fixture f;
     ASSERT_EQ(f.run(), 0);
     for (int r = 0; r < kRows; ++r)
@@ -184,7 +184,7 @@ TYPED_TEST(PaletteBlend, CancellationPropagates)
 
 TYPED_TEST(PaletteBlend, OutputAtTwiceTheWorkspaceResolution)
 {
-    const int w = TypeParam::kFullScale;
+    const int w = TypeParam::fullScale;
     EdgeFixture<TypeParam> f(2);
     ASSERT_EQ(f.run(ProgressSpan(), nullptr, 2), 0);
     for (int r = 0; r < 2 * kRows; ++r) {

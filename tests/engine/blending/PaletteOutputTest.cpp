@@ -67,7 +67,7 @@ void checkUnmixCases(const int alphaAtHalf, const int alphaAtThird)
 {
     using Pixel = typename Format::Pixel;
     using Colour = blitz::TinyVector<typename Format::Sample, 3>;
-    const int w = Format::kFullScale;
+    const int w = Format::fullScale;
     struct Case {
         const char* what;
         float keep, remove;
