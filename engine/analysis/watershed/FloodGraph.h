@@ -1,0 +1,96 @@
+// The one flooding algorithm, written once over the graph it floods.
+//
+// Nodes are visited from high to low: every node that no region reaches at a priority at least
+// as high as its own height starts a new region (a seed), and a priority queue spreads every
+// region to its neighbours along the path whose lowest step is highest.
+//
+// A graph `G` provides:
+//   using Node, Priority; Entry = WatershedEntry<Node, Priority>
+//   void collectPoints(std::vector<Node>&)  the unlabelled nodes, highest first
+//   Priority height(Node) const
+//   std::int32_t label(Node) const;  void setLabel(Node, std::int32_t)
+//   void labelSeed(Node)                    gives the node a new label from its label source
+//   void forEachNeighbour(Node, f)          f(Node n, std::int32_t stepWeight) for each neighbour
+//   Priority stepValue(Node from, Node n) const
+//   void meetLabelled(const Entry&)         a popped entry whose target has a label already
+//   static constexpr bool kMeetsLabelled    whether meetLabelled does anything; when it does not,
+//                                           nodes labelled already are not offered at all
+//   queue(): empty(), size(), topPriority(), push(Entry), pop()
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/analysis/watershed/WatershedQueue.h"
+#include "engine/base/Progress.h"
+
+inline constexpr std::int32_t kUnlabelled = -1;
+
+inline constexpr const char* kWatershedCheckpoint = "include/watershed/Watershed: 1229:\n(before [Watershed inner]): ";
+inline constexpr std::uint64_t kWatershedReportEvery = 32768;
+
+// Offers every neighbour of `node` that carries another label, along a path of priority
+// `priority` that has taken `levelSteps` steps at its level and `distance` steps in all. Such an
+// offer to a labelled node would only be dropped when popped, unless the graph records meetings;
+// skipping it changes no label and keeps the queue small.
+template <typename Graph>
+void expandNode(Graph& graph, typename Graph::Node node, typename Graph::Priority priority, std::int32_t levelSteps,
+                std::int32_t distance)
+{
+    const std::int32_t own = graph.label(node);
+    graph.forEachNeighbour(node, [&](typename Graph::Node neighbour, std::int32_t weight) {
+        const std::int32_t other = graph.label(neighbour);
+        if (other == own || (!Graph::kMeetsLabelled && other != kUnlabelled))
+            return;
+        const typename Graph::Priority step = graph.stepValue(node, neighbour);
+        graph.queue().push({node, neighbour, std::min(priority, step), step < priority ? 0 : levelSteps + weight,
+                            distance + weight});
+    });
+}
+
+template <typename Graph>
+void floodGraph(Graph& graph, ProgressSpan span)
+{
+    using Node = typename Graph::Node;
+    std::vector<Node> points;
+    graph.collectPoints(points);
+    std::size_t cursor = 0;
+    auto skipLabelled = [&] {
+        while (cursor < points.size() && graph.label(points[cursor]) != kUnlabelled)
+            ++cursor;
+    };
+
+    const float start = span.map(span.current());
+    const float end = span.map(0.95f);
+    std::uint64_t pops = 0;
+    std::uint64_t largestSize = 1;
+    float shownFraction = 0.0f;
+    auto& queue = graph.queue();
+
+    while (!queue.empty() || cursor < points.size()) {
+        while (!queue.empty()) {
+            if (cursor < points.size() && queue.topPriority() < graph.height(points[cursor]))
+                break;
+            const auto entry = queue.pop();
+            if (graph.label(entry.to) == kUnlabelled) {
+                graph.setLabel(entry.to, graph.label(entry.from));
+                expandNode(graph, entry.to, entry.priority, entry.levelSteps, entry.distance);
+            } else {
+                graph.meetLabelled(entry);
+            }
+            skipLabelled();
+            largestSize = std::max<std::uint64_t>(largestSize, pops + queue.size());
+            if (++pops % kWatershedReportEvery == 0 && span.receiver()) {
+                shownFraction = std::max(shownFraction, 1.0f - float(queue.size()) / float(largestSize));
+                span.receiver()->setProgress((1.0f - shownFraction) * start + shownFraction * end, kWatershedCheckpoint);
+            }
+        }
+        if (cursor < points.size()) {
+            const Node seed = points[cursor];
+            graph.labelSeed(seed);
+            expandNode(graph, seed, graph.height(seed), 0, 0);
+            skipLabelled();
+        }
+    }
+}
