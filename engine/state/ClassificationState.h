@@ -74,6 +74,13 @@ public:
     // `extraAllowed` added to the allowed classes), and commits with one undo step.
     // Throws LmExCancel and std::bad_alloc.
     void despeckleSelection(StatusArray& status, StatusByte extraAllowed, std::int32_t strength, ProgressSpan span);
+    // Builds the Blend band where the selection the last Select staged and committed meets
+    // the opposite class: both are flooded over the analysis's edge levels within 32 pixels of
+    // the staged rectangle, and discs of `widthFactor` x the local edge width are laid along
+    // the line where the floods meet. After a Select that followed labels, the holes the
+    // selection encloses take its new status too. Commits with one undo step on the session's
+    // history. Throws LmExCancel and std::bad_alloc.
+    void autoComplex(StatusArray& status, float widthFactor, ProgressSpan span);
 
     // ---- Analysis parameters ----
     ClassificationParams params = kUnsetClassificationParams; // in force
