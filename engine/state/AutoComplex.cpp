@@ -19,8 +19,6 @@ constexpr std::int32_t kFloodMargin = 32;
 // opens by itself.
 constexpr std::int32_t kBarrier = 0;
 constexpr std::int32_t kMaxFloodLabel = 3;
-// The change type of a Select that took the marked pixels alone, without following labels.
-constexpr std::int32_t kExactChange = 0;
 
 using LabelArray = blitz::Array<std::int32_t, 2>;
 using RecordArray = blitz::Array<GradientRecord, 2>;
@@ -238,7 +236,7 @@ void layMeetingBand(const MeetingFlood& flood, StagedSelection& selection, const
 void ClassificationState::autoComplex(StatusArray& status, float widthFactor, ProgressSpan span)
 {
     const IndexRect changed = pending.changedRect;
-    const bool followsLabels = pending.changeType != kExactChange;
+    const bool followsLabels = pending.changeType != SelectExact;
     if ((widthFactor == 0.0f && !followsLabels) || changed.empty() || (pending.newStatus & (LmKeep | LmDelete)) == 0)
         return;
     const IndexRect region =

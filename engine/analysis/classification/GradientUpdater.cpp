@@ -1,0 +1,244 @@
+#include "engine/analysis/classification/GradientUpdater.h"
+
+#include "engine/analysis/classification/CellInterpolation.h"
+#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/ConvolveLine.h"
+#include "engine/base/ReplicateBorder.h"
+#include "engine/state/ClassificationState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace classification {
+namespace {
+
+// Upper score, then lower score, of one square.
+using SquareScores = blitz::TinyVector<float, 2>;
+
+struct ScoreSums {
+    float peaks = 0.0f;   // sum of 1 / count^2 over the peaks that the square's values reach
+    float valleys = 0.0f; // the same over the valleys they cross
+};
+
+// A count of 0 (a bin emptied by normalisation) is taken as 1, so that every sum stays
+// finite and its logarithm and the bytes made from it are defined.
+float inverseSquare(std::int32_t count)
+{
+    const float n = float(std::max(count, 1));
+    return 1.0f / (n * n);
+}
+
+// Per channel: the mode holding the square's lowest value; if the highest lies in the same
+// mode, that mode's peak counts for both sums. Otherwise the range crosses one or more
+// valleys, and the deepest of them (the first among equals) gives the peak and valley terms.
+ScoreSums scoreCell(const CellModes& cells, int row, int column, const std::uint8_t* lo, const std::uint8_t* hi)
+{
+    ScoreSums sums;
+    for (int k = 0; k < kAnalysisChannels; ++k) {
+        const Histogram1D& h = cells[std::size_t(k)].histograms(row, column);
+        const HistogramMode* mode = cells[std::size_t(k)].modes + h.firstMode;
+        // The last mode of every histogram has valley bin 256, above every bin of a byte,
+        // so neither search leaves the histogram's modes.
+        const int lowBin = lo[k] >> h.shift;
+        while (mode->valleyBin < lowBin)
+            ++mode;
+        const int highBin = hi[k] >> h.shift;
+        if (highBin <= mode->valleyBin) {
+            const float term = inverseSquare(mode->peakCount);
+            sums.peaks += term;
+            sums.valleys += term;
+            continue;
+        }
+        const HistogramMode* deepest = mode;
+        float deepestDepth = valleyDepth(*mode);
+        for (const HistogramMode* next = mode + 1; next->valleyBin < highBin; ++next) {
+            const float depth = valleyDepth(*next);
+            if (depth > deepestDepth) {
+                deepest = next;
+                deepestDepth = depth;
+            }
+        }
+        sums.peaks += inverseSquare(deepest->lowerDominantPeak);
+        sums.valleys += inverseSquare(deepest->valleyCount);
+    }
+    return sums;
+}
+
+// Everything the square scoring reads, shared read-only by the workers.
+struct SquareScorer {
+    const CellModes& cells;
+    const blitz::Array<AnalysisPixel, 2>& image;
+    blitz::Array<SquareScores, 2>& scores;
+    IndexRect cellRect;
+    float inverseCellSize;
+    float halfInverseCellSize;
+    int firstColumn;
+    std::vector<CellPair> columnCells; // per column from firstColumn on
+
+    CellPair rowCells(int y) const
+    {
+        return cellPairAt(y, inverseCellSize, halfInverseCellSize, cellRect.lboundRow, cellRect.uboundRow);
+    }
+
+    // The squares whose top-left pixel lies in the band, except its last row and column:
+    // consecutive bands share a row, and the last row and column start no square.
+    void scoreBand(const IndexRect& band) const
+    {
+        for (int y = band.lboundRow; y < band.uboundRow; ++y) {
+            const CellPair rows = rowCells(y);
+            for (int x = band.lboundColumn; x < band.uboundColumn; ++x)
+                scores(y, x) = scoreSquare(y, x, rows, columnCells[std::size_t(x - firstColumn)]);
+        }
+    }
+
+    SquareScores scoreSquare(int y, int x, const CellPair& rows, const CellPair& columns) const
+    {
+        std::uint8_t lo[kAnalysisChannels];
+        std::uint8_t hi[kAnalysisChannels];
+        const AnalysisPixel& p00 = image(y, x);
+        const AnalysisPixel& p01 = image(y, x + 1);
+        const AnalysisPixel& p10 = image(y + 1, x);
+        const AnalysisPixel& p11 = image(y + 1, x + 1);
+        for (int k = 0; k < kAnalysisChannels; ++k) {
+            lo[k] = std::min(std::min(p00[k], p01[k]), std::min(p10[k], p11[k]));
+            hi[k] = std::max(std::max(p00[k], p01[k]), std::max(p10[k], p11[k]));
+        }
+        const ScoreSums aa = scoreCell(cells, rows.first, columns.first, lo, hi);
+        const ScoreSums ab = scoreCell(cells, rows.first, columns.second, lo, hi);
+        const ScoreSums ba = scoreCell(cells, rows.second, columns.first, lo, hi);
+        const ScoreSums bb = scoreCell(cells, rows.second, columns.second, lo, hi);
+        const float w = rows.firstWeight;
+        const float v = columns.firstWeight;
+        const auto blend = [w, v](float aa, float ab, float ba, float bb) {
+            return -0.5f * ((1.0f - w) * ((1.0f - v) * std::log(bb) + v * std::log(ba)) +
+                            w * ((1.0f - v) * std::log(ab) + v * std::log(aa)));
+        };
+        return SquareScores(blend(aa.peaks, ab.peaks, ba.peaks, bb.peaks),
+                            blend(aa.valleys, ab.valleys, ba.valleys, bb.valleys));
+    }
+};
+
+// Hands out bands of rows (sharing their boundary row) and reports the fraction of rows
+// handed out so far; called with the worker pattern's mutex held.
+std::optional<IndexRect> takeBand(GradientWork& work)
+{
+    if (work.next[0] > work.last[0])
+        return std::nullopt;
+    const float done = work.last[0] == work.start[0]
+                           ? 1.0f
+                           : 1.0f - float(work.last[0] - work.next[0]) / float(work.last[0] - work.start[0]);
+    work.passSpan.set(done);
+    const IndexRect band(work.next[0], work.next[1], std::min(work.next[0] + work.bandHeight, work.last[0]),
+                         work.last[1]);
+    work.next[0] += work.bandHeight;
+    return band;
+}
+
+void clearGradientImage(ClassificationState& state)
+{
+    for (int byte = 0; byte < GradientRecord::length(); ++byte)
+        state.gradientImage[byte] = 0;
+}
+
+void shapeGradientImage(ClassificationState& state)
+{
+    const IndexRect grown = dilateRect(state.analysisRect, IndexRect(0, 0, 2, 2));
+    blitz::Array<GradientRecord, 2>& image = state.gradientImage;
+    if (image.extent(0) != grown.rows() || image.extent(1) != grown.columns())
+        image.resize(int(grown.rows()), int(grown.columns()));
+    image.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
+    if (state.analysisRect.empty())
+        state.gradientView.reference(blitz::Array<GradientRecord, 2>());
+    else
+        state.gradientView.reference(viewOf(image, state.analysisRect));
+}
+
+// Scales both scores of every square to bytes 0 and 1 of the gradient pixel at its top-left.
+void writeScoreBytes(ClassificationState& state, const blitz::Array<SquareScores, 2>& scores, const IndexRect& squares)
+{
+    float least = scores(squares.lboundRow, squares.lboundColumn)[1];
+    float greatest = scores(squares.lboundRow, squares.lboundColumn)[0];
+    for (int y = squares.lboundRow; y <= squares.uboundRow; ++y)
+        for (int x = squares.lboundColumn; x <= squares.uboundColumn; ++x) {
+            least = std::min(least, scores(y, x)[1]);
+            greatest = std::max(greatest, scores(y, x)[0]);
+        }
+    const float scale = greatest == least ? 1.0f : 255.99f / (greatest - least);
+    state.gradientScale = scale;
+    const auto toByte = [least, scale](float score) { return std::uint8_t(int((score - least) * scale + 0.005f)); };
+    for (int y = squares.lboundRow; y <= squares.uboundRow; ++y)
+        for (int x = squares.lboundColumn; x <= squares.uboundColumn; ++x) {
+            GradientRecord& g = state.gradientView(y, x);
+            g[kGradientPriority] = toByte(scores(y, x)[0]);
+            g[kGradientLevel] = toByte(scores(y, x)[1]);
+        }
+}
+
+// Each pixel of the rectangle shrunk by one takes the op of the bytes of its four squares,
+// read from (and written back into) one byte plane. Returns that inner rectangle.
+template <typename Op>
+IndexRect spreadOverFourSquares(blitz::Array<std::uint8_t, 2> plane, const IndexRect& squares,
+                                blitz::Array<std::uint8_t, 2>& scratch)
+{
+    convolveLineFast(scratch, viewOf(plane, squares), 2, Op{}, ProgressSpan());
+    const IndexRect transposed = convolveLineFast(plane.transpose(1, 0), scratch.transpose(1, 0), 2, Op{}, ProgressSpan());
+    return IndexRect(transposed.lboundColumn, transposed.lboundRow, transposed.uboundColumn, transposed.uboundRow);
+}
+
+} // namespace
+
+bool updateGradient(ClassificationState& state, const CellModes& cells, bool force, ProgressSpan span)
+{
+    shapeGradientImage(state);
+    if (!force)
+        return false;
+
+    const IndexRect r = state.analysisRect;
+    const IndexRect squares(r.lboundRow, r.lboundColumn, r.uboundRow - 1, r.uboundColumn - 1);
+    blitz::Array<SquareScores, 2> scores;
+    if (!squares.empty())
+        scores.resize(blitz::Range(squares.lboundRow, squares.uboundRow),
+                      blitz::Range(squares.lboundColumn, squares.uboundColumn));
+    span.set(0.1f, kGradientCheckpoint);
+
+    const int cellSize = state.params.resolution;
+    SquareScorer scorer{cells, state.analysisImage, scores, domainOf(cells[0].histograms), 1.0f / float(cellSize),
+                        0.5f / float(cellSize), r.lboundColumn, {}};
+    for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
+        scorer.columnCells.push_back(cellPairAt(x, scorer.inverseCellSize, scorer.halfInverseCellSize,
+                                                scorer.cellRect.lboundColumn, scorer.cellRect.uboundColumn));
+
+    GradientWork& work = state.gradientWork;
+    work.next = work.start = RowColumn(r.lboundRow, r.lboundColumn);
+    work.last = RowColumn(r.uboundRow, r.uboundColumn);
+    work.passSpan = span.sub(0.6f);
+    runWorkerThreads(
+        WorkerCount::onePerProcessor, [&work] { return takeBand(work); },
+        [&scorer](const IndexRect& band) { scorer.scoreBand(band); });
+
+    if (squares.empty()) {
+        state.gradientScale = 1.0f;
+        clearGradientImage(state);
+        return true;
+    }
+    writeScoreBytes(state, scores, squares);
+    span.set(0.8f);
+    if (r.rows() < 3 || r.columns() < 3) {
+        // No pixel has four squares around it.
+        clearGradientImage(state);
+        return true;
+    }
+
+    blitz::Array<std::uint8_t, 2> scratch(blitz::Range(squares.lboundRow + 1, squares.uboundRow),
+                                          blitz::Range(squares.lboundColumn, squares.uboundColumn));
+    const IndexRect inner = spreadOverFourSquares<MaximumLineOp>(state.gradientView[kGradientPriority], squares, scratch);
+    span.set(0.9f);
+    spreadOverFourSquares<MinimumLineOp>(state.gradientView[kGradientLevel], squares, scratch);
+    replicateBorder(state.gradientImage[kGradientPriority], inner);
+    replicateBorder(state.gradientImage[kGradientLevel], inner);
+    return true;
+}
+
+} // namespace classification

@@ -1,0 +1,148 @@
+#include "engine/blending/DistanceMap.h"
+
+#include <map>
+#include <queue>
+#include <vector>
+
+#include "engine/base/PixelStatus.h"
+#include "engine/blending/NeighbourCollector.h"
+#include "engine/blending/StatusFormulas.h"
+
+namespace {
+
+// The pixels that took a distance, listed under it. A list is dropped once both of its
+// steps have been taken, so the map holds only the front of the propagation.
+using Buckets = std::map<float, std::vector<IndexPoint>>;
+
+// A step still to take: the pixels of bucket `from` hand `from + step` to their neighbours.
+struct PendingStep {
+    float from;
+    float step;
+    float reaches() const { return from + step; }
+};
+
+struct ReachesLater {
+    bool operator()(const PendingStep& a, const PendingStep& b) const { return a.reaches() > b.reaches(); }
+};
+
+using StepQueue = std::priority_queue<PendingStep, std::vector<PendingStep>, ReachesLater>;
+
+class DistancePass {
+public:
+    DistancePass(const StatusArray& status, blitz::Array<DistancePair, 2>& distances, int component, int classBit)
+        : status_(status), distances_(distances), component_(component), classBit_(classBit),
+          neighbours_(domainOf(status))
+    {
+    }
+
+    void run()
+    {
+        seed(bucket(kAxialStep), bucket(kDiagonalStep));
+        propagate();
+    }
+
+private:
+    float& distance(const IndexPoint& p) { return distances_(p.row, p.column)[component_]; }
+    bool unreached(const IndexPoint& p) { return distance(p) == kFarDistance; }
+
+    // The list of distance d, made on first use together with its two steps.
+    std::vector<IndexPoint>& bucket(float d)
+    {
+        const auto [entry, made] = buckets_.try_emplace(d);
+        if (made) {
+            steps_.push({d, kAxialStep});
+            steps_.push({d, kDiagonalStep});
+        }
+        return entry->second;
+    }
+
+    bool touchesClass()
+    {
+        for (const IndexPoint& q : neighbours_.points)
+            if (status_(q.row, q.column) & classBit_)
+                return true;
+        return false;
+    }
+
+    // The pixels next to the class take the first step by hand; an edge neighbour wins over
+    // a corner one.
+    void seed(std::vector<IndexPoint>& axial, std::vector<IndexPoint>& diagonal)
+    {
+        const IndexRect domain = domainOf(status_);
+        for (std::int32_t row = domain.lboundRow; row <= domain.uboundRow; ++row)
+            for (std::int32_t column = domain.lboundColumn; column <= domain.uboundColumn; ++column) {
+                const IndexPoint p{row, column};
+                if (!unreached(p))
+                    continue;
+                neighbours_.collectEdgeNeighbours(p);
+                if (touchesClass()) {
+                    reach(p, kAxialStep, axial);
+                    continue;
+                }
+                neighbours_.collectDiagonalNeighbours(p);
+                if (touchesClass())
+                    reach(p, kDiagonalStep, diagonal);
+            }
+    }
+
+    void reach(const IndexPoint& p, float d, std::vector<IndexPoint>& list)
+    {
+        distance(p) = d;
+        list.push_back(p);
+    }
+
+    // Steps are taken in increasing order of the distance they hand out, so the first
+    // distance a pixel is offered is its shortest.
+    void propagate()
+    {
+        while (!steps_.empty()) {
+            const PendingStep next = steps_.top();
+            steps_.pop();
+            const auto bucket = buckets_.find(next.from);
+            if (!bucket->second.empty())
+                spread(bucket->second, next);
+            // The edge step, with the shorter reach, has already been taken.
+            if (next.step == kDiagonalStep)
+                buckets_.erase(bucket);
+        }
+    }
+
+    void spread(const std::vector<IndexPoint>& pixels, const PendingStep& next)
+    {
+        const float reached = next.reaches();
+        std::vector<IndexPoint>& target = bucket(reached);
+        // Indexed, because the target could be the list being read if a sum ever rounded
+        // back to its own bucket.
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const IndexPoint p = pixels[i];
+            if (next.step == kAxialStep)
+                neighbours_.collectEdgeNeighbours(p);
+            else
+                neighbours_.collectDiagonalNeighbours(p);
+            for (const IndexPoint& q : neighbours_.points)
+                if (unreached(q))
+                    reach(q, reached, target);
+        }
+    }
+
+    const StatusArray& status_;
+    blitz::Array<DistancePair, 2>& distances_;
+    const int component_;
+    const int classBit_;
+    NeighbourCollector neighbours_;
+    Buckets buckets_;
+    StepQueue steps_;
+};
+
+} // namespace
+
+blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status)
+{
+    blitz::Array<DistancePair, 2> distances(status.lbound(), status.extent());
+    if (distances.numElements() == 0)
+        return distances;
+    seedDistancePairs(distances, status);
+    DistancePass(status, distances, 0, LmKeep).run();
+    DistancePass(status, distances, 1, LmDelete).run();
+    return distances;
+}
