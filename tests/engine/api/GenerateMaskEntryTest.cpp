@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -171,6 +173,45 @@ TEST(GenerateMaskEntry, AnalysisRequirementAndBorrowingSubSessions)
     for (const int s : f.statuses())
         EXPECT_EQ(s & LmBlend, 0);
     EXPECT_EQ(f.at(2, 3), LmDelete);
+}
+
+// The engine's own passes in each format, at a reduced working resolution so that the
+// 16-bit formats take their colours from the widened session image.
+TEST(GenerateMaskEntry, BlendsInEveryFormat)
+{
+    for (const int format : {LmFormatRgba8, LmFormatRgba16, LmFormatRgba16Half}) {
+        SCOPED_TRACE(format);
+        SessionFixture f(5, 7);
+        f.session->analysed = 1;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 7; ++c)
+                f.at(r, c) = r < 2 ? LmKeep : r == 2 ? LmBlend : LmDelete;
+        CutOut images(10, 14, format);
+        const int full = format == LmFormatRgba8 ? 0xff : format == LmFormatRgba16 ? 0xffff : 0x8000;
+        const auto alphaAt = [&](const std::vector<std::uint8_t>& bytes, int row, int column) {
+            if (format == LmFormatRgba8)
+                return int(bytes[std::size_t(row * images.stride() + column * 4 + 3)]);
+            std::uint16_t v;
+            std::memcpy(&v, &bytes[std::size_t(row * images.stride() + column * 8 + 6)], 2);
+            return int(v);
+        };
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 14; ++c) {
+                const std::size_t at = std::size_t(r * images.stride() + c * (images.stride() / 14));
+                std::fill_n(images.source.begin() + long(at), images.stride() / 14, std::uint8_t(0x40));
+                if (format == LmFormatRgba8) {
+                    images.source[at + 3] = 0xff;
+                } else {
+                    const std::uint16_t opaque = std::uint16_t(full);
+                    std::memcpy(&images.source[at + 6], &opaque, 2);
+                }
+            }
+        ASSERT_EQ(generate(f.session, f.status, images), LmOk);
+        EXPECT_TRUE(images.copied(0, 0));
+        EXPECT_EQ(alphaAt(images.output, 0, 0), full);
+        EXPECT_EQ(alphaAt(images.output, 9, 13), 0);
+        EXPECT_EQ(f.at(2, 3), LmBlend); // the marks are gone
+    }
 }
 
 TEST(GenerateMaskRecords, EdgesBecomeStrokesOfDistinctConsecutiveRowColumnPoints)
