@@ -124,6 +124,48 @@ LmImage* LmNewStatusImage(LmEngine* engine, int32_t width, int32_t height, int32
                           int32_t format, const void* data);
 int LmDeleteStatusImage(LmImage* image);
 
+/* Sessions. A session views the caller's image (format 1 only) and a sub-session a
+ * rectangle of its parent's area, optionally restricted by a mask (the placed image's
+ * bytes, non-zero inside); the caller keeps pixels and mask bytes alive and unchanged until
+ * the session ends. The constructors answer null when a check fails or the callback
+ * cancels; a sub-session's region must be non-empty and lie inside its parent's area.
+ * Ending a session also ends the sub-sessions made from it, whose handles become invalid. */
+LmSession* LmBeginSession(LmEngine* engine, int32_t width, int32_t height, int32_t stride, int32_t format,
+                          void* data, const LmAnalysisParams* params, LmProgressCallback callback,
+                          void* userData);
+LmSession* LmBeginSubSession(LmSession* parent, const LmPlacedImage* region, int32_t ownAnalysis,
+                             const LmAnalysisParams* params, LmProgressCallback callback, void* userData);
+int LmEndSession(LmSession* session, LmProgressCallback callback, void* userData);
+int LmSetAnalysisParams(LmSession* session, LmAnalysisParams params);
+
+/* Editing. The status image must cover the session's area (else LmBadImage). Select modes:
+ * 0 the marked pixels, 1 the connected areas of their analysis labels, 2 every pixel of
+ * their labels, 3 their connected same-label areas; modes other than 0 need an analysis
+ * (LmNeedsAnalysis). The strength 0 .. 7 chooses the label level. A selection's bytes
+ * (one per pixel, null for the whole rectangle) mark the stroke; a Set status source's
+ * bytes are the statuses to write, 0 for none. A null selection or source, or a source
+ * without bytes, gives LmNothingDone. A cancelled or failed call undoes only what it
+ * recorded itself and leaves nothing to redo. */
+int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection, uint8_t newStatus,
+             uint8_t allowedSet, int32_t mode, float strength, LmProgressCallback callback, void* userData);
+int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source, LmProgressCallback callback,
+                void* userData);
+
+/* The undo history: the caller opens a group before each editing call it wants undone as a
+ * unit. A null count pointer gives LmNothingDone. */
+int LmUndo(LmSession* session, LmProgressCallback callback, void* userData);
+int LmRedo(LmSession* session, LmProgressCallback callback, void* userData);
+int LmNewUndoGroup(LmSession* session);
+int LmClearUndoRedo(LmSession* session);
+int LmNumAvailableUndo(LmSession* session, int* count);
+int LmNumAvailableRedo(LmSession* session, int* count);
+
+/* Statuses between a sub-session's view of a status image and its parent's, as an undoable
+ * Set status in the session they land in (copy-in: the sub-session; merge-back: the
+ * parent). A top-level session gives LmBadSession. */
+int LmSubSessionCopyIn(LmSession* subSession, LmImage* image);
+int LmSubSessionMergeBack(LmSession* subSession, LmImage* image);
+
 /* Reduces an image of format 1 into the caller's destination by the factor 1, 2, 4 or 8
  * that makes the destination ceil(source / factor) in both directions; every channel of a
  * destination pixel is the median of that channel over a round block of source pixels.

@@ -79,6 +79,12 @@ void LmInImage::enrol()
     }
 }
 
+bool describesReadablePixels(const LmImage& image)
+{
+    return image.data && image.width > 0 && image.height > 0 &&
+           std::int64_t(image.stride) >= std::int64_t(image.width) * bytesPerPixel(image.format);
+}
+
 blitz::Array<std::uint8_t, 2> wrapImageArray(const LmImage& image)
 {
     return blitz::Array<std::uint8_t, 2>(static_cast<std::uint8_t*>(image.data),

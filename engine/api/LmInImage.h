@@ -52,6 +52,10 @@ private:
 // The image handle's object; the handle must have passed the image check.
 inline LmInImage& imageOf(LmImage* handle) { return static_cast<LmInImage&>(*handle); }
 
+// The caller's image can be read as described: pixels present, positive sizes, and rows no
+// shorter than their pixels (in 64 bits, so that a huge width cannot wrap).
+bool describesReadablePixels(const LmImage& image);
+
 // A byte view (row, column) over an image's pixels, lower bounds (0, 0), row step `stride`.
 // Neither copies nor owns the pixels.
 blitz::Array<std::uint8_t, 2> wrapImageArray(const LmImage& image);

@@ -8,14 +8,6 @@ namespace {
 
 constexpr std::uint32_t kStatusRowAlignment = 4;
 
-// The caller's image must be readable as described: pixels present, positive sizes, and
-// rows no shorter than their pixels (in 64 bits, so that a huge width cannot wrap).
-bool describesReadablePixels(const LmImage& image)
-{
-    return image.data && image.width > 0 && image.height > 0 &&
-           std::int64_t(image.stride) >= std::int64_t(image.width) * bytesPerPixel(image.format);
-}
-
 // Unassigned where the alpha (the fourth of four channels) is full, no status elsewhere.
 // Rows are stepped by whole pixels: the stride rounded down to a multiple of the pixel size.
 template <typename Channel>

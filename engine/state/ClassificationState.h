@@ -23,9 +23,11 @@
 #include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
+#include "engine/base/Progress.h"
 #include "engine/state/AnalysisWork.h"
 #include "engine/state/ClassificationParams.h"
 #include "engine/state/PendingChange.h"
+#include "engine/state/SelectionRule.h"
 #include "engine/state/StatusArrays.h"
 #include "engine/state/UndoHistory.h"
 
@@ -60,6 +62,25 @@ public:
     void undo();
     void redo();
 
+    // ---- Editing operations ----
+    // Selects the pixels of `type` (SelectType) under the protect rule of `rule`, stages
+    // their new statuses in the pending change and commits them, as a rule with one undo
+    // step. `mask` (null for the whole rectangle) covers `rect`; `level` (0 to 7) is the
+    // partition level plus one that the label types follow. The analysis is re-partitioned
+    // first when its level differs. Throws LmExCancel and std::bad_alloc.
+    void select(const IndexRect& rect, const StatusArray* mask, StatusArray& status, int type,
+                const SelectionRule& rule, int level, ProgressSpan span);
+    // Writes every non-zero byte of `source` over a non-zero status of `status` (flags
+    // included, no protect rule) as one undo step, also when nothing changes. Throws
+    // std::bad_alloc before any status changes.
+    void setStatus(StatusArray& status, const StatusArray& source);
+    // A sub-session without an analysis of its own takes over its analysed parent's
+    // analysis over its rectangle, as windows sharing the parent's storage.
+    void syncFromParent();
+    // The state whose analysis the editing operations follow: the parent's for a
+    // sub-session that borrows it, else this one.
+    ClassificationState& analysisOwner() { return parent != nullptr && !ownAnalysis ? *parent : *this; }
+
     // ---- Analysis parameters ----
     ClassificationParams params = kUnsetClassificationParams; // in force
     // The parameters each product was last computed with: one per analysis channel (0 to
@@ -90,6 +111,9 @@ public:
     blitz::Array<std::int32_t, 2> classLabelView;
     std::int32_t classCount = 0;
     std::int32_t partitionLevel = -1;
+    // Held by partitionLevel while the labels are partly rewritten by an interrupted
+    // partition: it matches no level, so the next request partitions again.
+    static constexpr std::int32_t kPartitionInterrupted = -2;
 
     // ---- Analysis work sharing ----
     GradientWork gradientWork;

@@ -14,9 +14,10 @@ void UndoHistory::beginGroup()
 
 void UndoHistory::dropOldestGroup()
 {
-    undoList_.pop_front();
-    while (!undoList_.empty() && undoList_.front() != nullptr)
+    do {
         undoList_.pop_front();
+        ++dropped_;
+    } while (!undoList_.empty() && undoList_.front() != nullptr);
 }
 
 void UndoHistory::recordStep(StepPtr step)
@@ -65,8 +66,21 @@ void UndoHistory::clearRedo()
     nRedo_ = 0;
 }
 
+void UndoHistory::rollBackTo(std::uint64_t position, ClassificationState& target)
+{
+    while (!undoList_.empty() && this->position() > position) {
+        if (undoList_.back() == nullptr)
+            --nUndo_;
+        else
+            undoList_.back()->undo(target);
+        undoList_.pop_back();
+    }
+    clearRedo();
+}
+
 void UndoHistory::clear()
 {
+    dropped_ += undoList_.size();
     undoList_.clear();
     nUndo_ = 0;
     clearRedo();

@@ -34,6 +34,13 @@ public:
     void clearRedo();
     void clear();
 
+    // Where the history ends now; groups and steps recorded later lie beyond it.
+    std::uint64_t position() const { return dropped_ + undoList_.size(); }
+    // Undoes and forgets every group and step recorded since `position`, newest first, and
+    // discards the redo list: an operation that fails rolls back its own changes and
+    // leaves the earlier groups as they were.
+    void rollBackTo(std::uint64_t position, ClassificationState& target);
+
     std::int32_t undoCount() const { return nUndo_; }
     std::int32_t redoCount() const { return nRedo_; }
     std::int32_t capacity() const { return maxUndo_; }
@@ -44,6 +51,7 @@ private:
     std::int32_t nUndo_ = 0;
     std::int32_t nRedo_ = 0;
     std::int32_t maxUndo_;
+    std::uint64_t dropped_ = 0; // entries dropped from the front since the history began
     // A null entry opens each group; the group's steps follow in recording order.
     std::deque<StepPtr> undoList_;
     // Each undone group: a null entry followed by its steps, newest first.

@@ -20,15 +20,26 @@ inline blitz::Array<ImagePixel8, 2> makeImage(const IndexRect& r)
     return image;
 }
 
-// A status array of the given domain filled row by row from `values`.
-inline StatusArray makeStatus(const IndexRect& r, std::initializer_list<int> values)
+// An array of the given domain filled row by row from `values`.
+template <typename T>
+blitz::Array<T, 2> makeArray(const IndexRect& r, std::initializer_list<int> values)
 {
-    StatusArray a(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+    blitz::Array<T, 2> a(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
     auto it = values.begin();
     for (int row = r.lboundRow; row <= r.uboundRow; ++row)
         for (int column = r.lboundColumn; column <= r.uboundColumn; ++column)
-            a(row, column) = std::uint8_t(*it++);
+            a(row, column) = T(*it++);
     return a;
+}
+
+inline StatusArray makeStatus(const IndexRect& r, std::initializer_list<int> values)
+{
+    return makeArray<std::uint8_t>(r, values);
+}
+
+inline blitz::Array<std::int32_t, 2> makeLabels(const IndexRect& r, std::initializer_list<int> values)
+{
+    return makeArray<std::int32_t>(r, values);
 }
 
 inline std::vector<int> bytesOf(const StatusArray& a)

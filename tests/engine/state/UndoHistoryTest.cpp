@@ -165,6 +165,58 @@ TEST_F(UndoHistoryTest, ClearingDeletesEveryStepExactlyOnce)
     EXPECT_EQ(takeLog(), (Log{"delete f"}));
 }
 
+// A failed operation rolls back to where the history stood when it began: its own steps
+// and any group it opened, never a step or group recorded before.
+TEST_F(UndoHistoryTest, RollBackUndoesOnlyWhatWasRecordedSinceThePosition)
+{
+    UndoHistory h(200);
+    h.beginGroup();
+    h.recordStep(step("earlier"));
+    h.beginGroup(); // the caller's group for the failing operation
+    const auto start = h.position();
+    h.recordStep(step("own1"));
+    h.recordStep(step("own2"));
+    h.rollBackTo(start, target);
+    EXPECT_EQ(takeLog(), (Log{"undo own2", "delete own2", "undo own1", "delete own1"}));
+    EXPECT_EQ(h.undoCount(), 2);
+
+    // With no step recorded the rollback touches nothing, not even the caller's empty group.
+    h.rollBackTo(h.position(), target);
+    EXPECT_EQ(takeLog(), Log{});
+    EXPECT_EQ(h.undoCount(), 2);
+
+    // A group the operation opened itself (because redo groups existed) goes with it, and
+    // so do the redo groups.
+    h.undo(target);
+    takeLog();
+    const auto afterUndo = h.position();
+    h.recordStep(step("own3"));
+    EXPECT_EQ(h.undoCount(), 2);
+    h.rollBackTo(afterUndo, target);
+    EXPECT_EQ(takeLog(), (Log{"undo own3", "delete own3"}));
+    EXPECT_EQ(h.undoCount(), 1);
+    EXPECT_EQ(h.redoCount(), 0);
+    h.undo(target);
+    EXPECT_EQ(takeLog(), (Log{"undo earlier"}));
+}
+
+TEST_F(UndoHistoryTest, RollBackKeepsItsPlaceWhenTheOldestGroupIsDropped)
+{
+    UndoHistory h(2);
+    h.recordStep(step("a"));
+    h.beginGroup();
+    h.recordStep(step("b"));
+    const auto start = h.position();
+    h.beginGroup(); // drops group a
+    h.recordStep(step("c"));
+    takeLog();
+    h.rollBackTo(start, target);
+    EXPECT_EQ(takeLog(), (Log{"undo c", "delete c"}));
+    EXPECT_EQ(h.undoCount(), 1);
+    h.undo(target);
+    EXPECT_EQ(takeLog(), (Log{"undo b"}));
+}
+
 TEST_F(UndoHistoryTest, StateUndoAndRedoEmptyThePendingRectangleEvenWithNothingToDo)
 {
     target.pending.changedRect = IndexRect(0, 0, 0, 0);

@@ -1,0 +1,21 @@
+// The engine-side form of a placed image: its rectangle in image coordinates and, when it
+// has bytes, a view of them indexed in the same coordinates.
+#pragma once
+
+#include "engine/api/LmEngine.h"
+#include "engine/base/IndexRect.h"
+#include "engine/state/StatusArrays.h"
+
+struct LmMaskDomain {
+    IndexRect rect;   // rows y .. y + height - 1, columns x .. x + width - 1
+    bool hasMask = false;
+    StatusArray mask; // over the caller's bytes, first index (y, x); empty without bytes
+};
+
+// Rows y .. y + height - 1 and columns x .. x + width - 1 of a placed image.
+IndexRect placedRect(const LmPlacedImage& placed);
+
+// Views the caller's bytes (one byte per pixel, row step `stride`) without copying them;
+// the caller keeps them alive and unchanged while the view is used. Nothing is checked: a
+// zero or negative width or height gives an empty rectangle and no mask view.
+LmMaskDomain makeMaskArrays(const LmPlacedImage& placed);
