@@ -151,6 +151,24 @@ int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection,
 int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source, LmProgressCallback callback,
                 void* userData);
 
+/* Automatic editing, each as one undo step in the caller's open group.
+ * LmAutoFill gives every unassigned pixel of the session, or of `area` (its x, y, width and
+ * height only; clipped to the session), the class opposite to `reference` (2 Keep, 4 Delete,
+ * 0 for the class of the first Keep or Delete pixel in reading order), after a band of
+ * Blend discs `blendWidth` times the local edge width along the reference border when the
+ * session has an analysis. LmNothingDone for another reference, for an area on a
+ * sub-session, and when no reference is found.
+ * LmAutoComplex and LmDespeckleSelection continue the Select just before them: the first
+ * lays the Blend band where its selection meets the opposite class (discs `widthFactor`
+ * times the local edge width), the second closes the gaps the selection encloses that fit a
+ * square of `strength` (0 changes nothing). Both need an analysis (LmNeedsAnalysis). */
+int LmAutoFill(LmSession* session, LmImage* image, const LmPlacedImage* area, uint8_t reference, float blendWidth,
+               LmProgressCallback callback, void* userData);
+int LmAutoComplex(LmSession* session, LmImage* image, float widthFactor, LmProgressCallback callback,
+                  void* userData);
+int LmDespeckleSelection(LmSession* session, LmImage* image, uint8_t strength, LmProgressCallback callback,
+                         void* userData);
+
 /* The undo history: the caller opens a group before each editing call it wants undone as a
  * unit. A null count pointer gives LmNothingDone. */
 int LmUndo(LmSession* session, LmProgressCallback callback, void* userData);

@@ -1,18 +1,9 @@
 #include "engine/state/PartitionSeam.h"
 
-#include <stdexcept>
-
-namespace {
-
-void partitionUnavailable(ClassificationState&, ProgressSpan)
-{
-    throw std::logic_error("The colour partition is not available in this build.");
-}
-
-} // namespace
+#include "engine/analysis/classification/Partition.h"
 
 PartitionFunction& partitionFunction()
 {
-    static PartitionFunction function = partitionUnavailable;
+    static PartitionFunction function = classification::partitionClasses;
     return function;
 }

@@ -10,6 +10,6 @@ class ClassificationState;
 // rewritten.
 using PartitionFunction = void (*)(ClassificationState& owner, ProgressSpan span);
 
-// The function in use, process-wide. The colour partition installs itself as the default;
-// tests may replace it and must put the previous one back.
+// The function in use, process-wide: the colour partition unless a test replaced it, which
+// must put the previous one back.
 PartitionFunction& partitionFunction();

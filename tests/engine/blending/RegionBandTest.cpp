@@ -1,0 +1,95 @@
+#include "engine/blending/RegionBand.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/blending/BlendTestSupport.h"
+
+namespace {
+
+constexpr StatusByte kKeep = 0x02;
+constexpr StatusByte kInPass = 0x80;
+
+Rgb8 rgbOf(const ImagePixel8& p) { return Rgb8(p[0], p[1], p[2]); }
+bool sameColour(const Rgb8& a, const Rgb8& b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+TEST(RegionBand, EveryPixelTakesTheNearestReferenceColourFromInsideTheView)
+{
+    const IndexRect whole(0, 0, 4, 11);
+    StatusArray status = arrayOver<StatusByte>(whole);
+    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(whole);
+    status = 0x01;
+    image = ImagePixel8(9, 9, 9, 255);
+    const ImagePixel8 reference(50, 60, 70, 255);
+    status(2, 3) = kKeep;
+    image(2, 3) = reference;
+    // A Keep pixel just outside the view, as near to (2, 2) as the one inside: it must not
+    // be read, though the forward sweep would prefer it.
+    status(2, 1) = kKeep;
+    image(2, 1) = ImagePixel8(250, 250, 250, 255);
+
+    const IndexRect view(1, 2, 3, 9);
+    const blitz::Array<Rgb8, 2> band = buildRegionBand(image, viewOf(status, view), kKeep, 0.5f, {});
+
+    EXPECT_EQ(domainOf(band), view);
+    for (int i = view.lboundRow; i <= view.uboundRow; ++i)
+        for (int j = view.lboundColumn; j <= view.uboundColumn; ++j)
+            EXPECT_TRUE(sameColour(band(i, j), rgbOf(reference))) << i << ", " << j;
+}
+
+TEST(RegionBand, EmptyViewGivesEmptyBand)
+{
+    StatusArray status = arrayOver<StatusByte>(IndexRect(0, 0, 3, 3));
+    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(IndexRect(0, 0, 3, 3));
+    EXPECT_EQ(buildRegionBand(image, status(blitz::Range(2, 1), blitz::Range::all()), kKeep, 0.0f, {}).numElements(),
+              0);
+}
+
+TEST(RegionBand, RelaxationSweepsFollowEdgeSmoothness)
+{
+    // Keep 100 | band pixel | Keep 140 in one row: the band pixel first takes 100 (the
+    // first of two equal offers), then 130 after one sweep and 115 after two.
+    struct Case {
+        float smoothness;
+        int expected;
+    };
+    const Case cases[] = {{0.0f, 130}, {0.01f, 130}, {0.0102f, 115}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.smoothness);
+        const IndexRect row(0, 0, 0, 2);
+        StatusArray status = arrayOver<StatusByte>(row);
+        blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(row);
+        status(0, 0) = kKeep;
+        status(0, 1) = kInPass | 0x01;
+        status(0, 2) = kKeep;
+        image(0, 0) = ImagePixel8(100, 100, 100, 255);
+        image(0, 1) = ImagePixel8(7, 7, 7, 255);
+        image(0, 2) = ImagePixel8(140, 140, 140, 255);
+        const blitz::Array<Rgb8, 2> band = buildRegionBand(image, status, kKeep, c.smoothness, {});
+        EXPECT_TRUE(sameColour(band(0, 1), Rgb8(c.expected, c.expected, c.expected)));
+        EXPECT_TRUE(sameColour(band(0, 0), Rgb8(100, 100, 100)));
+        EXPECT_TRUE(sameColour(band(0, 2), Rgb8(140, 140, 140)));
+    }
+}
+
+TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
+{
+    const IndexRect column(0, 0, 1099, 0);
+    StatusArray status = arrayOver<StatusByte>(column);
+    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(column);
+    status = 0x01;
+    image = ImagePixel8(1, 2, 3, 255);
+
+    ProgressRecorder recorder;
+    buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&recorder, 0.0f));
+    const std::vector<float> expected = {0.0f,           0.0f,           512.0f / 1100, 1024.0f / 1100,
+                                         75.0f / 1100,   587.0f / 1100,  1099.0f / 1100};
+    ASSERT_EQ(recorder.positions.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_FLOAT_EQ(recorder.positions[k], expected[k]) << k;
+
+    ProgressRecorder canceller;
+    canceller.cancelAtReport = 5; // the first report of the backward sweep
+    EXPECT_THROW(buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&canceller, 0.0f)), LmExCancel);
+}
+
+} // namespace
