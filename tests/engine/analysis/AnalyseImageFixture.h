@@ -1,6 +1,7 @@
 // A session state over a small synthetic photograph for tests that run whole analyses.
 #pragma once
 
+#include "engine/analysis/classification/SegmentationStage.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/state/ClassificationState.h"
@@ -58,6 +59,51 @@ struct AnalysedImage {
     ClassificationState state{image, nullptr, true};
 
     AnalysedImage() { useSmallImageParameters(state); }
+};
+
+// Marks one element of every product of the segmentation with a value its pass would not write
+// back, and tells afterwards which of them a pass rewrote (and whether the filtered image was
+// made anew).
+struct RecomputeProbes {
+    static constexpr std::int32_t kBinMark = 987654;
+
+    ClassificationState& state;
+    const AnalysisPixel* filtered;
+    int row;
+    int column;
+    std::uint8_t priorityMark;
+    std::uint8_t widthMark;
+    std::int32_t otherLabel;
+
+    explicit RecomputeProbes(ClassificationState& s)
+        : state(s), filtered(s.analysisImage.data()), row(s.analysisRect.lboundRow + 3), column(s.analysisRect.lboundColumn + 3)
+    {
+        classification::Histogram1D& h = histogram();
+        h.bin(h.firstBin()) = kBinMark;
+        mode().peakCount = kBinMark;
+        // Bytes are marked with a value their pass did not write there.
+        priorityMark = std::uint8_t(state.gradientView(row, column)[0] ^ 0x55);
+        widthMark = std::uint8_t(state.gradientView(row, column)[2] ^ 0x55);
+        state.gradientView(row, column)[0] = priorityMark;
+        state.gradientView(row, column)[2] = widthMark;
+        // A label of another segment, so the partition still finds a valid one.
+        otherLabel = state.segmentLabelView(row, column) == 0 ? 1 : 0;
+        state.segmentLabelView(row, column) = otherLabel;
+    }
+
+    classification::Histogram1D& histogram() const
+    {
+        blitz::Array<classification::Histogram1D, 2> channel = state.cellGrid->channel(2);
+        return channel(channel.lbound(0) + 1, channel.lbound(1) + 1);
+    }
+    classification::HistogramMode& mode() const { return state.modeLists->channels[4][1]; }
+
+    bool filterRebuilt() const { return state.analysisImage.data() != filtered; }
+    bool histogramsRebuilt() const { return histogram().bin(histogram().firstBin()) != kBinMark; }
+    bool modesRebuilt() const { return mode().peakCount != kBinMark; }
+    bool gradientRebuilt() const { return state.gradientView(row, column)[0] != priorityMark; }
+    bool widthsRebuilt() const { return state.gradientView(row, column)[2] != widthMark; }
+    bool labelsRebuilt() const { return state.segmentLabelView(row, column) != otherLabel; }
 };
 
 } // namespace fixture

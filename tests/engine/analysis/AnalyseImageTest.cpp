@@ -16,6 +16,7 @@
 
 using classification::analyse;
 using fixture::AnalysedImage;
+using fixture::RecomputeProbes;
 
 namespace {
 
@@ -83,48 +84,6 @@ TEST(AnalyseImage, SegmentsAPhotographAndPartitionsItsSegments)
     EXPECT_GT(progress.fractions.back(), 0.648f); // the partition reports its first row
 }
 
-// Marks one element of every product of the segmentation with a value its pass would not write
-// back, and tells afterwards which of them a pass rewrote.
-struct RecomputeProbes {
-    static constexpr std::int32_t kBinMark = 987654;
-
-    ClassificationState& state;
-    int row;
-    int column;
-    std::uint8_t priorityMark;
-    std::uint8_t widthMark;
-    std::int32_t otherLabel;
-
-    explicit RecomputeProbes(ClassificationState& s)
-        : state(s), row(s.analysisRect.lboundRow + 3), column(s.analysisRect.lboundColumn + 3)
-    {
-        classification::Histogram1D& h = histogram();
-        h.bin(h.firstBin()) = kBinMark;
-        mode().peakCount = kBinMark;
-        // Bytes are marked with a value their pass did not write there.
-        priorityMark = std::uint8_t(state.gradientView(row, column)[0] ^ 0x55);
-        widthMark = std::uint8_t(state.gradientView(row, column)[2] ^ 0x55);
-        state.gradientView(row, column)[0] = priorityMark;
-        state.gradientView(row, column)[2] = widthMark;
-        // A label of another segment, so the partition still finds a valid one.
-        otherLabel = state.segmentLabelView(row, column) == 0 ? 1 : 0;
-        state.segmentLabelView(row, column) = otherLabel;
-    }
-
-    classification::Histogram1D& histogram() const
-    {
-        blitz::Array<classification::Histogram1D, 2> channel = state.cellGrid->channel(2);
-        return channel(channel.lbound(0) + 1, channel.lbound(1) + 1);
-    }
-    classification::HistogramMode& mode() const { return state.modeLists->channels[4][1]; }
-
-    bool histogramsRebuilt() const { return histogram().bin(histogram().firstBin()) != kBinMark; }
-    bool modesRebuilt() const { return mode().peakCount != kBinMark; }
-    bool gradientRebuilt() const { return state.gradientView(row, column)[0] != priorityMark; }
-    bool widthsRebuilt() const { return state.gradientView(row, column)[2] != widthMark; }
-    bool labelsRebuilt() const { return state.segmentLabelView(row, column) != otherLabel; }
-};
-
 TEST(AnalyseImage, ARepeatedAnalysisRecomputesOnlyWhatItsChangedParametersReach)
 {
     struct Case {
@@ -149,13 +108,12 @@ TEST(AnalyseImage, ARepeatedAnalysisRecomputesOnlyWhatItsChangedParametersReach)
         SCOPED_TRACE(c.change);
         AnalysedImage s;
         analyse(s.state, nullptr, ProgressSpan());
-        const AnalysisPixel* filtered = s.state.analysisImage.data();
         const RecomputeProbes probes(s.state);
 
         c.apply(s.state);
         analyse(s.state, nullptr, ProgressSpan());
 
-        EXPECT_EQ(s.state.analysisImage.data() != filtered, c.filter);
+        EXPECT_EQ(probes.filterRebuilt(), c.filter);
         EXPECT_EQ(probes.histogramsRebuilt(), c.histograms);
         EXPECT_EQ(probes.modesRebuilt(), c.modes);
         EXPECT_EQ(probes.gradientRebuilt(), c.gradient);
