@@ -68,8 +68,9 @@ void timeStages(LmEngine* engine, QImage& photo, const char* threads)
     const double partition = secondsOf([&] { classification::partitionClasses(state, ProgressSpan()); });
     const double outlines = secondsOf([&] { classification::traceOutlines(state, ProgressSpan()); });
     std::printf("stages, %s: filtering %.3f s, colour levels %.3f s, segmentation %.3f s (of it cell histograms "
-                "%.3f s), clean-up %.3f s, partition %.3f s, outlines %.3f s; %d segments\n",
-                threads, filtering, levels, segmentation, histograms, cleanup, partition, outlines, state.segmentCount);
+                "%.3f s), clean-up %.3f s, partition %.3f s, outlines %.3f s; cell size %d, %d segments\n",
+                threads, filtering, levels, segmentation, histograms, cleanup, partition, outlines,
+                state.params.resolution, state.segmentCount);
     LmEndSession(session, nullptr, nullptr);
 }
 
