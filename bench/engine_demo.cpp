@@ -1,11 +1,17 @@
 // Cuts an object out of a photograph through the engine's public entry points only, as the
 // application will, and reports the time of each stage, the peak memory and, given a ground
-// truth, the alpha error over the trimap's unknown pixels.
-#include "engine/api/LmEngine.h"
+// truth, the alpha error over the trimap's unknown pixels. The last line sums it up as
+//   sad=... mse=... analyse_s=... generate_s=... peak_mb=...
+// with "-" for a figure that does not exist.
+#include "tests/engine/endtoend/CutOutRoad.h"
+#include "tests/engine/endtoend/MattingData.h"
 
 #include <QImage>
+#include <QString>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,20 +19,41 @@ namespace {
 
 struct Options {
     std::string image, trimap, truth, output;
+    matting::BlendMethod method = matting::BlendMethod::Octaves;
 };
+
+bool parseMethod(const std::string& name, matting::BlendMethod& method)
+{
+    if (name == "octaves")
+        method = matting::BlendMethod::Octaves;
+    else if (name == "membrane")
+        method = matting::BlendMethod::Membrane;
+    else if (name == "palette")
+        method = matting::BlendMethod::Palette;
+    else
+        return false;
+    return true;
+}
 
 bool parse(int argc, char** argv, Options& o)
 {
+    if (argc % 2 == 0)
+        return false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string key = argv[i];
         const std::string value = argv[i + 1];
-        if (key == "--image") o.image = value;
-        else if (key == "--trimap") o.trimap = value;
-        else if (key == "--truth") o.truth = value;
-        else if (key == "--output") o.output = value;
-        else return false;
+        if (key == "--image")
+            o.image = value;
+        else if (key == "--trimap")
+            o.trimap = value;
+        else if (key == "--truth")
+            o.truth = value;
+        else if (key == "--output")
+            o.output = value;
+        else if (key != "--method" || !parseMethod(value, o.method))
+            return false;
     }
-    return !o.image.empty();
+    return !o.image.empty() && !o.trimap.empty();
 }
 
 long peakResidentMb()
@@ -43,32 +70,106 @@ long peakResidentMb()
     return kb < 0 ? -1 : kb / 1024;
 }
 
+std::string figure(double value, const char* format)
+{
+    if (!(value >= 0))
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void printStage(const char* name, double seconds)
+{
+    std::printf("  %-14s %8.3f s\n", name, seconds);
+}
+
+struct Summary {
+    matting::AlphaError error;
+    double analyse = -1;
+    double generate = -1;
+
+    void print() const
+    {
+        const long peak = peakResidentMb();
+        std::printf("sad=%s mse=%s analyse_s=%s generate_s=%s peak_mb=%s\n", figure(error.sad, "%.3f").c_str(),
+                    figure(error.mse, "%.5f").c_str(), figure(analyse, "%.3f").c_str(),
+                    figure(generate, "%.3f").c_str(), peak < 0 ? "-" : std::to_string(peak).c_str());
+    }
+};
+
+int fail(const Summary& summary, const std::string& message)
+{
+    std::fprintf(stderr, "engine_demo: %s\n", message.c_str());
+    std::fflush(stderr);
+    summary.print();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: engine_demo --image FILE [--trimap FILE] [--truth FILE] [--output FILE]\n");
+        std::fprintf(stderr, "usage: engine_demo --image FILE --trimap FILE [--truth FILE] [--output FILE]\n"
+                             "                   [--method octaves|membrane|palette]\n"
+                             "  trimap: 0 Delete, 255 Keep, anything else Blend; stretched over the image if its size differs\n");
         return 2;
     }
-    QImage image(QString::fromStdString(o.image));
-    if (image.isNull()) {
-        std::fprintf(stderr, "cannot read image %s\n", o.image.c_str());
-        return 1;
-    }
-    image = image.convertToFormat(QImage::Format_RGBA8888);
+    Summary summary;
 
-    LmEngine* engine = LmInit();
-    LmImage* status = LmNewStatusImage(engine, image.width(), image.height(), int32_t(image.bytesPerLine()),
-                                       LmFormatRgba8, image.constBits());
-    if (!status) {
-        std::fprintf(stderr, "the engine refused the image\n");
-        LmFinish(engine);
-        return 1;
+    auto start = std::chrono::steady_clock::now();
+    const QImage photograph = matting::loadPhotograph(o.image);
+    if (photograph.isNull())
+        return fail(summary, "cannot read image " + o.image);
+    const QImage trimap = matting::loadTrimap(o.trimap);
+    if (trimap.isNull())
+        return fail(summary, "cannot read trimap " + o.trimap);
+    QImage truth;
+    if (!o.truth.empty()) {
+        truth = matting::loadMatte(o.truth);
+        if (truth.isNull())
+            return fail(summary, "cannot read ground truth " + o.truth);
+        if (!matting::comparable(photograph, trimap, truth))
+            return fail(summary, "the image, its trimap and its ground truth differ in size");
     }
-    std::printf("image %dx%d, status image stride %d\n", image.width(), image.height(), status->stride);
-    LmFinish(engine);
-    std::printf("sad=- mse=- analyse_s=- generate_s=- peak_mb=%ld\n", peakResidentMb());
+    std::printf("image %s: %d x %d, %d-bit channels\n", o.image.c_str(), photograph.width(), photograph.height(),
+                photograph.format() == QImage::Format_RGBA64 ? 16 : 8);
+    printStage("read", secondsSince(start));
+
+    const matting::CutOutRun run = matting::cutOut(photograph, trimap, o.method);
+    if (run.workingWidth > 0)
+        std::printf("working image %d x %d (divisor %d)\n", run.workingWidth, run.workingHeight, run.divisor);
+    for (const matting::StageTime& stage : run.stages)
+        printStage(stage.name.c_str(), stage.seconds);
+    summary.analyse = run.seconds("analyse");
+    summary.generate = run.seconds("generate");
+    if (!run.failure.empty())
+        return fail(summary, run.failure);
+
+    if (run.cutOut.isNull()) {
+        std::printf("no cut-out: the engine cannot generate masks yet\n");
+        summary.print();
+        return 0;
+    }
+    if (!o.output.empty()) {
+        start = std::chrono::steady_clock::now();
+        if (!run.cutOut.save(QString::fromStdString(o.output), "PNG"))
+            return fail(summary, "cannot write the cut-out to " + o.output);
+        printStage("write", secondsSince(start));
+    }
+    if (!truth.isNull()) {
+        summary.error = matting::cutOutError(run.cutOut, trimap, truth);
+        const matting::AlphaError baseline = matting::halfCoverageError(trimap, truth);
+        std::printf("unknown pixels %zu, mean |alpha - truth| %.4f (constant 0.5: %.4f)\n",
+                    summary.error.unknownPixels, summary.error.meanAbsolute, baseline.meanAbsolute);
+    }
+    summary.print();
     return 0;
 }

@@ -8,8 +8,10 @@ bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
 
 mkdir -p "$root/out"
+log="$root/out/GT05-demo.txt"
 "$root/build/bench/engine_demo" \
   --image "$data/input/GT05.png" --trimap "$data/trimap1/GT05.png" --truth "$data/gt/GT05.png" \
-  --output "$root/out/GT05-cutout.png"
+  --output "$root/out/GT05-cutout.png" | tee "$log"
+echo
 [ -f "$root/out/GT05-cutout.png" ] && echo "Cut-out written to $root/out/GT05-cutout.png"
-true
+tail -n 1 "$log"
