@@ -80,6 +80,14 @@ SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* la
 }
 
 template <typename T>
+Vec3 sampleMean(const ColourSample<T>* first, const ColourSample<T>* last)
+{
+    const Vec3 sums = sampleSums(first, last);
+    const double inverseCount = 1.0 / double(last - first);
+    return {sums[0] * inverseCount, sums[1] * inverseCount, sums[2] * inverseCount};
+}
+
+template <typename T>
 void clusterMoments(ColourCluster<T>& c)
 {
     c.moments = sampleMoments(c.samples.data(), c.samples.data() + c.samples.size());
@@ -191,6 +199,8 @@ template Vec3 sampleSums(const ColourSample<std::uint8_t>*, const ColourSample<s
 template Vec3 sampleSums(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template SymMatrix3 sampleMoments(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
 template SymMatrix3 sampleMoments(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template Vec3 sampleMean(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
+template Vec3 sampleMean(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template void clusterMoments(ColourCluster<std::uint8_t>&);
 template void clusterMoments(ColourCluster<std::uint16_t>&);
 template Vec3 clusterMean(const ColourCluster<std::uint8_t>&);
