@@ -1,6 +1,7 @@
 #include "engine/blending/palette/ColourMedian.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "engine/blending/palette/PaletteWorkers.h"
 
@@ -19,13 +20,31 @@ T medianOfThree(T a, T b, T c)
 
 // Orders three values so that low <= middle <= high.
 template <typename T>
-void sortColumn(T& low, T& middle, T& high)
+void sortThree(T& low, T& middle, T& high)
 {
     const T a = std::min(low, middle), b = std::max(low, middle);
     const T c = std::min(b, high);
     high = std::max(b, high);
     low = std::min(a, c);
     middle = std::max(a, c);
+}
+
+// The median of the 3 x 3 window whose rows start at the three pointers, from its sorted
+// columns: the median of the largest column minimum, the median of the column medians and
+// the smallest column maximum.
+template <typename T>
+T medianOfNine(const T* above, const T* here, const T* below)
+{
+    T low[3], middle[3], high[3];
+    for (int i = 0; i < 3; ++i) {
+        low[i] = above[i];
+        middle[i] = here[i];
+        high[i] = below[i];
+        sortThree(low[i], middle[i], high[i]);
+    }
+    const T lows = std::max(std::max(low[0], low[1]), low[2]);
+    const T highs = std::min(std::min(high[0], high[1]), high[2]);
+    return medianOfThree(lows, medianOfThree(middle[0], middle[1], middle[2]), highs);
 }
 
 } // namespace
@@ -52,28 +71,21 @@ void ColourMedian<T>::smooth(const ColourImage<T>& image, ProgressSpan& span, co
                 line[c + 1] = image(y, rect_.lboundColumn + std::clamp(c, 0, columns - 1))[k];
         }
         runPaletteItems(bands.runs, [&](int band) {
-            std::vector<T> low(width), middle(width), high(width);
+            // Unit-stride rows and local copies of every bound, so the compiler can take many
+            // columns at once: stores of byte samples could otherwise alias the bounds.
+            const std::size_t paddedColumns = width, innerColumns = std::size_t(columns);
+            const std::ptrdiff_t stride = target.stride(1);
+            std::vector<T> row(innerColumns);
+            T* const medians = row.data();
             for (int r = bands.first(band); r < bands.first(band + 1); ++r) {
-                const T* above = &padded_[std::size_t(r) * width];
-                const T* here = above + width;
-                const T* below = here + width;
-                for (std::size_t c = 0; c < width; ++c) {
-                    low[c] = above[c];
-                    middle[c] = here[c];
-                    high[c] = below[c];
-                    sortColumn(low[c], middle[c], high[c]);
-                }
-                // The median of a 3 x 3 window from its sorted columns: the median of the
-                // largest column minimum, the median of the column medians and the smallest
-                // column maximum.
-                for (int c = 0; c < columns; ++c) {
-                    const T lows = std::max({low[std::size_t(c)], low[std::size_t(c) + 1], low[std::size_t(c) + 2]});
-                    const T highs =
-                        std::min({high[std::size_t(c)], high[std::size_t(c) + 1], high[std::size_t(c) + 2]});
-                    const T middles = medianOfThree(middle[std::size_t(c)], middle[std::size_t(c) + 1],
-                                                    middle[std::size_t(c) + 2]);
-                    target(rect_.lboundRow + r, rect_.lboundColumn + c)[k] = medianOfThree(lows, middles, highs);
-                }
+                const T* above = padded_.data() + std::size_t(r) * paddedColumns;
+                const T* here = above + paddedColumns;
+                const T* below = here + paddedColumns;
+                for (std::size_t c = 0; c < innerColumns; ++c)
+                    medians[c] = medianOfNine(above + c, here + c, below + c);
+                blitz::TinyVector<T, 3>* pixel = &target(rect_.lboundRow + r, rect_.lboundColumn);
+                for (std::size_t c = 0; c < innerColumns; ++c, pixel += stride)
+                    (*pixel)[k] = medians[c];
             }
         });
         span.set(reports[std::size_t(k)]);

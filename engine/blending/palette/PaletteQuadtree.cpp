@@ -230,8 +230,11 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
             const auto [firstRow, lastRow] = rowBlocks[std::size_t(b)];
             for (const auto& [firstColumn, lastColumn] : columnBlocks) {
                 PaletteCell& cell = coarser.cells(firstRow / 2, firstColumn / 2);
-                clusters.assign(1, ColourCluster<T>());
+                // The merged cluster keeps its storage from cell to cell.
+                clusters.resize(1);
                 ColourCluster<T>& merged = clusters[0];
+                merged.samples.clear();
+                merged.sampleValues.clear();
                 for (int i = firstRow; i <= lastRow; ++i)
                     for (int j = firstColumn; j <= lastColumn; ++j) {
                         PaletteCell& piece = finer.cells(i, j);
