@@ -3,18 +3,23 @@
 // with a 40-pixel Blend band between them. Palette levels span the whole area for both
 // sides, so this is the pipeline's largest working set.
 //
-// Usage: bench_palette [image] [8|16]   (default: the LadyBird photograph, 8-bit)
+// Usage: bench_palette [image|-] [8|16] [threads]
+//   (default: the LadyBird photograph, 8-bit, one thread per processor). The output checksum
+//   proves that a change to the pipeline leaves its result alone.
 // Qt before Blitz++, whose CT macro breaks Qt's headers.
 #include <QImage>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/base/ProcessorCount.h"
 #include "engine/blending/palette/ChoicesBlend.h"
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,20 @@ struct StageClock : orvane::utility::IiUI {
             marks.emplace_back(boundaries[marks.size()], std::chrono::duration<double>(Clock::now() - start).count());
     }
 };
+
+// FNV-1a over the output samples in row order.
+template <typename Pixel>
+std::uint64_t checksum(const blitz::Array<Pixel, 2>& image)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int r = image.lbound(0); r <= image.ubound(0); ++r)
+        for (int c = image.lbound(1); c <= image.ubound(1); ++c)
+            for (int k = 0; k < 4; ++k) {
+                hash ^= std::uint64_t(image(r, c)[k]);
+                hash *= 1099511628211ull;
+            }
+    return hash;
+}
 
 StatusArray hairStatus(int rows, int columns)
 {
@@ -90,6 +109,7 @@ int run(const QImage& image)
     }
     std::printf("  total           %8.2f s\n", total);
     std::printf("peak resident memory: %.0f MB before the call, %.0f MB after\n", before, peakMegabytes());
+    std::printf("output checksum: %016llx\n", static_cast<unsigned long long>(checksum(output)));
     return result;
 }
 
@@ -97,8 +117,13 @@ int run(const QImage& image)
 
 int main(int argc, char** argv)
 {
-    const std::string path = argc > 1 ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
+    const std::string path = argc > 1 && std::string(argv[1]) != "-" ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
     const bool sixteen = argc > 2 && std::string(argv[2]) == "16";
+    std::unique_ptr<orvane::utility::ForcedProcessorCount> threads;
+    if (argc > 3) {
+        threads = std::make_unique<orvane::utility::ForcedProcessorCount>(std::stoi(argv[3]));
+        std::printf("threads: %s\n", argv[3]);
+    }
     QImage image(QString::fromStdString(path));
     if (image.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());

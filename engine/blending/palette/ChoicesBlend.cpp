@@ -9,6 +9,7 @@
 #include "engine/blending/palette/PaletteQuadtree.h"
 #include "engine/blending/palette/PaletteSolve.h"
 #include "engine/blending/palette/PaletteUnmix.h"
+#include "engine/blending/palette/PaletteWorkers.h"
 
 namespace orvane::matting {
 
@@ -110,6 +111,11 @@ bool paletteEmpty(const PaletteLevels<T>& levels)
 template <typename Format>
 using Colours = ColourImage<typename Format::Sample>;
 
+// The solve's progress reports, and the bands of rows per report handed to the workers:
+// enough for every processor to stay busy while the rows' costs differ.
+constexpr int kSolveChunks = 16;
+constexpr int kSolveBandsPerChunk = 48;
+
 // Chooses the foreground and background colour of every solved pixel that reaches the
 // output. A pixel without any fit keeps the source colour in both images. Returns false,
 // with the reason, when a side has no sample: the climb of the first solved pixel would find
@@ -133,8 +139,7 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     }
 
     const Mask reaches = pixelsThatReachTheOutput(status, map);
-    SolveScratch scratch;
-    for (int y = out.lboundRow; y <= out.uboundRow; ++y) {
+    const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
             if (!reaches(y, x) || !solvedPixel(status, map, y, x))
                 continue;
@@ -148,8 +153,19 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
                 background(y, x)[k] = Sample(fit.background[std::size_t(k)]);
             }
         }
-        if (y % 2 == 0)
-            span.set(map.rowShare(y));
+    };
+    // Every pixel's solve stands alone, so the rows are shared among worker threads; the
+    // rows are taken in chunks, with a progress report (and a chance to cancel) before each.
+    const EvenRuns chunks(int(out.rows()), kSolveChunks);
+    for (int chunk = 0; chunk < chunks.runs; ++chunk) {
+        const int firstRow = out.lboundRow + chunks.first(chunk);
+        span.set(map.rowShare(firstRow));
+        const EvenRuns bands(chunks.first(chunk + 1) - chunks.first(chunk), kSolveBandsPerChunk);
+        runPaletteItems(bands.runs, [&](int band) {
+            SolveScratch scratch;
+            for (int y = firstRow + bands.first(band); y < firstRow + bands.first(band + 1); ++y)
+                solveRow(y, scratch);
+        });
     }
     return true;
 }

@@ -80,6 +80,14 @@ SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* la
 }
 
 template <typename T>
+Vec3 sampleMean(const ColourSample<T>* first, const ColourSample<T>* last)
+{
+    const Vec3 sums = sampleSums(first, last);
+    const double inverseCount = 1.0 / double(last - first);
+    return {sums[0] * inverseCount, sums[1] * inverseCount, sums[2] * inverseCount};
+}
+
+template <typename T>
 void clusterMoments(ColourCluster<T>& c)
 {
     c.moments = sampleMoments(c.samples.data(), c.samples.data() + c.samples.size());
@@ -143,42 +151,53 @@ void clusterPrincipalAxis(ColourCluster<T>& c)
 template <typename T>
 ColourCluster<T> splitCluster(ColourCluster<T>& c, double minDistance)
 {
-    ColourCluster<T> leaving;
     const std::size_t n = c.size();
     if (n == 0)
-        return leaving;
+        return ColourCluster<T>();
     const Vec3 mean = clusterMean(c);
     const double cut = project(c.axis, mean[0], mean[1], mean[2]);
+    const auto leaves = [&](const ColourSample<T>& s) { return project(c.axis, s[0], s[1], s[2]) > cut; };
 
-    std::vector<ColourSample<T>> keptSamples;
-    std::vector<float> keptValues;
-    keptSamples.reserve(n);
-    keptValues.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const ColourSample<T>& s = c.samples[i];
-        if (project(c.axis, s[0], s[1], s[2]) <= cut) {
-            keptSamples.push_back(s);
-            keptValues.push_back(c.sampleValues[i]);
-        } else {
-            leaving.samples.push_back(s);
-            leaving.sampleValues.push_back(c.sampleValues[i]);
+    // Measure the samples beyond the cut before moving any: a refused split then costs no
+    // copy. Their sums are taken in sample order, as the leaving cluster's own would be.
+    Vec3 leavingSums{0.0, 0.0, 0.0};
+    std::size_t leavingCount = 0;
+    for (const ColourSample<T>& s : c.samples)
+        if (leaves(s)) {
+            for (int k = 0; k < 3; ++k)
+                leavingSums[k] += s[k];
+            ++leavingCount;
         }
-    }
-    if (keptSamples.empty() || leaving.empty())
+    if (leavingCount == 0 || leavingCount == n)
         return ColourCluster<T>();
-
-    clusterPrincipalAxis(leaving);
-    const double leavingCount = double(leaving.size()), keptCount = double(keptSamples.size());
     double distance2 = 0.0;
     for (int k = 0; k < 3; ++k) {
-        const double delta = leaving.sums[k] / leavingCount - (c.sums[k] - leaving.sums[k]) / keptCount;
+        const double delta = leavingSums[k] / double(leavingCount) - (c.sums[k] - leavingSums[k]) / double(n - leavingCount);
         distance2 += delta * delta;
     }
     if (!(std::sqrt(distance2) > minDistance))
         return ColourCluster<T>();
 
-    c.samples.swap(keptSamples);
-    c.sampleValues.swap(keptValues);
+    // Accepted. The leaving part gets its storage before `c` changes, so that an allocation
+    // failure leaves `c` as it was; the kept samples then close up in place, in order.
+    ColourCluster<T> leaving;
+    leaving.samples.reserve(leavingCount);
+    leaving.sampleValues.reserve(leavingCount);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const ColourSample<T> s = c.samples[i];
+        if (leaves(s)) {
+            leaving.samples.push_back(s);
+            leaving.sampleValues.push_back(c.sampleValues[i]);
+        } else {
+            c.samples[kept] = s;
+            c.sampleValues[kept] = c.sampleValues[i];
+            ++kept;
+        }
+    }
+    c.samples.resize(kept);
+    c.sampleValues.resize(kept);
+    clusterPrincipalAxis(leaving);
     for (int k = 0; k < 6; ++k)
         c.moments[k] -= leaving.moments[k];
     for (int k = 0; k < 3; ++k)
@@ -191,6 +210,8 @@ template Vec3 sampleSums(const ColourSample<std::uint8_t>*, const ColourSample<s
 template Vec3 sampleSums(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template SymMatrix3 sampleMoments(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
 template SymMatrix3 sampleMoments(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template Vec3 sampleMean(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
+template Vec3 sampleMean(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template void clusterMoments(ColourCluster<std::uint8_t>&);
 template void clusterMoments(ColourCluster<std::uint16_t>&);
 template Vec3 clusterMean(const ColourCluster<std::uint8_t>&);

@@ -50,6 +50,9 @@ template <typename T>
 Vec3 sampleSums(const ColourSample<T>* first, const ColourSample<T>* last);
 template <typename T>
 SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* last);
+// Their sums x (1 / N); only for a non-empty range.
+template <typename T>
+Vec3 sampleMean(const ColourSample<T>* first, const ColourSample<T>* last);
 
 // moments = the six sums of channel products over the samples (zeros when empty).
 template <typename T>

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/blending/palette/PaletteWorkers.h"
 
 namespace orvane::matting {
 
@@ -114,9 +115,30 @@ void releaseSlack(PaletteLevel<T>& level)
 {
     level.samples.shrink_to_fit();
     level.clusterStarts.shrink_to_fit();
+    level.representatives.shrink_to_fit();
 }
 
+// Enough bands of cell rows to keep every processor busy while their costs differ.
+constexpr int kCoarserLevelBands = 64;
+
 } // namespace
+
+template <typename T>
+ColourSample<T> representativeSample(const ColourSample<T>* first, const ColourSample<T>* last)
+{
+    const Vec3 mean = sampleMean(first, last);
+    double best = DBL_MAX;
+    ColourSample<T> chosen{};
+    for (const ColourSample<T>* s = first; s != last; ++s) {
+        const Vec3 e{double((*s)[0]) - mean[0], double((*s)[1]) - mean[1], double((*s)[2]) - mean[2]};
+        const double d2 = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+        if (d2 < best) {
+            best = d2;
+            chosen = *s;
+        }
+    }
+    return chosen;
+}
 
 template <typename T>
 void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
@@ -128,8 +150,22 @@ void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T
             continue;
         samples.insert(samples.end(), c.samples.begin(), c.samples.end());
         clusterStarts.push_back(std::uint32_t(samples.size()));
+        representatives.push_back(representativeSample(c.samples.data(), c.samples.data() + c.size()));
         ++cell.clusterCount;
     }
+}
+
+template <typename T>
+void PaletteLevel<T>::append(const PaletteLevel& part, blitz::Array<PaletteCell, 2> partCells)
+{
+    const std::uint32_t clusterOffset = std::uint32_t(clusterStarts.size() - 1);
+    const std::uint32_t sampleOffset = std::uint32_t(samples.size());
+    for (auto it = partCells.begin(); it != partCells.end(); ++it)
+        it->firstCluster += clusterOffset;
+    for (std::size_t k = 1; k < part.clusterStarts.size(); ++k)
+        clusterStarts.push_back(part.clusterStarts[k] + sampleOffset);
+    samples.insert(samples.end(), part.samples.begin(), part.samples.end());
+    representatives.insert(representatives.end(), part.representatives.begin(), part.representatives.end());
 }
 
 template <typename T>
@@ -177,31 +213,51 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
     coarser.cells.reference(coarserCells(finer.cells));
     const auto rowBlocks = finerBlocks(finer.cells.lbound(0), finer.cells.ubound(0));
     const auto columnBlocks = finerBlocks(finer.cells.lbound(1), finer.cells.ubound(1));
-    std::vector<ColourCluster<T>> clusters, scratch;
-    for (const auto& [firstRow, lastRow] : rowBlocks)
-        for (const auto& [firstColumn, lastColumn] : columnBlocks) {
-            PaletteCell& cell = coarser.cells(firstRow / 2, firstColumn / 2);
-            clusters.assign(1, ColourCluster<T>());
-            ColourCluster<T>& merged = clusters[0];
-            for (int i = firstRow; i <= lastRow; ++i)
-                for (int j = firstColumn; j <= lastColumn; ++j) {
-                    PaletteCell& part = finer.cells(i, j);
-                    const ClusterList<T> list = finer.clustersOf(part);
-                    for (std::uint32_t k = 0; k < list.size(); ++k)
-                        for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s)
-                            merged.append(*s);
-                    part.parent = &cell;
+
+    // Cells are independent: bands of coarser rows are built apart, each into its own pools,
+    // and joined in row order, so the level is laid out as if built in one pass.
+    const EvenRuns bands(int(rowBlocks.size()), kCoarserLevelBands);
+    std::vector<PaletteLevel<T>> parts(std::size_t(bands.runs));
+    const auto bandCells = [&](int band) {
+        const int firstRow = rowBlocks[std::size_t(bands.first(band))].first / 2;
+        const int lastRow = rowBlocks[std::size_t(bands.first(band + 1) - 1)].first / 2;
+        return coarser.cells(blitz::Range(firstRow, lastRow), blitz::Range::all());
+    };
+    runPaletteItems(bands.runs, [&](int band) {
+        PaletteLevel<T>& part = parts[std::size_t(band)];
+        std::vector<ColourCluster<T>> clusters, scratch;
+        for (int b = bands.first(band); b < bands.first(band + 1); ++b) {
+            const auto [firstRow, lastRow] = rowBlocks[std::size_t(b)];
+            for (const auto& [firstColumn, lastColumn] : columnBlocks) {
+                PaletteCell& cell = coarser.cells(firstRow / 2, firstColumn / 2);
+                // The merged cluster keeps its storage from cell to cell.
+                clusters.resize(1);
+                ColourCluster<T>& merged = clusters[0];
+                merged.samples.clear();
+                merged.sampleValues.clear();
+                for (int i = firstRow; i <= lastRow; ++i)
+                    for (int j = firstColumn; j <= lastColumn; ++j) {
+                        PaletteCell& piece = finer.cells(i, j);
+                        const ClusterList<T> list = finer.clustersOf(piece);
+                        for (std::uint32_t k = 0; k < list.size(); ++k)
+                            for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s)
+                                merged.append(*s);
+                        piece.parent = &cell;
+                    }
+                if (!merged.empty()) {
+                    clusterPrincipalAxis(merged);
+                    splitRepeatedly(clusters, minSplitDistance);
+                    for (ColourCluster<T>& c : clusters)
+                        condenseCluster(c, 0.5 * minSplitDistance, scratch);
                 }
-            if (merged.empty()) {
-                coarser.store(cell, clusters);
-                continue;
+                part.store(cell, clusters);
             }
-            clusterPrincipalAxis(merged);
-            splitRepeatedly(clusters, minSplitDistance);
-            for (ColourCluster<T>& c : clusters)
-                condenseCluster(c, 0.5 * minSplitDistance, scratch);
-            coarser.store(cell, clusters);
         }
+    });
+    for (int band = 0; band < bands.runs; ++band) {
+        coarser.append(parts[std::size_t(band)], bandCells(band));
+        parts[std::size_t(band)] = PaletteLevel<T>();
+    }
     releaseSlack(coarser);
     return coarser;
 }
@@ -226,6 +282,10 @@ void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>,
     }
 }
 
+template ColourSample<std::uint8_t> representativeSample(const ColourSample<std::uint8_t>*,
+                                                         const ColourSample<std::uint8_t>*);
+template ColourSample<std::uint16_t> representativeSample(const ColourSample<std::uint16_t>*,
+                                                          const ColourSample<std::uint16_t>*);
 template struct PaletteLevel<std::uint8_t>;
 template struct PaletteLevel<std::uint16_t>;
 template PaletteLevel<std::uint8_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint8_t>, 2>&,

@@ -39,12 +39,18 @@ struct PaletteCell {
     bool hasSamples() const { return clusterCount != 0; }
 };
 
+// The sample of [first, last) nearest their mean (squared distance); the first of equally
+// near ones. Only for a non-empty range.
+template <typename T>
+ColourSample<T> representativeSample(const ColourSample<T>* first, const ColourSample<T>* last);
+
 // Clusters stored back to back: cluster k holds the samples from starts[k] up to, not
-// including, starts[k + 1].
+// including, starts[k + 1], and its representative sample is representatives[k].
 template <typename T>
 struct ClusterList {
     const ColourSample<T>* samples = nullptr;
     const std::uint32_t* starts = nullptr;
+    const ColourSample<T>* representatives = nullptr;
     std::uint32_t count = 0;
 
     std::uint32_t size() const { return count; }
@@ -59,13 +65,19 @@ struct PaletteLevel {
     blitz::Array<PaletteCell, 2> cells;
     std::vector<std::uint32_t> clusterStarts = {0}; // one entry more than the level has clusters
     std::vector<ColourSample<T>> samples;
+    // One per cluster, found once here rather than by every pixel that reads the cluster.
+    std::vector<ColourSample<T>> representatives;
 
     ClusterList<T> clustersOf(const PaletteCell& cell) const
     {
-        return {samples.data(), clusterStarts.data() + cell.firstCluster, cell.clusterCount};
+        return {samples.data(), clusterStarts.data() + cell.firstCluster, representatives.data() + cell.firstCluster,
+                cell.clusterCount};
     }
     // Stores the non-empty clusters as the cell's.
     void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters);
+    // Appends the clusters of `part`, whose cells are `partCells` (a view of this level's
+    // cells), behind this level's own.
+    void append(const PaletteLevel& part, blitz::Array<PaletteCell, 2> partCells);
 };
 
 // Index 0 the finest level, the last one a single cell.

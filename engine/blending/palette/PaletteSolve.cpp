@@ -6,41 +6,10 @@ namespace orvane::matting {
 
 namespace {
 
-double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 minus(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-double length(const Vec3& v) { return std::sqrt(dot(v, v)); }
-
 template <typename T>
 Vec3 toVec3(const ColourSample<T>& s)
 {
     return {double(s[0]), double(s[1]), double(s[2])};
-}
-
-// The mean of a cluster's samples: their sums times 1 / N.
-template <typename T>
-Vec3 meanOf(const ClusterList<T>& list, std::uint32_t k)
-{
-    const Vec3 sums = sampleSums(list.begin(k), list.end(k));
-    const double inverseCount = 1.0 / double(list.clusterSize(k));
-    return {sums[0] * inverseCount, sums[1] * inverseCount, sums[2] * inverseCount};
-}
-
-// The sample nearest the cluster mean; the first of equally near ones.
-template <typename T>
-Vec3 representative(const ClusterList<T>& list, std::uint32_t k)
-{
-    const Vec3 mean = meanOf(list, k);
-    double best = DBL_MAX;
-    Vec3 chosen{};
-    for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s) {
-        const Vec3 e = minus(toVec3(*s), mean);
-        const double d2 = dot(e, e);
-        if (d2 < best) {
-            best = d2;
-            chosen = toVec3(*s);
-        }
-    }
-    return chosen;
 }
 
 // Per sample, its squared Mahalanobis-like distance from the cluster mean under the
@@ -52,7 +21,7 @@ void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list,
     penalties.assign(n, 0.0);
     if (n < 2)
         return;
-    const Vec3 mean = meanOf(list, k);
+    const Vec3 mean = sampleMean(list.begin(k), list.end(k));
     const SymMatrix3 s = scatterMatrix(sampleMoments(list.begin(k), list.end(k)),
                                        sampleSums(list.begin(k), list.end(k)), mean);
     const SymMatrix3 a = symmetricAdjugate(s);
@@ -63,42 +32,61 @@ void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list,
     for (int i = 0; i < 6; ++i)
         inv[i] = a[i] / det;
     for (std::uint32_t i = 0; i < n; ++i) {
-        const Vec3 e = minus(toVec3(list.begin(k)[i]), mean);
+        const ColourSample<T>& x = list.begin(k)[i];
+        const Vec3 e{double(x[0]) - mean[0], double(x[1]) - mean[1], double(x[2]) - mean[2]};
         penalties[i] = e[0] * e[0] * inv[0] + e[1] * e[1] * inv[1] + e[2] * e[2] * inv[2] +
                        2.0 * (e[0] * e[1] * inv[3] + e[0] * e[2] * inv[5] + e[1] * e[2] * inv[4]);
     }
 }
 
-template <typename T>
-void collectRepresentatives(std::vector<Vec3>& out, const ClusterList<T>& list)
+// True when a sample pair at this squared distance cannot score above `best` after the two
+// penalties, so its square root need not be taken. The pair's total is at most
+// -distance - penalties, and only a distance below -(best + penalties) can beat `best`;
+// the margins (a relative 1e-6 on the square, 1e-12 of the magnitudes) dwarf every rounding
+// of the score, the float conversions and the subtractions, so no pair that could win is
+// skipped.
+bool cannotBeat(float best, double foregroundPenalty, double backgroundPenalty, double squared)
 {
-    out.clear();
-    for (std::uint32_t k = 0; k < list.size(); ++k)
-        out.push_back(representative(list, k));
+    const double reach = std::fabs(double(best)) + std::fabs(foregroundPenalty) + std::fabs(backgroundPenalty);
+    const double distance = 1e-12 * reach - ((double(best) + foregroundPenalty) + backgroundPenalty);
+    return distance <= 0.0 || squared >= distance * distance * (1.0 + 1e-6);
+}
+
+// squared[j] = the squared distance of the segment from background j to f, for every j.
+void segmentDistances(const Vec3& f, const ColourColumns& backgrounds, const Vec3& c, std::vector<double>& squared)
+{
+    const std::size_t n = backgrounds.size();
+    squared.resize(n);
+    const double* red = backgrounds.red.data();
+    const double* green = backgrounds.green.data();
+    const double* blue = backgrounds.blue.data();
+    double* out = squared.data();
+    for (std::size_t j = 0; j < n; ++j)
+        out[j] = segmentDistance(f, Vec3{red[j], green[j], blue[j]}, c).squared;
 }
 
 } // namespace
 
-SegmentFit projectOnSegment(const Vec3& f, const Vec3& b, const Vec3& c)
+template <typename T>
+void ColourColumns::assign(const ColourSample<T>* first, const ColourSample<T>* last)
 {
-    const Vec3 d = minus(f, b);
-    SegmentFit fit;
-    fit.alpha = float(dot(minus(c, b), d) / dot(d, d));
-    if (fit.alpha < 0.0f || std::isnan(fit.alpha)) {
-        fit.alpha = 0.0f;
-        fit.score = float(-length(minus(c, b)));
-        fit.projected = b;
-    } else if (fit.alpha > 1.0f) {
-        fit.alpha = 1.0f;
-        fit.score = float(-length(minus(c, f)));
-        fit.projected = f;
-    } else {
-        const double t = fit.alpha;
-        const Vec3 onSegment{b[0] + t * d[0], b[1] + t * d[1], b[2] + t * d[2]};
-        fit.score = float(-length(minus(c, onSegment)));
-        fit.projected = {(1.0 - t) * b[0] + t * f[0], (1.0 - t) * b[1] + t * f[1], (1.0 - t) * b[2] + t * f[2]};
+    red.clear();
+    green.clear();
+    blue.clear();
+    for (; first != last; ++first) {
+        red.push_back((*first)[0]);
+        green.push_back((*first)[1]);
+        blue.push_back((*first)[2]);
     }
-    return fit;
+}
+
+SolveScratch::SolveScratch()
+{
+    // A palette cell holds at most this many clusters, and a cluster this many samples.
+    constexpr std::size_t kMostInCell = kMaxPaletteSplits + 1;
+    for (std::vector<double>* v : {&backgrounds.red, &backgrounds.green, &backgrounds.blue, &squared,
+                                   &foregroundPenalties, &backgroundPenalties})
+        v->reserve(kMostInCell);
 }
 
 template <typename T>
@@ -127,22 +115,27 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
     const Vec3 c{colour[0], colour[1], colour[2]};
 
     // Phase 1: the cluster pair.
-    collectRepresentatives(scratch.foregroundRepresentatives, foreground);
-    collectRepresentatives(scratch.backgroundRepresentatives, background);
+    scratch.backgrounds.assign(background.representatives, background.representatives + background.size());
     float best = -FLT_MAX;
+    double bestSquared = HUGE_VAL;
     std::uint32_t chosenForeground = 0, chosenBackground = 0;
     bool chosen = false;
-    for (std::uint32_t i = 0; i < foreground.size(); ++i)
+    for (std::uint32_t i = 0; i < foreground.size(); ++i) {
+        segmentDistances(toVec3(foreground.representatives[i]), scratch.backgrounds, c, scratch.squared);
         for (std::uint32_t j = 0; j < background.size(); ++j) {
-            const float score =
-                projectOnSegment(scratch.foregroundRepresentatives[i], scratch.backgroundRepresentatives[j], c).score;
+            const double squared = scratch.squared[j];
+            if (!(squared < bestSquared))
+                continue;
+            const float score = segmentScore(squared);
             if (score > best) {
                 best = score;
+                bestSquared = squared;
                 chosenForeground = i;
                 chosenBackground = j;
                 chosen = true;
             }
         }
+    }
     fit.score = -FLT_MAX;
     if (!chosen)
         return;
@@ -152,14 +145,19 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
     samplePenalties(scratch.backgroundPenalties, background, chosenBackground);
     const ColourSample<T>* fgSamples = foreground.begin(chosenForeground);
     const ColourSample<T>* bgSamples = background.begin(chosenBackground);
+    scratch.backgrounds.assign(bgSamples, background.end(chosenBackground));
     for (std::size_t i = 0; i < scratch.foregroundPenalties.size(); ++i) {
         const Vec3 f = toVec3(fgSamples[i]);
+        const double foregroundPenalty = scratch.foregroundPenalties[i];
+        segmentDistances(f, scratch.backgrounds, c, scratch.squared);
         for (std::size_t j = 0; j < scratch.backgroundPenalties.size(); ++j) {
-            const Vec3 b = toVec3(bgSamples[j]);
-            const double score = projectOnSegment(f, b, c).score;
-            const float total =
-                float((score - scratch.foregroundPenalties[i]) - scratch.backgroundPenalties[j]);
+            const double backgroundPenalty = scratch.backgroundPenalties[j];
+            const double squared = scratch.squared[j];
+            if (cannotBeat(fit.score, foregroundPenalty, backgroundPenalty, squared))
+                continue;
+            const float total = float((double(segmentScore(squared)) - foregroundPenalty) - backgroundPenalty);
             if (total > fit.score) {
+                const Vec3 b = toVec3(bgSamples[j]);
                 fit.score = total;
                 fit.foreground = {float(f[0]), float(f[1]), float(f[2])};
                 fit.background = {float(b[0]), float(b[1]), float(b[2])};
@@ -197,6 +195,8 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
     return best;
 }
 
+template void ColourColumns::assign(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
+template void ColourColumns::assign(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
 template ClusterLookup<std::uint8_t> clustersAt(const PaletteLevels<std::uint8_t>&, int, int, int);
 template ClusterLookup<std::uint16_t> clustersAt(const PaletteLevels<std::uint16_t>&, int, int, int);
 template void solveBlendPixels(BlendFit&, const ClusterList<std::uint8_t>&, const ClusterList<std::uint8_t>&,

@@ -9,7 +9,10 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cfloat>
+#include <cmath>
 #include <stdexcept>
 #include <vector>
 
@@ -27,13 +30,67 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// `chosen` when `first`, else `otherwise`, by bit masks: a branch or conditional move
+// would keep the compiler from measuring several colour pairs in one vector.
+inline double selectBits(bool first, double chosen, double otherwise)
+{
+    const std::uint64_t mask = std::uint64_t(0) - std::uint64_t(first);
+    return std::bit_cast<double>((mask & std::bit_cast<std::uint64_t>(chosen)) |
+                                 (~mask & std::bit_cast<std::uint64_t>(otherwise)));
+}
+
+// Where the point of the segment from b (alpha 0) to f (alpha 1) nearest to c lies, and the
+// squared distance from c to it. Inline and without branches: the solve measures every
+// colour pair of every pixel, many pairs side by side.
+struct SegmentDistance {
+    enum Part { beforeB, beyondF, between };
+    Part part = between;
+    float alpha = 0.0f; // 0 before b, 1 beyond f
+    double squared = 0.0;
+};
+inline SegmentDistance segmentDistance(const Vec3& f, const Vec3& b, const Vec3& c)
+{
+    const auto dot = [](const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const auto minus = [](const Vec3& u, const Vec3& v) { return Vec3{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
+    const Vec3 d = minus(f, b), toB = minus(c, b), toF = minus(c, f);
+    const double t = float(dot(toB, d) / dot(d, d));
+    const bool before = !(t >= 0.0); // also when F equals B (0 / 0)
+    const bool beyond = t > 1.0;
+    const Vec3 toPoint = minus(c, Vec3{b[0] + t * d[0], b[1] + t * d[1], b[2] + t * d[2]});
+    SegmentDistance s;
+    s.part = before ? SegmentDistance::beforeB : beyond ? SegmentDistance::beyondF : SegmentDistance::between;
+    s.alpha = before ? 0.0f : beyond ? 1.0f : float(t);
+    s.squared = selectBits(before, dot(toB, toB), selectBits(beyond, dot(toF, toF), dot(toPoint, toPoint)));
+    return s;
+}
+
+// The score of a fit at a squared distance: minus the distance. It never rises as the squared
+// distance grows (square root and rounding are monotonic), so the solve skips it for a pair
+// no nearer than the best one so far.
+inline float segmentScore(double squared) { return float(-std::sqrt(squared)); }
+
 // How well the segment from b (alpha 0) to f (alpha 1) explains c.
 struct SegmentFit {
     float score = 0.0f; // minus the distance from c to the nearest point of the segment
     float alpha = 0.0f; // where that point lies (0 at b, 1 at f)
     Vec3 projected{};   // that point
 };
-SegmentFit projectOnSegment(const Vec3& f, const Vec3& b, const Vec3& c);
+inline SegmentFit projectOnSegment(const Vec3& f, const Vec3& b, const Vec3& c)
+{
+    const SegmentDistance s = segmentDistance(f, b, c);
+    SegmentFit fit;
+    fit.alpha = s.alpha;
+    fit.score = segmentScore(s.squared);
+    if (s.part == SegmentDistance::beforeB) {
+        fit.projected = b;
+    } else if (s.part == SegmentDistance::beyondF) {
+        fit.projected = f;
+    } else {
+        const double t = s.alpha;
+        fit.projected = {(1.0 - t) * b[0] + t * f[0], (1.0 - t) * b[1] + t * f[1], (1.0 - t) * b[2] + t * f[2]};
+    }
+    return fit;
+}
 
 // The clusters of the first cell holding samples, going from the cell that contains
 // (row, column) at `startLevel` up through the parent links, and that cell's level. When
@@ -56,15 +113,27 @@ struct BlendFit {
     bool found() const { return score > -FLT_MAX; }
 };
 
-// Working storage of the solve, reused from pixel to pixel so that the solve does not
-// allocate once it has grown to the palettes' sizes.
+// Colours channel by channel, so that the distances of many segments are measured side by side.
+struct ColourColumns {
+    std::vector<double> red, green, blue;
+
+    std::size_t size() const { return red.size(); }
+    template <typename T>
+    void assign(const ColourSample<T>* first, const ColourSample<T>* last);
+};
+
+// Working storage of the solve, reused from pixel to pixel. It starts with room for the
+// largest palette cell, so the solve does not allocate.
 struct SolveScratch {
-    std::vector<Vec3> foregroundRepresentatives, backgroundRepresentatives;
+    ColourColumns backgrounds; // the background colours of the pairs being measured
+    std::vector<double> squared; // per background: the squared distance of its segment
     std::vector<double> foregroundPenalties, backgroundPenalties;
+
+    SolveScratch();
 };
 
 // The best sample pair for c: first the cluster pair whose representative samples (those
-// nearest the cluster means) explain c best, then the sample pair of those two clusters
+// nearest the cluster means, see representativeSample) explain c best, then the sample pair of those two clusters
 // with the best score less each sample's penalty for lying off its cluster's spread. The
 // first pair wins a tie (foreground outer, background inner). `fit.score` becomes the best
 // total; the colours change only when a pair is chosen. Every cluster must hold a sample.

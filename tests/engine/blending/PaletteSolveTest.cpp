@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <random>
 
 #include "engine/base/PixelStatus.h"
 
@@ -20,17 +23,19 @@ constexpr std::uint8_t kDeleteInPass = LmDelete | LmWorkMarkB;
 struct Clusters {
     Samples samples;
     std::vector<std::uint32_t> starts{0};
+    Samples representatives;
 
     Clusters(std::initializer_list<Samples> clusters)
     {
         for (const Samples& c : clusters) {
             samples.insert(samples.end(), c.begin(), c.end());
             starts.push_back(std::uint32_t(samples.size()));
+            representatives.push_back(representativeSample(c.data(), c.data() + c.size()));
         }
     }
     ClusterList<std::uint8_t> list() const
     {
-        return {samples.data(), starts.data(), std::uint32_t(starts.size() - 1)};
+        return {samples.data(), starts.data(), representatives.data(), std::uint32_t(starts.size() - 1)};
     }
 };
 
@@ -219,4 +224,164 @@ TEST(PaletteSolve, EmptySideIsNamedForegroundFirst)
             EXPECT_STREQ(e.what(), k.message);
         }
     }
+}
+
+namespace {
+
+// The solve as first written, one pair at a time with every branch taken as it comes: the
+// reference the measured-side-by-side solve must match bit for bit.
+struct ReferenceSolve {
+    static float score(const Vec3& f, const Vec3& b, const Vec3& c)
+    {
+        const Vec3 d{f[0] - b[0], f[1] - b[1], f[2] - b[2]};
+        const Vec3 e{c[0] - b[0], c[1] - b[1], c[2] - b[2]};
+        const auto dot = [](const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+        const float alpha = float(dot(e, d) / dot(d, d));
+        if (alpha < 0.0f || std::isnan(alpha))
+            return float(-std::sqrt(dot(e, e)));
+        if (alpha > 1.0f) {
+            const Vec3 g{c[0] - f[0], c[1] - f[1], c[2] - f[2]};
+            return float(-std::sqrt(dot(g, g)));
+        }
+        const double t = alpha;
+        const Vec3 m{c[0] - (b[0] + t * d[0]), c[1] - (b[1] + t * d[1]), c[2] - (b[2] + t * d[2])};
+        return float(-std::sqrt(dot(m, m)));
+    }
+
+    template <typename T>
+    static Vec3 representative(const ClusterList<T>& list, std::uint32_t k)
+    {
+        const Vec3 mean = sampleMean(list.begin(k), list.end(k));
+        double best = DBL_MAX;
+        Vec3 chosen{};
+        for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s) {
+            const Vec3 e{(*s)[0] - mean[0], (*s)[1] - mean[1], (*s)[2] - mean[2]};
+            if (e[0] * e[0] + e[1] * e[1] + e[2] * e[2] < best) {
+                best = e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+                chosen = {double((*s)[0]), double((*s)[1]), double((*s)[2])};
+            }
+        }
+        return chosen;
+    }
+
+    template <typename T>
+    static std::vector<double> penalties(const ClusterList<T>& list, std::uint32_t k)
+    {
+        std::vector<double> p(list.clusterSize(k), 0.0);
+        if (p.size() < 2)
+            return p;
+        const Vec3 mean = sampleMean(list.begin(k), list.end(k));
+        const SymMatrix3 s = scatterMatrix(sampleMoments(list.begin(k), list.end(k)),
+                                           sampleSums(list.begin(k), list.end(k)), mean);
+        const SymMatrix3 a = symmetricAdjugate(s);
+        const double det = s[0] * a[0] + s[3] * a[3] + s[5] * a[5];
+        if (!(std::fabs(det) >= 1e-5))
+            return p;
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            const Vec3 e{list.begin(k)[i][0] - mean[0], list.begin(k)[i][1] - mean[1], list.begin(k)[i][2] - mean[2]};
+            p[i] = e[0] * e[0] * (a[0] / det) + e[1] * e[1] * (a[1] / det) + e[2] * e[2] * (a[2] / det) +
+                   2.0 * (e[0] * e[1] * (a[3] / det) + e[0] * e[2] * (a[5] / det) + e[1] * e[2] * (a[4] / det));
+        }
+        return p;
+    }
+
+    template <typename T>
+    static BlendFit solve(const ClusterList<T>& fg, const ClusterList<T>& bg, const Colour3f& colour)
+    {
+        const Vec3 c{colour[0], colour[1], colour[2]};
+        BlendFit fit;
+        float best = -FLT_MAX;
+        std::uint32_t ci = 0, cj = 0;
+        for (std::uint32_t i = 0; i < fg.size(); ++i)
+            for (std::uint32_t j = 0; j < bg.size(); ++j) {
+                const float s = score(representative(fg, i), representative(bg, j), c);
+                if (s > best) {
+                    best = s;
+                    ci = i;
+                    cj = j;
+                }
+            }
+        const std::vector<double> pf = penalties(fg, ci), pb = penalties(bg, cj);
+        for (std::size_t i = 0; i < pf.size(); ++i)
+            for (std::size_t j = 0; j < pb.size(); ++j) {
+                const ColourSample<T>& a = fg.begin(ci)[i];
+                const ColourSample<T>& b = bg.begin(cj)[j];
+                const Vec3 f{double(a[0]), double(a[1]), double(a[2])}, g{double(b[0]), double(b[1]), double(b[2])};
+                const float total = float((double(score(f, g, c)) - pf[i]) - pb[j]);
+                if (total > fit.score) {
+                    fit.score = total;
+                    fit.foreground = {float(f[0]), float(f[1]), float(f[2])};
+                    fit.background = {float(g[0]), float(g[1]), float(g[2])};
+                }
+            }
+        return fit;
+    }
+};
+
+// Random clusters as a palette cell holds them: up to 27 clusters of up to 27 samples, some
+// of one sample, some flat, some of one repeated colour, drawn from a few colours so that
+// scores tie.
+template <typename T>
+struct RandomCell {
+    std::vector<ColourSample<T>> samples, representatives;
+    std::vector<std::uint32_t> starts{0};
+
+    RandomCell(std::mt19937& random, T top)
+    {
+        const int clusters = 1 + int(random() % 27);
+        for (int k = 0; k < clusters; ++k) {
+            const int size = 1 + int(random() % 27);
+            const int kind = int(random() % 4);
+            const ColourSample<T> base{T(random() % (top + 1u)), T(random() % (top + 1u)), T(random() % (top + 1u))};
+            const std::size_t first = samples.size();
+            for (int i = 0; i < size; ++i) {
+                ColourSample<T> s = base;
+                const unsigned spread = kind == 0 ? 1u : kind == 1 ? 4u : top / 8u + 1u;
+                for (int ch = 0; ch < 3; ++ch)
+                    if (kind != 2 || ch == 0) // kind 2: samples on one line
+                        s[std::size_t(ch)] = T(std::min<unsigned>(top, base[std::size_t(ch)] + random() % spread));
+                samples.push_back(s);
+            }
+            starts.push_back(std::uint32_t(samples.size()));
+            representatives.push_back(representativeSample(samples.data() + first, samples.data() + samples.size()));
+        }
+    }
+    ClusterList<T> list() const
+    {
+        return {samples.data(), starts.data(), representatives.data(), std::uint32_t(starts.size() - 1)};
+    }
+};
+
+template <typename T>
+void expectSolveMatchesReference(T top)
+{
+    std::mt19937 random(11);
+    SolveScratch scratch;
+    for (int round = 0; round < 400; ++round) {
+        const RandomCell<T> fg(random, top), bg(random, top);
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            // Pixel colours anywhere, or exactly a sample's colour.
+            Colour3f c;
+            const std::vector<ColourSample<T>>& pool = pixel % 2 ? fg.samples : bg.samples;
+            const ColourSample<T>& s = pool[random() % pool.size()];
+            for (int ch = 0; ch < 3; ++ch)
+                c[std::size_t(ch)] = pixel < 4 ? float(s[std::size_t(ch)])
+                                               : float(random() % (top + 1u)) + float(random() % 4) * 0.25f;
+            const BlendFit expected = ReferenceSolve::solve(fg.list(), bg.list(), c);
+            BlendFit fit;
+            solveBlendPixels(fit, fg.list(), bg.list(), c, scratch);
+            ASSERT_EQ(fit.score, expected.score) << round << " " << pixel;
+            ASSERT_EQ(fit.foreground, expected.foreground) << round << " " << pixel;
+            ASSERT_EQ(fit.background, expected.background) << round << " " << pixel;
+        }
+    }
+}
+
+} // namespace
+
+TEST(PaletteSolve, MatchesThePairByPairReferenceOnRandomCells)
+{
+    expectSolveMatchesReference<std::uint8_t>(255);
+    expectSolveMatchesReference<std::uint16_t>(65535);
+    expectSolveMatchesReference<std::uint16_t>(32768);
 }

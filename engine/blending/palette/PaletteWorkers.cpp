@@ -1,0 +1,37 @@
+#include "engine/blending/palette/PaletteWorkers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <new>
+
+#include "engine/analysis/classification/WorkerThreads.h"
+
+namespace orvane::matting {
+
+void runPaletteItems(int count, const std::function<void(int)>& doItem)
+{
+    if (count <= 0)
+        return;
+    std::atomic<bool> outOfMemory{false};
+    try {
+        classification::runNumberedWorkItems(count - 1, classification::WorkerCount::onePerProcessor, [&](int item) {
+            try {
+                doItem(item);
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                throw;
+            }
+        });
+    } catch (const char*) {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw;
+    }
+}
+
+EvenRuns::EvenRuns(int count, int most) : count(std::max(count, 0)), runs(std::clamp(count, 0, std::max(most, 1))) {}
+
+int EvenRuns::first(int item) const { return runs == 0 ? 0 : int(std::int64_t(count) * item / runs); }
+
+} // namespace orvane::matting

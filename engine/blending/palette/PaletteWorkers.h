@@ -1,0 +1,25 @@
+// How the palette method spreads independent work over worker threads.
+#pragma once
+
+#include <functional>
+
+namespace orvane::matting {
+
+// Runs doItem(0) to doItem(count - 1), in no particular order, on worker threads (one per
+// processor) and returns once all are done. Items must write disjoint outputs and report no
+// progress: the caller reports between runs. An allocation failure in an item leaves as
+// std::bad_alloc, as it would without threads; cancellation as LmExCancel; any other failure
+// as the workers' failure text.
+void runPaletteItems(int count, const std::function<void(int)>& doItem);
+
+// Splits `count` consecutive indices into up to `most` runs of nearly equal length: the
+// first index of run `item` (and with item = runs, one past the last index).
+struct EvenRuns {
+    int count = 0;
+    int runs = 0;
+
+    EvenRuns(int count, int most);
+    int first(int item) const;
+};
+
+} // namespace orvane::matting
