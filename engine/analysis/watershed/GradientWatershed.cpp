@@ -24,6 +24,7 @@ public:
     void labelSeed(Node p) { setLabel(p, work_.labels.take()); }
     Priority stepValue(Node b, Node n) const { return std::max(byte(b, kGradientLevel), byte(n, kGradientLevel)) + work_.offset; }
     WatershedBucketQueue<GradientWatershedEntry>& queue() { return work_.queue; }
+    void offer(const GradientWatershedEntry& entry) { work_.queue.push(entry); }
     void meetLabelled(const GradientWatershedEntry&) {}
 
     template <typename F>
