@@ -6,8 +6,7 @@
 // result. Usage: bench_colour_levels [input ...], each input a photograph, "smooth" (a smooth
 // synthetic image) or "distinct" (nearly every pixel a different colour); all of these and the
 // shared photographs when none is given.
-// Qt first: Blitz++ defines a macro that clashes with a name in Qt's headers.
-#include <QImage>
+#include "bench/PhotoImage.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
 #include "engine/analysis/classification/GlobalClassification.h"
@@ -95,20 +94,6 @@ blitz::Array<AnalysisPixel, 2> distinctColourFeatures()
             for (int k = 0; k < kAnalysisChannels; ++k)
                 features(r, c)[k] = std::uint8_t(random());
     return features;
-}
-
-blitz::Array<ImagePixel8, 2> photo(const std::string& path)
-{
-    const QImage q = QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_ARGB32);
-    if (q.isNull())
-        return {};
-    blitz::Array<ImagePixel8, 2> image(q.height(), q.width());
-    for (int r = 0; r < q.height(); ++r) {
-        const auto* line = reinterpret_cast<const std::uint8_t*>(q.constScanLine(r));
-        for (int c = 0; c < q.width(); ++c)
-            image(r, c) = ImagePixel8(line[4 * c], line[4 * c + 1], line[4 * c + 2], line[4 * c + 3]);
-    }
-    return image;
 }
 
 // Independent of the order the tables keep their bins in.
@@ -265,7 +250,7 @@ int main(int argc, char** argv)
         } else if (name == "distinct") {
             measure({"distinct colours", distinctColourFeatures()}, processors);
         } else {
-            const auto image = photo(name);
+            const auto image = readPhoto(QString::fromStdString(name));
             if (image.numElements() == 0) {
                 std::fprintf(stderr, "cannot read %s\n", name.c_str());
                 return 1;
