@@ -135,10 +135,15 @@ public:
         neighbours_.forEach(b, [&f](std::int32_t n) { f(n, 1); });
     }
 
-    // An unlabelled bin's queued offers all stay queued until the first of them labels it, so
-    // an offer that leaves after the best one queued for its target would only be dropped.
+    // Two kinds of offer could only be dropped when popped, so they are not queued:
+    //  - one below its target's count: offers leave only while no unlabelled bin is higher than
+    //    their priority, so by then the target has a class (at the latest as a seed);
+    //  - one that leaves after the best offer queued for its target: an unlabelled bin's
+    //    offers all stay queued until the first of them labels it.
     void offer(const HistogramWatershedEntry& entry)
     {
+        if (entry.priority < height(entry.to))
+            return;
         HistogramWatershedEntry& best = queued_[std::size_t(entry.to)];
         if (best.to == entry.to && !leavesAfter(best, entry))
             return;

@@ -45,8 +45,8 @@ private:
 // Gives every bin of the table whose label is -1 a class. Seeds are taken by decreasing count
 // (equal counts in table order), so classes are numbered by decreasing peak. The step into a
 // neighbour of bin b is half the count of b. An offer that could only be dropped when popped
-// (its target already has a queued offer that leaves first) is not queued, so a progress
-// receiver hears less often than once per 32768 offers.
+// (below its target's count, or after an offer queued for its target before) is not queued,
+// so a progress receiver hears less often than once per 32768 offers.
 void watershedInner(HistogramWatershedWork& work, const BinNeighbours& neighbours, ProgressSpan span);
 // The same, listing the neighbours first.
 void watershedInner(HistogramWatershedWork& work, ProgressSpan span);
