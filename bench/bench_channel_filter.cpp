@@ -1,8 +1,7 @@
 // Times the channel-filtering stage of the analysis on a 4-megapixel image with one worker
 // thread and with one per processor. Usage: bench_channel_filter [photo] (a synthetic textured
 // image when no photo is given).
-// Qt first: Blitz++ defines a macro that clashes with a name in Qt's headers.
-#include <QImage>
+#include "bench/PhotoImage.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
 #include "engine/base/ProcessorCount.h"
@@ -30,20 +29,6 @@ blitz::Array<ImagePixel8, 2> syntheticImage(int rows, int columns)
     return image;
 }
 
-blitz::Array<ImagePixel8, 2> photo(const char* path)
-{
-    const QImage q = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    if (q.isNull())
-        return {};
-    blitz::Array<ImagePixel8, 2> image(q.height(), q.width());
-    for (int r = 0; r < q.height(); ++r) {
-        const auto* line = reinterpret_cast<const std::uint8_t*>(q.constScanLine(r));
-        for (int c = 0; c < q.width(); ++c)
-            image(r, c) = ImagePixel8(line[4 * c], line[4 * c + 1], line[4 * c + 2], line[4 * c + 3]);
-    }
-    return image;
-}
-
 double secondsToFilter(const blitz::Array<ImagePixel8, 2>& image, const classification::ChannelFilterParams& params)
 {
     double best = 1e30;
@@ -60,7 +45,7 @@ double secondsToFilter(const blitz::Array<ImagePixel8, 2>& image, const classifi
 
 int main(int argc, char** argv)
 {
-    const auto image = argc > 1 ? photo(argv[1]) : syntheticImage(1600, 2560);
+    const auto image = argc > 1 ? readPhoto(argv[1]) : syntheticImage(1600, 2560);
     if (image.numElements() == 0) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 1;

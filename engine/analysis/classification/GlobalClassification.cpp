@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/GlobalClassification.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/analysis/classification/WorkerThreads.h"
@@ -37,6 +38,9 @@ void GlobalClassification::clearLevels()
 {
     for (LevelTable& table : levels_)
         table.clear();
+    std::vector<std::int32_t>().swap(pixelBins_);
+    for (std::vector<std::int32_t>& bins : coarserBins_)
+        std::vector<std::int32_t>().swap(bins);
     classCounts_.fill(-1);
     labelSources_.fill(LevelLabels{});
 }
@@ -67,28 +71,43 @@ void GlobalClassification::run(ProgressSpan span)
     histogram(levels_[0], span.sub(end));
     for (int k = 1; k < kColourLevels; ++k) {
         end = 0.5f * end + 0.5f * kBuildingEnd;
-        histogramSubsample(levels_[k - 1], levels_[k], span.sub(end));
+        histogramSubsample(levels_[k - 1], levels_[k], coarserBins_[std::size_t(k - 1)], span.sub(end));
     }
     floodLevels();
 }
 
-void GlobalClassification::histogram(LevelTable& table, ProgressSpan span) const
+// Neighbouring pixels mostly share their value, so a pixel with the value of the one before it
+// skips the table.
+void GlobalClassification::histogram(LevelTable& table, ProgressSpan span)
 {
     const IndexRect area = domainOf(featureImage_);
     const AnalysisPixel* zero = featureImage_.dataZero();
     const std::ptrdiff_t rowStride = featureImage_.stride(0);
     const std::ptrdiff_t columnStride = featureImage_.stride(1);
+    pixelBins_.resize(area.empty() ? 0 : std::size_t(area.rows()) * std::size_t(area.columns()));
+    std::size_t pixel = 0;
+    FeatureKey lastKey{};
+    std::int32_t lastBin = LevelTable::kMissing;
     for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
         if (r % kHistogramReportRows == 0)
             span.set(rowFraction(r, area), kHistogramCheckpoint);
         const AnalysisPixel* row = zero + r * rowStride;
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
-            ++table.element(std::size_t(table.findOrInsert(featureKeyOf(row[c * columnStride], 0)))).value.count;
+        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c) {
+            const FeatureKey key = featureKeyOf(row[c * columnStride], 0);
+            if (lastBin == LevelTable::kMissing || !FeatureKeyHash::equal(key, lastKey)) {
+                lastBin = table.findOrInsert(key);
+                lastKey = key;
+            }
+            ++table.element(std::size_t(lastBin)).value.count;
+            pixelBins_[pixel++] = lastBin;
+        }
     }
 }
 
-void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTable& coarser, ProgressSpan span)
+void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTable& coarser,
+                                              std::vector<std::int32_t>& coarserBins, ProgressSpan span)
 {
+    coarserBins.resize(finer.size());
     for (std::size_t visit = 0; visit < finer.size(); ++visit) {
         if (visit % kSubsampleReportBins == 0)
             span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
@@ -96,7 +115,9 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
         FeatureKey halved;
         for (std::size_t k = 0; k < halved.size(); ++k)
             halved[k] = std::uint8_t(bin.key[k] >> 1);
-        coarser.element(std::size_t(coarser.findOrInsert(halved))).value.count += bin.value.count;
+        const std::int32_t target = coarser.findOrInsert(halved);
+        coarser.element(std::size_t(target)).value.count += bin.value.count;
+        coarserBins[visit] = target;
     }
     span.set(1.0f, kSubsampleCheckpoint);
 }
@@ -126,27 +147,26 @@ std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>
     if (!area.empty() && intersectRect(domainOf(classLabels), area) != area)
         throw std::invalid_argument("class labels do not cover the feature image");
 
-    const AnalysisPixel* features = featureImage_.dataZero();
+    // The class of every level-0 bin at `level`, through the chain of coarser bins.
+    std::vector<std::int32_t> classes(table.size());
+    for (std::size_t b = 0; b < table.size(); ++b)
+        classes[b] = table.element(b).value.label;
+    for (int k = level - 1; k >= 0; --k) {
+        const std::vector<std::int32_t>& coarser = coarserBins_[std::size_t(k)];
+        std::vector<std::int32_t> finer(coarser.size());
+        for (std::size_t b = 0; b < coarser.size(); ++b)
+            finer[b] = classes[std::size_t(coarser[b])];
+        classes.swap(finer);
+    }
+
     std::int32_t* labels = const_cast<std::int32_t*>(classLabels.dataZero());
-    // Neighbouring pixels mostly share their value, so the last lookup is kept.
-    bool haveLast = false;
-    FeatureKey lastKey{};
-    std::int32_t lastLabel = -1;
+    const std::int32_t* bins = pixelBins_.data();
     for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
         if (r % kPartitionReportRows == 0)
             span.set(rowFraction(r, area), kPartitionCheckpoint);
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c) {
-            const FeatureKey key = featureKeyOf(features[r * featureImage_.stride(0) + c * featureImage_.stride(1)], level);
-            if (!haveLast || key != lastKey) {
-                const std::int32_t bin = table.find(key);
-                if (bin == LevelTable::kMissing)
-                    throw std::logic_error("feature value missing from its colour level");
-                haveLast = true;
-                lastKey = key;
-                lastLabel = table.element(std::size_t(bin)).value.label;
-            }
-            labels[r * classLabels.stride(0) + c * classLabels.stride(1)] = lastLabel;
-        }
+        std::int32_t* row = labels + r * classLabels.stride(0);
+        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
+            row[c * classLabels.stride(1)] = classes[std::size_t(*bins++)];
     }
     return count;
 }

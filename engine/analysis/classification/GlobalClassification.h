@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/analysis/classification/LevelTable.h"
 #include "engine/base/PixelTypes.h"
@@ -41,8 +42,8 @@ public:
     // Writes into `classLabels`, at each pixel of the feature image, the class of the pixel's
     // feature value at `level` (0..6), and returns the level's class count. Reports through
     // `span`. Throws std::out_of_range for a level outside 0..6, std::logic_error when the
-    // level is not classified or lacks a pixel's value, std::invalid_argument when
-    // `classLabels` does not cover the feature image.
+    // level is not classified, std::invalid_argument when `classLabels` does not cover the
+    // feature image.
     std::int32_t partition(const blitz::Array<std::int32_t, 2>& classLabels, int level, ProgressSpan span) const;
 
     // The number of classes of a level; -1 while it is not classified.
@@ -51,14 +52,20 @@ public:
 
 private:
     void clearLevels();
-    void histogram(LevelTable& table, ProgressSpan span) const;
-    static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, ProgressSpan span);
+    void histogram(LevelTable& table, ProgressSpan span);
+    static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, std::vector<std::int32_t>& coarserBins,
+                                   ProgressSpan span);
     void floodLevels();
 
     blitz::Array<AnalysisPixel, 2> featureImage_;
     std::array<LevelTable, kColourLevels> levels_;
     std::array<std::int32_t, kColourLevels> classCounts_;
     std::array<LevelLabels, kColourLevels> labelSources_;
+    // What the partition reads instead of looking every pixel up: the level-0 bin of each pixel
+    // of the feature image (rows outer), and for each level but the last the bin of the next
+    // level that each of its bins halves into.
+    std::vector<std::int32_t> pixelBins_;
+    std::array<std::vector<std::int32_t>, kColourLevels - 1> coarserBins_;
 };
 
 } // namespace classification

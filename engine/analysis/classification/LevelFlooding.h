@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/analysis/classification/LevelTable.h"
 #include "engine/analysis/watershed/WatershedQueue.h"
@@ -18,9 +19,36 @@ struct HistogramWatershedWork {
     WatershedHeap<HistogramWatershedEntry> queue;
 };
 
+// For every bin of a table, the bins whose key differs from its key by one in one byte, in
+// flooding order (channel by channel, lower first). They are found by sorting the keys once and
+// walking the sorted list beside itself shifted by one step in each byte, so the lookups read
+// memory in order instead of probing the table at random; the lists are kept in key order.
+class BinNeighbours {
+public:
+    explicit BinNeighbours(const LevelTable& table);
+
+    // Calls f(neighbour) for every neighbour of `bin`, in flooding order.
+    template <typename F>
+    void forEach(std::int32_t bin, F&& f) const
+    {
+        const std::uint32_t i = position_[std::size_t(bin)];
+        for (std::uint32_t k = begin_[i]; k < begin_[i + 1]; ++k)
+            f(bins_[k]);
+    }
+
+private:
+    std::vector<std::uint32_t> position_; // per bin, its place in key order
+    std::vector<std::uint32_t> begin_;    // per place in key order, and one past the last
+    std::vector<std::int32_t> bins_;
+};
+
 // Gives every bin of the table whose label is -1 a class. Seeds are taken by decreasing count
 // (equal counts in table order), so classes are numbered by decreasing peak. The step into a
-// neighbour of bin b is half the count of b.
+// neighbour of bin b is half the count of b. An offer that could only be dropped when popped
+// (below its target's count, or after an offer queued for its target before) is not queued,
+// so a progress receiver hears less often than once per 32768 offers.
+void watershedInner(HistogramWatershedWork& work, const BinNeighbours& neighbours, ProgressSpan span);
+// The same, listing the neighbours first.
 void watershedInner(HistogramWatershedWork& work, ProgressSpan span);
 
 } // namespace classification

@@ -15,7 +15,9 @@
 //   void meetLabelled(const Entry&)         a popped entry whose target has a label already
 //   static constexpr bool kMeetsLabelled    whether meetLabelled does anything; when it does not,
 //                                           nodes labelled already are not offered at all
-//   queue(): empty(), size(), topPriority(), push(Entry), pop()
+//   void offer(const Entry&)                queues the entry, or drops it when it could only
+//                                           ever be dropped when popped
+//   queue(): empty(), size(), topPriority(), pop()
 #pragma once
 
 #include <algorithm>
@@ -44,8 +46,8 @@ void expandNode(Graph& graph, typename Graph::Node node, typename Graph::Priorit
         if (other == own || (!Graph::kMeetsLabelled && other != kUnlabelled))
             return;
         const typename Graph::Priority step = graph.stepValue(node, neighbour);
-        graph.queue().push({node, neighbour, std::min(priority, step), step < priority ? 0 : levelSteps + weight,
-                            distance + weight});
+        graph.offer({node, neighbour, std::min(priority, step), step < priority ? 0 : levelSteps + weight,
+                     distance + weight});
     });
 }
 

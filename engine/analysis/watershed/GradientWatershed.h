@@ -17,7 +17,8 @@ struct PixelLabels : LabelCounter {
     blitz::Array<std::int32_t, 2> labels; // shares the caller's label array
 };
 
-using GradientWatershedEntry = WatershedEntry<WatershedPixel, std::int32_t>;
+// Nodes are cells of the label array numbered row by row from its first row and column.
+using GradientWatershedEntry = WatershedEntry<std::uint32_t, std::int32_t>;
 
 // The work record of one gradient flood. The image must cover the label array; a pixel's height
 // is byte 0, the step between two pixels max(byte 1 of both) + `offset`. Axial steps weigh 70,
@@ -34,6 +35,8 @@ struct GradientWatershedWork {
 
 // Floods every pixel of the label array whose label is -1; a pixel reached by no region opens a
 // region with the next label of the counter. Labelled pixels are never changed. Reports through
-// `span` every 32768 entries (may throw LmExCancel). Throws std::invalid_argument before flooding
-// when the image does not cover the label array or an unlabelled pixel lies on its border.
+// `span` every 32768 entries (may throw LmExCancel; the labels given so far stay). Throws
+// std::invalid_argument before flooding when the image does not cover the label array or an
+// unlabelled pixel lies on its border, std::length_error when the label array has 2^32 cells or
+// more.
 void watershedInner(GradientWatershedWork& work, ProgressSpan span);

@@ -51,6 +51,7 @@ public:
     void labelSeed(Node p) { labelPointList(work_.labels, p); }
     Priority stepValue(Node, Node n) const { return byte(n, kGradientLevel) + work_.offset; }
     WatershedHeap<PixelWatershedEntry>& queue() { return work_.queue; }
+    void offer(const PixelWatershedEntry& entry) { work_.queue.push(entry); }
 
     template <typename F>
     void forEachNeighbour(Node p, F&& f) const

@@ -70,7 +70,9 @@ private:
 // First-in-first-out lists of entries, one per priority 0..255; pushing and popping cost
 // constant time. Entries of equal priority leave in the order they came. Each list is a chain of
 // blocks of consecutive entries taken from one shared pool, so a long flood reads and writes the
-// queue sequentially and allocates only while the pool grows.
+// queue sequentially and allocates only while the pool grows. Since neither levelSteps nor
+// distance orders this queue, an entry keeps only its two nodes (the list gives its priority),
+// and pops with levelSteps and distance 0.
 template <typename Entry>
 class WatershedBucketQueue {
 public:
@@ -96,7 +98,7 @@ public:
             list.tail = block;
             list.tailPos = 0;
         }
-        pool_[list.tail].entries[list.tailPos++] = entry;
+        pool_[list.tail].entries[list.tailPos++] = Stored{entry.from, entry.to};
         top_ = std::max(top_, entry.priority);
         ++count_;
     }
@@ -105,7 +107,8 @@ public:
     Entry pop()
     {
         List& list = lists_[static_cast<std::size_t>(top_)];
-        const Entry entry = pool_[list.head].entries[list.headPos++];
+        const Stored stored = pool_[list.head].entries[list.headPos++];
+        const Entry entry{stored.from, stored.to, static_cast<decltype(Entry::priority)>(top_), 0, 0};
         if (list.head == list.tail && list.headPos == list.tailPos) {
             freeBlock(list.head);
             list.head = list.tail = kNone;
@@ -125,10 +128,15 @@ public:
 
 private:
     static constexpr std::int32_t kNone = -1;
-    static constexpr std::int32_t kBlockSize = 128;
+    static constexpr std::int32_t kBlockSize = 512;
+
+    struct Stored {
+        decltype(Entry::from) from;
+        decltype(Entry::to) to;
+    };
 
     struct Block {
-        std::array<Entry, kBlockSize> entries;
+        std::array<Stored, kBlockSize> entries;
         std::int32_t next = kNone;
     };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -90,6 +93,99 @@ TEST(WatershedGradientGraphTest, ReportsEvery32768EntriesWithinTheSpan)
     for (int r = flood.grid.interior.lboundRow; r <= flood.grid.interior.uboundRow; ++r)
         for (int c = flood.grid.interior.lboundColumn; c <= flood.grid.interior.uboundColumn; ++c)
             ASSERT_GT(flood.grid.labels(r, c), 0);
+}
+
+// The flood as plainly as it can be written: one first-in-first-out list per priority, pixels
+// addressed by (row, column), points sorted stably by height.
+void referenceFlood(const FloodGrid& grid, blitz::Array<std::int32_t, 2> labels, std::int32_t& next, std::int32_t offset)
+{
+    struct Offer {
+        int fromRow, fromColumn, row, column;
+    };
+    std::vector<std::deque<Offer>> lists(256);
+    int top = 0;
+    std::size_t queued = 0;
+    auto expand = [&](int r, int c, int priority) {
+        const int own = labels(r, c);
+        const int dr[] = {0, 0, -1, 1, 1, 1, -1, -1};
+        const int dc[] = {-1, 1, 0, 0, -1, 1, -1, 1};
+        for (int k = 0; k < 8; ++k) {
+            const int nr = r + dr[k], nc = c + dc[k];
+            if (labels(nr, nc) == own || labels(nr, nc) != -1)
+                continue;
+            const int step = std::max(grid.image(r, c)[kGradientLevel], grid.image(nr, nc)[kGradientLevel]) + offset;
+            const int p = std::min(priority, step);
+            lists[std::size_t(p)].push_back({r, c, nr, nc});
+            top = std::max(top, p);
+            ++queued;
+        }
+    };
+    std::vector<std::pair<int, int>> points;
+    for (int r = labels.lbound(0); r <= labels.ubound(0); ++r)
+        for (int c = labels.lbound(1); c <= labels.ubound(1); ++c)
+            if (labels(r, c) == -1)
+                points.emplace_back(r, c);
+    std::stable_sort(points.begin(), points.end(), [&](auto a, auto b) {
+        return grid.image(a.first, a.second)[kGradientPriority] > grid.image(b.first, b.second)[kGradientPriority];
+    });
+    std::size_t cursor = 0;
+    auto skipLabelled = [&] {
+        while (cursor < points.size() && labels(points[cursor].first, points[cursor].second) != -1)
+            ++cursor;
+    };
+    auto height = [&](std::size_t i) { return int(grid.image(points[i].first, points[i].second)[kGradientPriority]); };
+    while (queued > 0 || cursor < points.size()) {
+        while (queued > 0 && !(cursor < points.size() && top < height(cursor))) {
+            const Offer o = lists[std::size_t(top)].front();
+            lists[std::size_t(top)].pop_front();
+            const int priority = top;
+            if (--queued > 0)
+                while (lists[std::size_t(top)].empty())
+                    --top;
+            if (labels(o.row, o.column) == -1) {
+                labels(o.row, o.column) = labels(o.fromRow, o.fromColumn);
+                expand(o.row, o.column, priority);
+            }
+            skipLabelled();
+        }
+        if (cursor < points.size()) {
+            labels(points[cursor].first, points[cursor].second) = next++;
+            expand(points[cursor].first, points[cursor].second, height(cursor));
+            skipLabelled();
+        }
+    }
+}
+
+// Random images with few distinct heights and steps (long plateaus, so arrival order decides
+// many pixels) and some pixels labelled beforehand.
+TEST(WatershedGradientGraphTest, FloodsExactlyLikeThePlainAlgorithm)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        const int rows = 1 + int(random() % 40), columns = 1 + int(random() % 40);
+        const int levels = round % 2 == 0 ? 3 : 256;
+        std::vector<std::vector<int>> priorities(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns)));
+        for (auto& row : priorities)
+            for (int& v : row)
+                v = int(random() % std::uint32_t(levels)) * (255 / std::max(levels - 1, 1));
+        GradientFlood flood(priorities);
+        for (int r = kFirstRow; r < kFirstRow + rows; ++r)
+            for (int c = kFirstColumn; c < kFirstColumn + columns; ++c) {
+                flood.grid.image(r, c)[kGradientLevel] = std::uint8_t(random() % std::uint32_t(levels));
+                if (random() % 25 == 0)
+                    flood.grid.labels(r, c) = 0;
+            }
+        const std::int32_t offset = std::int32_t(random() % 4);
+        blitz::Array<std::int32_t, 2> expected = flood.grid.labels.copy();
+        std::int32_t expectedNext = flood.labels.next;
+        referenceFlood(flood.grid, expected, expectedNext, offset);
+
+        GradientWatershedWork work(flood.grid.image, flood.labels, offset);
+        watershedInner(work, ProgressSpan());
+        EXPECT_EQ(flood.labels.next, expectedNext);
+        ASSERT_TRUE(blitz::all(flood.grid.labels == expected));
+    }
 }
 
 } // namespace
