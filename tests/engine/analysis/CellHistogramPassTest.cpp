@@ -270,14 +270,8 @@ TEST(CellHistogramWorker, FailuresReachTheStarter)
                  }),
                  const char*);
 
-    struct CancelAtThird : orvane::utility::IiUI {
-        int calls = 0;
-        void setProgress(float, const char*) override
-        {
-            if (++calls == 3)
-                throw LmExCancel();
-        }
-    } cancel;
+    ProgressRecorder cancel;
+    cancel.cancelAtReport = 3;
     std::vector<int> done;
     EXPECT_THROW(runCellHistogramWorker(ProgressSpan(&cancel, 0.0f), [&](int c) {
                      done.push_back(c);

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <set>
 #include <vector>
 
 #include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/base/ProcessorCount.h"
 #include "tests/engine/analysis/ColourLevelsFixtures.h"
-#include "tests/engine/analysis/WatershedFixtures.h"
+#include "tests/engine/ProgressRecorder.h"
 
 namespace {
 
@@ -138,33 +137,19 @@ TEST(ColourLevelsTest, RepeatedBuildsGiveIdenticalClasses)
     }
 }
 
-// Cancels at the first report carrying `text`.
-class CancellingReceiver : public RecordingReceiver {
-public:
-    explicit CancellingReceiver(const char* text) : cancelText_(text) {}
-    void setProgress(float fraction, const char* text) override
-    {
-        RecordingReceiver::setProgress(fraction, text);
-        if (std::strcmp(text, cancelText_) == 0)
-            throw LmExCancel();
-    }
-
-private:
-    const char* cancelText_;
-};
-
 TEST(ColourLevelsTest, ABuildCancelledHalfwayStartsAfreshNextTime)
 {
     const IndexRect area(0, 0, 49, 19);
     const blitz::Array<AnalysisPixel, 2> image = makeFeatureImage(area);
     GlobalClassification gc;
     gc.resetLevels(image);
-    CancellingReceiver cancelling("include/classification/GlobalClassification: 234:\n(before [histogram subsample]): ");
+    ProgressRecorder cancelling;
+    cancelling.cancelAtText = "include/classification/GlobalClassification: 234:\n(before [histogram subsample]): ";
     EXPECT_THROW(gc.run(spanOver(cancelling, 0.0f, 1.0f)), LmExCancel);
     EXPECT_EQ(gc.classCount(0), -1);
     EXPECT_GT(gc.level(0).size(), 0u);
 
-    RecordingReceiver receiver;
+    ProgressRecorder receiver;
     gc.run(spanOver(receiver, 0.0f, 1.0f));
     std::uint64_t total = 0;
     for (const auto& bin : gc.level(0).elements())
@@ -173,12 +158,11 @@ TEST(ColourLevelsTest, ABuildCancelledHalfwayStartsAfreshNextTime)
 
     // Building reports from the start of the span up to (almost) a fifth of it: each level takes
     // half of what is left.
-    ASSERT_FALSE(receiver.reports.empty());
-    EXPECT_EQ(receiver.reports.front(),
-              std::make_pair(0.0f, std::string("include/classification/GlobalClassification: 208:\n(before [histogram]): ")));
-    EXPECT_NEAR(receiver.reports.back().first, 0.2f - 0.1f / 64.0f, 1e-6f);
-    for (std::size_t i = 1; i < receiver.reports.size(); ++i)
-        EXPECT_GE(receiver.reports[i].first, receiver.reports[i - 1].first);
+    ASSERT_GT(receiver.reports(), 0);
+    EXPECT_EQ(receiver.fractions.front(), 0.0f);
+    EXPECT_EQ(receiver.texts.front(), "include/classification/GlobalClassification: 208:\n(before [histogram]): ");
+    EXPECT_NEAR(receiver.fractions.back(), 0.2f - 0.1f / 64.0f, 1e-6f);
+    EXPECT_TRUE(std::is_sorted(receiver.fractions.begin(), receiver.fractions.end()));
 }
 
 } // namespace

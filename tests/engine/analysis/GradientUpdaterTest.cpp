@@ -2,12 +2,12 @@
 
 #include "CellModesFixture.h"
 #include "engine/base/ProcessorCount.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
-#include <string>
 #include <vector>
 
 using classification::updateGradient;
@@ -17,23 +17,6 @@ using fixture::lastMode;
 using fixture::modeWithValley;
 
 namespace {
-
-struct RecordedReport {
-    float position;
-    std::string text;
-};
-
-struct RecordingReceiver : orvane::utility::IiUI {
-    std::vector<RecordedReport> reports;
-    int cancelAt = -1; // throws LmExCancel on this report (0-based)
-
-    void setProgress(float position, const char* text) override
-    {
-        reports.push_back({position, text});
-        if (int(reports.size()) - 1 == cancelAt)
-            throw LmExCancel{};
-    }
-};
 
 IndexRect cellRectOf(const IndexRect& r, int s)
 {
@@ -196,23 +179,21 @@ TEST(GradientUpdater, ReportsBandsOfSixtyFourRowsSharingTheirLastRow)
     AnalysisState s(r, 1);
     HandMadeCellModes modes(cellRectOf(r, 1));
     modes.setEverywhere({lastMode(3, 40)});
-    RecordingReceiver receiver;
-    ProgressSpan span(&receiver, 0.0f);
-    receiver.reports.clear();
+    ProgressRecorder receiver;
     orvane::utility::ForcedProcessorCount forced(1);
 
-    ASSERT_TRUE(updateGradient(s.state, modes.cells(), true, span));
+    ASSERT_TRUE(updateGradient(s.state, modes.cells(), true, spanOver(receiver, 0.0f, 1.0f)));
 
-    ASSERT_EQ(receiver.reports.size(), 6u);
-    EXPECT_EQ(receiver.reports[0].text, classification::kGradientCheckpoint);
-    EXPECT_FLOAT_EQ(receiver.reports[0].position, 0.1f);
+    ASSERT_EQ(receiver.reports(), 6);
+    EXPECT_EQ(receiver.texts[0], classification::kGradientCheckpoint);
+    EXPECT_FLOAT_EQ(receiver.fractions[0], 0.1f);
     const float passFrom = 0.1f;
     const float passTo = 0.6f;
     const float handedOut[3] = {0.0f, 64.0f / 129.0f, 128.0f / 129.0f};
     for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(receiver.reports[std::size_t(1 + i)].position, passFrom + handedOut[i] * (passTo - passFrom), 1e-6f);
-    EXPECT_FLOAT_EQ(receiver.reports[4].position, 0.8f);
-    EXPECT_FLOAT_EQ(receiver.reports[5].position, 0.9f);
+        EXPECT_NEAR(receiver.fractions[std::size_t(1 + i)], passFrom + handedOut[i] * (passTo - passFrom), 1e-6f);
+    EXPECT_FLOAT_EQ(receiver.fractions[4], 0.8f);
+    EXPECT_FLOAT_EQ(receiver.fractions[5], 0.9f);
 }
 
 TEST(GradientUpdater, CancelInAWorkerStopsThePass)
@@ -221,12 +202,12 @@ TEST(GradientUpdater, CancelInAWorkerStopsThePass)
     AnalysisState s(r, 1);
     HandMadeCellModes modes(cellRectOf(r, 1));
     modes.setEverywhere({lastMode(3, 40)});
-    // Report 0 comes from the span itself, 1 is the checkpoint, 2 the starter handing out the
-    // first band, 3 the second band (the starter's, or the first worker's when it is quicker)
+    // Report 1 comes from the span itself, 2 is the checkpoint, 3 the starter handing out the
+    // first band, 4 the second band (the starter's, or the first worker's when it is quicker)
     // while a worker runs; of the five bands, the last is taken by a worker.
-    for (const int cancelAt : {1, 2, 3, 6}) {
-        RecordingReceiver receiver;
-        receiver.cancelAt = cancelAt;
+    for (const int cancelAt : {2, 3, 4, 7}) {
+        ProgressRecorder receiver;
+        receiver.cancelAtReport = cancelAt;
         orvane::utility::ForcedProcessorCount forced(2);
         EXPECT_THROW(updateGradient(s.state, modes.cells(), true, ProgressSpan(&receiver, 0.0f)), LmExCancel);
     }

@@ -1,6 +1,7 @@
 #include "engine/analysis/outlines/MaskOutlines.h"
 #include "engine/analysis/outlines/OutlineTracing.h"
 #include "engine/analysis/outlines/SegmentOutlines.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,6 @@ FloatPolyline asFloats(const IntPolyline& p)
 }
 
 constexpr OutlineShaping kRawCorners{6, 0.0f, 0.0f};
-
-// Answers "cancel" to its n-th report (never when n is 0) and counts the reports.
-struct CancelAtReport : orvane::utility::IiUI {
-    int cancelAt;
-    int reports = 0;
-    explicit CancelAtReport(int n) : cancelAt(n) {}
-    void setProgress(float, const char*) override
-    {
-        if (++reports == cancelAt)
-            throw LmExCancel();
-    }
-};
 
 } // namespace
 
@@ -318,13 +307,14 @@ TEST(OutlineTracing, EveryProgressReportCanCancel)
     mask = 1;
 
     const auto expectEveryReportCancels = [](const auto& run) {
-        CancelAtReport counter(0);
+        ProgressRecorder counter;
         run(ProgressSpan(&counter, 0.0f));
-        EXPECT_GE(counter.reports, 5);
+        EXPECT_GE(counter.reports(), 5);
         // Report 1 is the span's own, before the run starts.
-        for (int n = 2; n <= counter.reports; ++n) {
+        for (int n = 2; n <= counter.reports(); ++n) {
             SCOPED_TRACE(n);
-            CancelAtReport receiver(n);
+            ProgressRecorder receiver;
+            receiver.cancelAtReport = n;
             EXPECT_THROW(run(ProgressSpan(&receiver, 0.0f)), LmExCancel);
         }
     };

@@ -7,17 +7,11 @@
 #include "engine/analysis/classification/Partition.h"
 #include "engine/state/ClassificationState.h"
 #include "tests/engine/analysis/ColourLevelsFixtures.h"
+#include "tests/engine/state/StateFixtures.h"
 
 namespace {
 
 using classification::GlobalClassification;
-
-blitz::Array<std::int32_t, 2> labelArray(const IndexRect& r, std::int32_t fill)
-{
-    blitz::Array<std::int32_t, 2> a(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-    a = fill;
-    return a;
-}
 
 TEST(PartitionTest, EveryPixelTakesTheClassOfItsValueAtTheLevel)
 {
@@ -25,7 +19,7 @@ TEST(PartitionTest, EveryPixelTakesTheClassOfItsValueAtTheLevel)
     const blitz::Array<AnalysisPixel, 2> image = makeFeatureImage(area);
     GlobalClassification gc;
     gc.resetLevels(image);
-    blitz::Array<std::int32_t, 2> labels = labelArray(area, -7);
+    blitz::Array<std::int32_t, 2> labels = filledArrayOver<std::int32_t>(area, -7);
     EXPECT_THROW(gc.partition(labels, 0, ProgressSpan()), std::logic_error); // not classified yet
     gc.run(ProgressSpan());
 
@@ -42,15 +36,15 @@ TEST(PartitionTest, EveryPixelTakesTheClassOfItsValueAtTheLevel)
     }
     EXPECT_THROW(gc.partition(labels, 7, ProgressSpan()), std::out_of_range);
     EXPECT_THROW(gc.partition(labels, -1, ProgressSpan()), std::out_of_range);
-    blitz::Array<std::int32_t, 2> tooSmall = labelArray(IndexRect(3, 4, 42, 32), 0);
+    blitz::Array<std::int32_t, 2> tooSmall = filledArrayOver<std::int32_t>(IndexRect(3, 4, 42, 32), 0);
     EXPECT_THROW(gc.partition(tooSmall, 0, ProgressSpan()), std::invalid_argument);
 }
 
 TEST(PartitionTest, EachSegmentTakesTheClassMostOfItsPixelsHave)
 {
     const IndexRect area(10, 20, 12, 23);
-    blitz::Array<std::int32_t, 2> segments = labelArray(area, 0);
-    blitz::Array<std::int32_t, 2> classes = labelArray(area, 0);
+    blitz::Array<std::int32_t, 2> segments = filledArrayOver<std::int32_t>(area, 0);
+    blitz::Array<std::int32_t, 2> classes = filledArrayOver<std::int32_t>(area, 0);
     const std::vector<std::vector<int>> segmentRows = {{0, 0, 1, 1}, {0, 0, 1, -1}, {2, 2, -1, -1}};
     const std::vector<std::vector<int>> classRows = {{5, 6, 7, 7}, {6, 5, 8, 9}, {4, 4, 1, 1}};
     for (int r = 0; r < 3; ++r)
@@ -76,23 +70,16 @@ protected:
         state.globalClassification.resetLevels(state.analysisImage);
         state.globalClassification.run(ProgressSpan());
         // Two segments, left and right, and a row with no segment.
-        state.segmentLabels.reference(labelArray(area, 0));
+        state.segmentLabels.reference(filledArrayOver<std::int32_t>(area, 0));
         state.segmentLabels(blitz::Range::all(), blitz::Range(area.lboundColumn + 15, area.uboundColumn)) = 1;
         state.segmentLabels(area.lboundRow + 4, blitz::Range::all()) = -1;
         state.segmentLabelView.reference(state.segmentLabels);
         state.segmentCount = 2;
     }
 
-    static blitz::Array<ImagePixel8, 2> makeImage(const IndexRect& r)
-    {
-        blitz::Array<ImagePixel8, 2> image(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-        image = ImagePixel8(0, 0, 0, 255);
-        return image;
-    }
-
     blitz::Array<std::int32_t, 2> ownClasses(int level)
     {
-        blitz::Array<std::int32_t, 2> out = labelArray(area, -1);
+        blitz::Array<std::int32_t, 2> out = filledArrayOver<std::int32_t>(area, -1);
         state.globalClassification.partition(out, level, ProgressSpan());
         return out;
     }

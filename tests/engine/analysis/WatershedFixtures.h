@@ -4,14 +4,11 @@
 #include <blitz/array.h>
 
 #include <cstdint>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/analysis/watershed/PixelFloodGrid.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
-#include "engine/base/Progress.h"
 
 // The interior starts at row 10, column 20 so that tests see image coordinates, not offsets.
 inline constexpr std::int32_t kFirstRow = 10;
@@ -55,18 +52,3 @@ struct FloodGrid {
         return out;
     }
 };
-
-// Records every report; a span over [from, to] of it starts at fraction 0.
-class RecordingReceiver : public orvane::utility::IiUI {
-public:
-    void setProgress(float fraction, const char* text) override { reports.emplace_back(fraction, text); }
-    std::vector<std::pair<float, std::string>> reports;
-};
-
-inline ProgressSpan spanOver(RecordingReceiver& receiver, float from, float to)
-{
-    ProgressSpan whole(&receiver, from);
-    ProgressSpan part = whole.sub(to);
-    receiver.reports.clear();
-    return part;
-}

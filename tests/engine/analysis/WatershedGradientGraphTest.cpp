@@ -8,6 +8,7 @@
 
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
+#include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/analysis/WatershedFixtures.h"
 
 namespace {
@@ -78,14 +79,15 @@ TEST(WatershedGradientGraphTest, ReportsEvery32768EntriesWithinTheSpan)
         for (int c = 0; c < 200; ++c)
             priorities[r][c] = (r * 37 + c * 91) % 256;
     GradientFlood flood(priorities);
-    RecordingReceiver receiver;
+    ProgressRecorder receiver;
     GradientWatershedWork work(flood.grid.image, flood.labels, 3);
     watershedInner(work, spanOver(receiver, 0.2f, 0.6f));
 
-    ASSERT_GE(receiver.reports.size(), 3u);
+    ASSERT_GE(receiver.reports(), 3);
     float last = 0.2f;
-    for (const auto& [position, text] : receiver.reports) {
-        EXPECT_EQ(text, kWatershedCheckpoint);
+    for (int k = 0; k < receiver.reports(); ++k) {
+        const float position = receiver.fractions[std::size_t(k)];
+        EXPECT_EQ(receiver.texts[std::size_t(k)], kWatershedCheckpoint);
         EXPECT_GE(position, last);
         EXPECT_LE(position, 0.05f * 0.2f + 0.95f * 0.6f + 1e-6f);
         last = position;

@@ -1,5 +1,5 @@
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
+#include "tests/engine/api/RollbackOnFailedAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -254,37 +254,20 @@ TEST(AutoEditingOnFailedAllocation, LeavesTheStateAsBeforeTheCall)
         {"complex", [](SessionFixture& f) { return LmAutoComplex(f.session, f.status, 1.0f, nullptr, nullptr); }, false},
         {"despeckle", [](SessionFixture& f) { return LmDespeckleSelection(f.session, f.status, 2, nullptr, nullptr); }, false},
     };
+    const auto prepare = [&](SessionFixture& f) {
+        plantGradient(f.session, 7, 2);
+        for (int r = 0; r < 4; ++r)
+            setRow(f, r, "....K...DDDD");
+        LmNewUndoGroup(f.session);
+        LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+    };
+    const auto keepsTheEarlierGroup = [](SessionFixture& f) {
+        EXPECT_EQ(SessionFixture::undoCount(f.session), 1);
+        EXPECT_EQ(SessionFixture::redoCount(f.session), 0);
+    };
     for (const Call& call : calls) {
         SCOPED_TRACE(call.what);
-        int rolledBack = 0;
-        for (long n = 0;; ++n) {
-            SessionFixture f(4, 12);
-            plantGradient(f.session, 7, 2);
-            for (int r = 0; r < 4; ++r)
-                setRow(f, r, "....K...DDDD");
-            LmNewUndoGroup(f.session);
-            LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
-            const std::vector<int> before = f.statuses();
-            allocation_failure::failAfter(n);
-            const int code = call.run(f);
-            const bool failed = allocation_failure::failed();
-            allocation_failure::disarm();
-            if (!failed) {
-                EXPECT_EQ(code, LmOk);
-                break;
-            }
-            SCOPED_TRACE(n);
-            if (code == LmUnexpected && !call.alwaysRolledBack) {
-                EXPECT_TRUE(f.engine->broken);
-                continue;
-            }
-            ASSERT_EQ(code, LmOutOfMemory);
-            ++rolledBack;
-            EXPECT_EQ(f.statuses(), before);
-            EXPECT_EQ(SessionFixture::undoCount(f.session), 1);
-            EXPECT_EQ(SessionFixture::redoCount(f.session), 0);
-        }
-        EXPECT_GE(rolledBack, 2);
+        expectEachFailedAllocationRolledBack(4, 12, prepare, call.run, !call.alwaysRolledBack, keepsTheEarlierGroup, 2);
     }
 }
 

@@ -1,11 +1,10 @@
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
+#include "tests/engine/api/RollbackOnFailedAllocation.h"
 #include "tests/engine/state/FakePartition.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
@@ -200,38 +199,20 @@ TEST(RollbackOnFailedAllocation, LeavesTheStateAsBeforeTheCall)
         return LmSelect(f.session, f.status, &stroke, LmDelete, 0x0f, 0, 0.0f, nullptr, nullptr);
     };
     const auto setStatus = [&](SessionFixture& f) { return LmSetStatus(f.session, f.status, &source, nullptr, nullptr); };
-    for (const auto& call : {std::function<int(SessionFixture&)>(select), std::function<int(SessionFixture&)>(setStatus)}) {
-        int rolledBack = 0;
-        for (long n = 0;; ++n) {
-            SessionFixture f(4, 4);
-            LmPlacedImage previous = placed(0, 0, 2, 1);
-            LmNewUndoGroup(f.session);
-            LmSelect(f.session, f.status, &previous, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
-            LmNewUndoGroup(f.session);
-            const std::vector<int> before = f.statuses();
-            allocation_failure::failAfter(n);
-            const int code = call(f);
-            const bool failed = allocation_failure::failed();
-            allocation_failure::disarm();
-            if (!failed) {
-                EXPECT_EQ(code, LmOk);
-                break;
-            }
-            SCOPED_TRACE(n);
-            if (code == LmUnexpected) {
-                EXPECT_TRUE(f.engine->broken);
-                continue;
-            }
-            ASSERT_EQ(code, LmOutOfMemory);
-            ++rolledBack;
-            EXPECT_EQ(f.statuses(), before);
-            EXPECT_EQ(SessionFixture::undoCount(f.session), 2);
-            EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
-            EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
-            EXPECT_EQ(f.at(0, 0), LmUnassigned);
-        }
-        EXPECT_GE(rolledBack, 2);
-    }
+    LmPlacedImage previous = placed(0, 0, 2, 1);
+    const auto prepare = [&](SessionFixture& f) {
+        LmNewUndoGroup(f.session);
+        LmSelect(f.session, f.status, &previous, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+        LmNewUndoGroup(f.session);
+    };
+    const auto undoesBothGroups = [](SessionFixture& f) {
+        EXPECT_EQ(SessionFixture::undoCount(f.session), 2);
+        EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
+        EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
+        EXPECT_EQ(f.at(0, 0), LmUnassigned);
+    };
+    expectEachFailedAllocationRolledBack(4, 4, prepare, select, true, undoesBothGroups, 2);
+    expectEachFailedAllocationRolledBack(4, 4, prepare, setStatus, true, undoesBothGroups, 2);
 }
 
 TEST(EditingEntryPoints, RefuseMissingArgumentsAndStatusImagesThatDoNotFit)

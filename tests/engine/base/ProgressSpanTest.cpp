@@ -1,19 +1,13 @@
 #include "engine/base/Progress.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-struct Recorder : orvane::utility::IiUI {
-    std::vector<float> fractions;
-    void setProgress(float f, const char*) override { fractions.push_back(f); }
-};
-} // namespace
-
 TEST(ProgressSpan, MapsAndNests)
 {
-    Recorder r;
+    ProgressRecorder r;
     ProgressSpan whole(&r, 0.25f);
     ASSERT_EQ(r.fractions.size(), 1u);
     EXPECT_FLOAT_EQ(r.fractions[0], 0.25f);

@@ -1,4 +1,5 @@
 #include "engine/base/RancourFilter.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,17 +42,6 @@ int filterOneWindow(const std::vector<int>& values, float p)
     EXPECT_EQ(valid, IndexRect(0, 0, 0, 0));
     return output(0, 0);
 }
-
-struct ProgressLog : orvane::utility::IiUI {
-    std::vector<float> positions;
-    int throwAt = -1;
-    void setProgress(float position, const char*) override
-    {
-        positions.push_back(position);
-        if (int(positions.size()) == throwAt)
-            throw LmExCancel{};
-    }
-};
 
 } // namespace
 
@@ -184,7 +174,7 @@ TEST(RancourFilter, KernelWithoutSetElementsWritesZerosOverTheValidRectangleOnly
 
 TEST(RancourFilter, InputSmallerThanTheKernelWritesAndReportsNothing)
 {
-    ProgressLog log;
+    ProgressRecorder log;
     for (auto [rows, columns] : {std::pair{2, 9}, std::pair{9, 2}}) {
         Bytes input(rows, columns), output(9, 9);
         input = 1;
@@ -193,7 +183,7 @@ TEST(RancourFilter, InputSmallerThanTheKernelWritesAndReportsNothing)
         EXPECT_TRUE(rancourFilter(output, input, onesKernel(3, 3), 0.5f, 0, 255, ProgressSpan(&log, 0.0f)).empty());
         EXPECT_TRUE(blitz::all(output == 77));
     }
-    EXPECT_EQ(log.positions, std::vector<float>(4, 0.0f)) << "only the spans' own start reports";
+    EXPECT_EQ(log.fractions, std::vector<float>(4, 0.0f)) << "only the spans' own start reports";
 }
 
 TEST(RancourFilter, UnsafeArgumentsAreRefusedBeforeAnythingIsWritten)
@@ -217,24 +207,22 @@ TEST(RancourFilter, ProgressAfterRowsThatAreMultiplesOf256)
     input = 1;
     const Kernel identity = onesKernel(1, 1);
     ProgressSpan span(nullptr, 0.0f);
-    ProgressLog log;
-    ProgressSpan reporting(&log, 0.25f);
-    ProgressSpan half = reporting.sub(0.75f); // positions 0.25 .. 0.75
-    log.positions.clear();
+    ProgressRecorder log;
+    ProgressSpan half = spanOver(log, 0.25f, 0.75f);
 
     rancourFilterCore(output, input, identity, 0.5f, 0, 255, half);
     const float rows = 601;
-    EXPECT_EQ(log.positions, (std::vector<float>{half.map(45 / rows), half.map(301 / rows), half.map(557 / rows)}));
+    EXPECT_EQ(log.fractions, (std::vector<float>{half.map(45 / rows), half.map(301 / rows), half.map(557 / rows)}));
     EXPECT_EQ(half.current(), 0.0f);
 
     // The mirrored filter walks from the last row to the first.
-    log.positions.clear();
+    log.clear();
     rancourFilter(output, input, identity, 0.5f, 0, 255, half);
-    EXPECT_EQ(log.positions, (std::vector<float>{half.map(45 / rows), half.map(301 / rows), half.map(557 / rows)}));
+    EXPECT_EQ(log.fractions, (std::vector<float>{half.map(45 / rows), half.map(301 / rows), half.map(557 / rows)}));
 
     // A cancellation from a report leaves the filter.
-    log.positions.clear();
-    log.throwAt = 2;
+    log.clear();
+    log.cancelAtReport = 2;
     EXPECT_THROW(rancourFilterCore(output, input, identity, 0.5f, 0, 255, half), LmExCancel);
-    EXPECT_EQ(log.positions.size(), 2u);
+    EXPECT_EQ(log.fractions.size(), 2u);
 }

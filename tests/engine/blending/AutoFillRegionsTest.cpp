@@ -2,7 +2,8 @@
 
 #include "engine/blending/AutoFillRegions.h"
 #include "engine/state/ClassificationState.h"
-#include "tests/engine/blending/BlendTestSupport.h"
+#include "tests/engine/ArrayOver.h"
+#include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/state/StateFixtures.h"
 #include "tests/engine/state/StatusPictures.h"
 
@@ -67,10 +68,10 @@ TEST(AutoFillRegions, EachFillIsItsOwnUndoGroupAndReportsWithinTheFirstFifth)
     EXPECT_EQ(history.undoCount(), 2);
     EXPECT_EQ(pictureOf(status), (StatusPicture{"DDDDDD", "DKuuDD", "DKuuDD", "DDDDDD"}));
     EXPECT_EQ(result.rect, kStatusRect); // the patch still lacks Delete
-    ASSERT_FALSE(recorder.positions.empty());
-    for (const float f : recorder.positions)
+    ASSERT_FALSE(recorder.fractions.empty());
+    for (const float f : recorder.fractions)
         EXPECT_LE(f, 0.2f + 1e-6f);
-    EXPECT_FLOAT_EQ(recorder.positions.back(), 0.2f);
+    EXPECT_FLOAT_EQ(recorder.fractions.back(), 0.2f);
     history.undo(state);
     EXPECT_EQ(pictureOf(status), (StatusPicture{"......", ".Kuu..", ".Kuu..", "......"}));
 }

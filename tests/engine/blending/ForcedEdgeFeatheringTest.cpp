@@ -8,7 +8,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/FeatherField.h"
-#include "tests/engine/blending/BlendTestSupport.h"
+#include "tests/engine/ArrayOver.h"
 
 namespace {
 

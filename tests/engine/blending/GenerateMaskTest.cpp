@@ -5,7 +5,8 @@
 
 #include "engine/blending/GenerateMask.h"
 #include "engine/state/ClassificationState.h"
-#include "tests/engine/blending/BlendTestSupport.h"
+#include "tests/engine/ArrayOver.h"
+#include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/state/StateFixtures.h"
 #include "tests/engine/state/StatusPictures.h"
 

@@ -1,4 +1,6 @@
 #include "engine/blending/OctavePyramid.h"
+#include "tests/engine/ArrayOver.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,23 +11,6 @@ namespace {
 
 constexpr StatusByte kKeep = 0x02;
 constexpr StatusByte kDelete = 0x04;
-
-template <typename T>
-blitz::Array<T, 2> arrayOver(const IndexRect& r)
-{
-    return blitz::Array<T, 2>(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-}
-
-struct Recorder : orvane::utility::IiUI {
-    std::vector<float> positions;
-    int cancelAtReport = 0; // 1-based; 0 never cancels
-    void setProgress(float position, const char*) override
-    {
-        positions.push_back(position);
-        if (int(positions.size()) == cancelAtReport)
-            throw LmExCancel();
-    }
-};
 
 // A status array and an 8-bit colour image over `rows` x `columns` from `base`, all Delete,
 // colour (row, column, 7) so that sums tell pixels apart.
@@ -103,14 +88,11 @@ TEST(OctavePyramid, NoBoundaryPixelsGiveAnEmptyPyramidAndOneReport)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Recorder progress;
-        ProgressSpan span(&progress, 0.0f);
-        ProgressSpan step = span.sub(0.6f); // from 0 to 0.6
-        progress.positions.clear();
-        const OctavePyramid pyramid = scene.build(c.domain, c.classBit, step);
+        ProgressRecorder progress;
+        const OctavePyramid pyramid = scene.build(c.domain, c.classBit, spanOver(progress, 0.0f, 0.6f));
         EXPECT_TRUE(pyramid.empty());
-        ASSERT_EQ(progress.positions.size(), 1u);
-        EXPECT_FLOAT_EQ(progress.positions[0], 0.15f);
+        ASSERT_EQ(progress.fractions.size(), 1u);
+        EXPECT_FLOAT_EQ(progress.fractions[0], 0.15f);
         const OctaveCell sample = octavePyramidSample(3.0f, 4.0f, pyramid);
         EXPECT_TRUE(blitz::all(sample == 0.0f));
     }
@@ -120,11 +102,11 @@ TEST(OctavePyramid, ProgressOfAThreeLevelBuild)
 {
     Scene scene(IndexRect(0, 0, 4, 2));
     scene.status(2, 1) = kKeep;
-    Recorder progress;
+    ProgressRecorder progress;
     const OctavePyramid pyramid = scene.build(IndexRect(0, 0, 4, 2), kKeep, ProgressSpan(&progress, 0.0f));
     ASSERT_EQ(pyramid.size(), 3u);
     const std::vector<float> expected{0.0f, 0.25f, 0.375f, 0.4375f, 1.0f};
-    EXPECT_EQ(progress.positions, expected);
+    EXPECT_EQ(progress.fractions, expected);
 }
 
 TEST(OctavePyramid, CancelFromProgressPropagates)
@@ -132,7 +114,7 @@ TEST(OctavePyramid, CancelFromProgressPropagates)
     for (int report : {2, 3, 5}) {
         Scene scene(IndexRect(0, 0, 4, 2));
         scene.status(2, 1) = kKeep;
-        Recorder progress;
+        ProgressRecorder progress;
         progress.cancelAtReport = report;
         OctavePyramid pyramid;
         EXPECT_THROW(buildOctavePyramid(scene.status, IndexRect(0, 0, 4, 2), kKeep, pyramid, scene.colour,

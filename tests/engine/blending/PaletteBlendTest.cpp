@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "engine/base/PixelStatus.h"
-#include "tests/engine/blending/PaletteTestProgress.h"
+#include "tests/engine/ProgressRecorder.h"
 
 using namespace orvane::matting;
 
@@ -125,10 +125,10 @@ TYPED_TEST(PaletteBlend, NothingToBlendReportsOnceAndWritesNothing)
 {
     EdgeFixture<TypeParam> f;
     f.status |= std::uint8_t(LmWorkMarkA);
-    PaletteProgressLog log;
+    ProgressRecorder log;
     EXPECT_EQ(f.run(ProgressSpan(&log, 0.0f)), 0);
     EXPECT_TRUE(f.untouched());
-    EXPECT_EQ(log.positions, (std::vector<float>{0.0f, 0.05f}));
+    EXPECT_EQ(log.fractions, (std::vector<float>{0.0f, 0.05f}));
 }
 
 TYPED_TEST(PaletteBlend, EmptyPaletteFailsAndLeavesTheOutput)
@@ -157,17 +157,17 @@ TYPED_TEST(PaletteBlend, EmptyPaletteFailsAndLeavesTheOutput)
 TYPED_TEST(PaletteBlend, ProgressRunsThroughTheStagesInOrder)
 {
     EdgeFixture<TypeParam> f;
-    PaletteProgressLog log;
+    ProgressRecorder log;
     ASSERT_EQ(f.run(ProgressSpan(&log, 0.0f)), 0);
-    ASSERT_GE(log.positions.size(), 10u);
-    EXPECT_FLOAT_EQ(log.positions[1], 0.05f);
-    EXPECT_FLOAT_EQ(log.positions.back(), 0.98f);
-    EXPECT_TRUE(std::is_sorted(log.positions.begin(), log.positions.end()));
+    ASSERT_GE(log.fractions.size(), 10u);
+    EXPECT_FLOAT_EQ(log.fractions[1], 0.05f);
+    EXPECT_FLOAT_EQ(log.fractions.back(), 0.98f);
+    EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
     // Stage boundaries: keep palette level 0 (half of 0.05..0.1), delete palette level 0
     // (half of 0.1..0.2), the solve's first row (0.2), the smoothing's last report (0.9 of
     // 0.85..0.9) and the output's first row (0.9).
     for (const float expected : {0.075f, 0.15f, 0.2f, 0.895f, 0.9f})
-        EXPECT_TRUE(std::any_of(log.positions.begin(), log.positions.end(),
+        EXPECT_TRUE(std::any_of(log.fractions.begin(), log.fractions.end(),
                                 [&](float p) { return std::fabs(p - expected) < 1e-6f; }))
             << expected;
 }
@@ -176,8 +176,8 @@ TYPED_TEST(PaletteBlend, CancellationPropagates)
 {
     for (const int at : {3, 12}) {
         EdgeFixture<TypeParam> f;
-        PaletteProgressLog log;
-        log.throwAt = at;
+        ProgressRecorder log;
+        log.cancelAtReport = at;
         EXPECT_THROW(f.run(ProgressSpan(&log, 0.0f)), LmExCancel) << at;
     }
 }

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/engine/blending/PaletteTestProgress.h"
+#include "tests/engine/ProgressRecorder.h"
 
 using namespace orvane::matting;
 
@@ -65,10 +65,10 @@ TEST(PaletteMedian, MatchesBruteForceOn16BitSamples)
 
 TEST(PaletteMedian, ReportsAfterEachChannelAndTheCopy)
 {
-    PaletteProgressLog log;
+    ProgressRecorder log;
     ProgressSpan span(&log, 0.0f);
     ColourImage<std::uint16_t> image(4, 4);
     image = blitz::TinyVector<std::uint16_t, 3>(1, 2, 3);
     ColourMedian<std::uint16_t>(IndexRect(0, 0, 3, 3)).smooth(image, span, {0.6f, 0.7f, 0.8f, 0.9f});
-    EXPECT_EQ(log.positions, (std::vector<float>{0.0f, 0.6f, 0.7f, 0.8f, 0.9f}));
+    EXPECT_EQ(log.fractions, (std::vector<float>{0.0f, 0.6f, 0.7f, 0.8f, 0.9f}));
 }

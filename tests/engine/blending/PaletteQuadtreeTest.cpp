@@ -5,7 +5,7 @@
 #include <random>
 
 #include "engine/base/PixelStatus.h"
-#include "tests/engine/blending/PaletteTestProgress.h"
+#include "tests/engine/ProgressRecorder.h"
 
 using namespace orvane::matting;
 
@@ -138,16 +138,16 @@ TEST(PaletteQuadtree, SampleNeedsTheInPassMarkAndTheClass)
 
 TEST(PaletteQuadtree, ProgressReportsHalvingSteps)
 {
-    PaletteProgressLog log;
+    ProgressRecorder log;
     const Image8 image = imageOver(0, 0, 16, 3); // levels of 8, 4, 2 and 1 rows
     const auto levels = build(image, statusLike(image, kKeepInPass), LmKeep, 10.0, ProgressSpan(&log, 0.0f));
     EXPECT_EQ(levels.size(), 4u);
-    EXPECT_EQ(log.positions, (std::vector<float>{0.0f, 0.5f, 0.75f, 0.875f, 0.9375f}));
+    EXPECT_EQ(log.fractions, (std::vector<float>{0.0f, 0.5f, 0.75f, 0.875f, 0.9375f}));
 
     for (const Image8& single : {imageOver(0, 0, 1, 1), imageOver(4, 6, 2, 2)}) {
-        PaletteProgressLog one;
+        ProgressRecorder one;
         EXPECT_EQ(build(single, statusLike(single, kKeepInPass), LmKeep, 10.0, ProgressSpan(&one, 0.0f)).size(), 1u);
-        EXPECT_EQ(one.positions, (std::vector<float>{0.0f, 0.5f}));
+        EXPECT_EQ(one.fractions, (std::vector<float>{0.0f, 0.5f}));
     }
 }
 

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/blending/BlendTestSupport.h"
+#include "tests/engine/ArrayOver.h"
+#include "tests/engine/ProgressRecorder.h"
 
 namespace {
 
@@ -15,10 +16,8 @@ bool sameColour(const Rgb8& a, const Rgb8& b) { return a[0] == b[0] && a[1] == b
 TEST(RegionBand, EveryPixelTakesTheNearestReferenceColourFromInsideTheView)
 {
     const IndexRect whole(0, 0, 4, 11);
-    StatusArray status = arrayOver<StatusByte>(whole);
-    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(whole);
-    status = 0x01;
-    image = ImagePixel8(9, 9, 9, 255);
+    StatusArray status = filledArrayOver<StatusByte>(whole, 0x01);
+    blitz::Array<ImagePixel8, 2> image = filledArrayOver(whole, ImagePixel8(9, 9, 9, 255));
     const ImagePixel8 reference(50, 60, 70, 255);
     status(2, 3) = kKeep;
     image(2, 3) = reference;
@@ -38,10 +37,12 @@ TEST(RegionBand, EveryPixelTakesTheNearestReferenceColourFromInsideTheView)
 
 TEST(RegionBand, EmptyViewGivesEmptyBand)
 {
-    StatusArray status = arrayOver<StatusByte>(IndexRect(0, 0, 3, 3));
     blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(IndexRect(0, 0, 3, 3));
-    EXPECT_EQ(buildRegionBand(image, status(blitz::Range(2, 1), blitz::Range::all()), kKeep, 0.0f, {}).numElements(),
-              0);
+    // No rows. Made by shape from the origin: Blitz++ takes a Range that ends before it starts
+    // for a fault rather than an empty slice, and offsets the null data of an empty array
+    // that starts elsewhere.
+    const StatusArray empty(0, 4);
+    EXPECT_EQ(buildRegionBand(image, empty, kKeep, 0.0f, {}).numElements(), 0);
 }
 
 TEST(RegionBand, RelaxationSweepsFollowEdgeSmoothness)
@@ -74,18 +75,16 @@ TEST(RegionBand, RelaxationSweepsFollowEdgeSmoothness)
 TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
 {
     const IndexRect column(0, 0, 1099, 0);
-    StatusArray status = arrayOver<StatusByte>(column);
-    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(column);
-    status = 0x01;
-    image = ImagePixel8(1, 2, 3, 255);
+    StatusArray status = filledArrayOver<StatusByte>(column, 0x01);
+    blitz::Array<ImagePixel8, 2> image = filledArrayOver(column, ImagePixel8(1, 2, 3, 255));
 
     ProgressRecorder recorder;
     buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&recorder, 0.0f));
     const std::vector<float> expected = {0.0f,           0.0f,           512.0f / 1100, 1024.0f / 1100,
                                          75.0f / 1100,   587.0f / 1100,  1099.0f / 1100};
-    ASSERT_EQ(recorder.positions.size(), expected.size());
+    ASSERT_EQ(recorder.fractions.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k)
-        EXPECT_FLOAT_EQ(recorder.positions[k], expected[k]) << k;
+        EXPECT_FLOAT_EQ(recorder.fractions[k], expected[k]) << k;
 
     ProgressRecorder canceller;
     canceller.cancelAtReport = 5; // the first report of the backward sweep

@@ -13,4 +13,17 @@ bool failed();
 // Allocations made through operator new and not yet freed.
 long live();
 
+// Runs `call` with the allocation after `n` successful ones failing, and disarms the failure
+// however `call` ends. Returns whether that allocation was reached (and failed).
+template <typename Call>
+bool runFailingAfter(long n, Call&& call)
+{
+    struct Disarm {
+        ~Disarm() { disarm(); }
+    } disarmOnExit;
+    failAfter(n);
+    call();
+    return failed();
+}
+
 } // namespace allocation_failure

@@ -179,9 +179,7 @@ TEST(AutoComplexTest, HolesEnclosedByALabelSelectionAreFilled)
     ComplexSession exact(before, flat, flat);
     exact.select(stroke, 0, ring);
     ProgressRecorder recorder;
-    ProgressSpan span(&recorder, 0.0f);
-    recorder = ProgressRecorder();
-    EXPECT_EQ(exact.complete(0.0f, span), before);
+    EXPECT_EQ(exact.complete(0.0f, spanOver(recorder, 0.0f, 1.0f)), before);
     EXPECT_TRUE(recorder.fractions.empty());
 }
 
@@ -208,9 +206,7 @@ TEST(AutoComplexTest, WithoutAStagedSelectionOfKeepOrDeleteNothingIsCommitted)
         session.state.pending.newStatus = c.newStatus;
         session.state.pending.changedRect = IndexRect(0, 0, 2, 3);
         ProgressRecorder recorder;
-        ProgressSpan span(&recorder, 0.0f);
-        recorder = ProgressRecorder();
-        EXPECT_EQ(session.complete(1.0f, span), selected);
+        EXPECT_EQ(session.complete(1.0f, spanOver(recorder, 0.0f, 1.0f)), selected);
         EXPECT_EQ(recorder.fractions, c.reports);
     }
 }
@@ -234,9 +230,7 @@ TEST(AutoComplexTest, ReportsItsStagesWithEmptyTexts)
         [](int) { return 2; });
     session.select(IndexRect(0, 0, 5, 5), 0, kEverywhere);
     ProgressRecorder recorder;
-    ProgressSpan span(&recorder, 0.0f);
-    recorder = ProgressRecorder();
-    session.complete(1.0f, span);
+    session.complete(1.0f, spanOver(recorder, 0.0f, 1.0f));
     EXPECT_EQ(recorder.fractions, (std::vector<float>{0.1f, 0.9f, 0.95f, 1.0f}));
     EXPECT_EQ(recorder.texts, std::vector<std::string>(4, ""));
 }

@@ -157,29 +157,17 @@ TEST(AutoFillTest, WithoutEdgeWidthsOverTheAreaNoBandIsLaid)
     }
 }
 
-struct CancelAt : orvane::utility::IiUI {
-    float at;
-    explicit CancelAt(float f) : at(f) {}
-    void setProgress(float f, const char*) override
-    {
-        if (f == at)
-            throw LmExCancel();
-    }
-};
-
 TEST(AutoFillTest, ReportsBeforeAndAfterTheCommitAndACancelBeforeItChangesNothing)
 {
     FillSession session(kKeepBeside);
     ProgressRecorder recorder;
-    ProgressSpan span(&recorder, 0.0f);
-    span = span.sub(1.0f).sub(0.5f); // a span from 0 to 0.5
-    recorder = ProgressRecorder();
-    session.fill(LmKeep, 0.0f, std::nullopt, span);
+    session.fill(LmKeep, 0.0f, std::nullopt, spanOver(recorder, 0.0f, 0.5f));
     EXPECT_EQ(recorder.fractions, (std::vector<float>{0.4f, 0.5f}));
     EXPECT_EQ(recorder.texts, (std::vector<std::string>{"", ""}));
 
     FillSession cancelled(kKeepBeside);
-    CancelAt cancel(0.8f);
+    ProgressRecorder cancel;
+    cancel.cancelAtFraction = 0.8f;
     EXPECT_THROW(cancelled.fill(LmKeep, 0.0f, std::nullopt, ProgressSpan(&cancel, 0.0f)), LmExCancel);
     EXPECT_EQ(pictureOf(cancelled.status), kKeepBeside);
     EXPECT_EQ(cancelled.state.history.undoCount(), 0);

@@ -109,15 +109,14 @@ TEST(ClassificationStateTest, FailedConstructionReleasesWhatWasBuilt)
     long failures = 0;
     for (long n = 0;; ++n) {
         const long before = allocation_failure::live();
-        allocation_failure::failAfter(n);
         bool threw = false;
-        try {
-            ClassificationState state(image, nullptr, true);
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        const bool failed = allocation_failure::failed();
-        allocation_failure::disarm();
+        const bool failed = allocation_failure::runFailingAfter(n, [&] {
+            try {
+                ClassificationState state(image, nullptr, true);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        });
         EXPECT_EQ(threw, failed) << "allocation " << n;
         EXPECT_EQ(allocation_failure::live(), before) << "allocation " << n;
         if (!failed)

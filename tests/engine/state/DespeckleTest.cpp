@@ -175,9 +175,7 @@ TEST(DespeckleTest, AnEmptySelectionReportsItsEndAndNoStrengthDoesNothingAtAll)
         session.stageSelectionOf(c.emptySelection ? LmBlend : LmKeep);
         const IndexRect staged = session.state.pending.changedRect;
         ProgressRecorder recorder;
-        ProgressSpan span(&recorder, 0.0f);
-        recorder = ProgressRecorder();
-        EXPECT_EQ(session.despeckle(c.strength, span), picture);
+        EXPECT_EQ(session.despeckle(c.strength, spanOver(recorder, 0.0f, 1.0f)), picture);
         EXPECT_EQ(recorder.fractions, c.reports);
         EXPECT_EQ(session.state.history.undoCount(), 0);
         EXPECT_EQ(session.state.pending.changedRect, staged);
@@ -189,9 +187,7 @@ TEST(DespeckleTest, ReportsItsStagesInOrderWithEmptyTexts)
     DespeckleSession session({"KKKKK", "K.K.K", "KKKKK"});
     session.stageSelectionOf(LmKeep);
     ProgressRecorder recorder;
-    ProgressSpan span(&recorder, 0.0f);
-    recorder = ProgressRecorder();
-    session.despeckle(2, span);
+    session.despeckle(2, spanOver(recorder, 0.0f, 1.0f));
     ASSERT_GE(recorder.fractions.size(), 3u);
     EXPECT_EQ(recorder.fractions.front(), 0.1f);
     EXPECT_EQ(recorder.fractions.back(), 1.0f);

@@ -5,24 +5,12 @@
 #include "FakePartition.h"
 #include "StateFixtures.h"
 #include "engine/state/ClassificationState.h"
+#include "tests/engine/ProgressRecorder.h"
 
 namespace {
 
 constexpr int U = 0x01, K = 0x02, P = 0x21;
 constexpr SelectionRule kPaintKeep{0x02, 0x0f, 0x0f, 0x3f};
-
-// Progress receiver that records every fraction and can cancel at one of them.
-class RecordingReceiver : public orvane::utility::IiUI {
-public:
-    void setProgress(float fraction, const char*) override
-    {
-        fractions.push_back(fraction);
-        if (fraction == cancelAt)
-            throw LmExCancel();
-    }
-    std::vector<float> fractions;
-    float cancelAt = -1.0f;
-};
 
 // A 3 x 8 image whose partition labels hold three areas of label 0 (A, columns 0-1; C,
 // columns 4-5; D, column 7) and one of label 1 (B, columns 2-3), kept apart by label 2;
@@ -188,10 +176,8 @@ TEST_F(SelectTest, ThePartitionRunsOnlyForANewLevelAndOnlyCompletedLevelsCount)
 
 TEST_F(SelectTest, ReportsFollowTheSpanAndTheFinalReportComesBeforeTheCommit)
 {
-    RecordingReceiver receiver;
-    ProgressSpan root(&receiver, 0.0f);
-    receiver.fractions.clear();
-    state.select(IndexRect(0, 1, 0, 2), nullptr, status, SelectGlobal, kPaintKeep, 2, root.sub(0.95f));
+    ProgressRecorder receiver;
+    state.select(IndexRect(0, 1, 0, 2), nullptr, status, SelectGlobal, kPaintKeep, 2, spanOver(receiver, 0.0f, 0.95f));
     const std::vector<float> expected = {0.2375f, 0.59375f, 0.83125f, 0.95f};
     ASSERT_EQ(receiver.fractions.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -199,7 +185,7 @@ TEST_F(SelectTest, ReportsFollowTheSpanAndTheFinalReportComesBeforeTheCommit)
 
     // A flag change has no undo step, so a cancel at the last report must find it not yet made.
     const std::vector<int> before = bytesOf(status);
-    receiver.cancelAt = 0.95f;
+    receiver.cancelAtFraction = 0.95f;
     ProgressSpan again(&receiver, 0.0f);
     EXPECT_THROW(state.select(IndexRect(0, 0, 1, 7), nullptr, status, SelectExact, SelectionRule{0x10, 0x10, 0x01, 0x10},
                               0, again.sub(0.95f)),

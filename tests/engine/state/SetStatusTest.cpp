@@ -65,13 +65,12 @@ TEST_F(SetStatusTest, AFailedAllocationLeavesTheStatusesAsTheyWere)
     const StatusArray source = makeStatus(kImage, {0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02, 0x02});
     const std::vector<int> before = bytesOf(status);
     for (long n = 0;; ++n) {
-        allocation_failure::failAfter(n);
-        try {
-            state.setStatus(status, source);
-        } catch (const std::bad_alloc&) {
-        }
-        const bool failed = allocation_failure::failed();
-        allocation_failure::disarm();
+        const bool failed = allocation_failure::runFailingAfter(n, [&] {
+            try {
+                state.setStatus(status, source);
+            } catch (const std::bad_alloc&) {
+            }
+        });
         if (!failed)
             break;
         EXPECT_EQ(bytesOf(status), before) << "allocation " << n;

@@ -10,21 +10,19 @@
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/state/ClassificationState.h"
+#include "tests/engine/ArrayOver.h"
 
 // An image of the given domain with every pixel opaque black.
 inline blitz::Array<ImagePixel8, 2> makeImage(const IndexRect& r)
 {
-    blitz::Array<ImagePixel8, 2> image(blitz::Range(r.lboundRow, r.uboundRow),
-                                       blitz::Range(r.lboundColumn, r.uboundColumn));
-    image = ImagePixel8(0, 0, 0, 255);
-    return image;
+    return filledArrayOver(r, ImagePixel8(0, 0, 0, 255));
 }
 
 // An array of the given domain filled row by row from `values`.
 template <typename T>
 blitz::Array<T, 2> makeArray(const IndexRect& r, std::initializer_list<int> values)
 {
-    blitz::Array<T, 2> a(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
+    blitz::Array<T, 2> a = arrayOver<T>(r);
     auto it = values.begin();
     for (int row = r.lboundRow; row <= r.uboundRow; ++row)
         for (int column = r.lboundColumn; column <= r.uboundColumn; ++column)
