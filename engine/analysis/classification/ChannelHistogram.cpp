@@ -71,14 +71,25 @@ void shiftBinsRight(Histogram1D& h, int k)
         bins[i] >>= k;
 }
 
-namespace {
-
-// Adds every bin i of `from` into result bin i >> rebin.
-void addRebinned(Histogram1D& result, const Histogram1D& from, int rebin)
+void addRebinnedInto(Histogram1D& result, const Histogram1D& from)
 {
-    for (int i = from.firstBin(); i <= from.lastBin(); ++i)
-        result.bin(i >> rebin) += from.bin(i);
+    const int rebin = result.shift - from.shift;
+    const int first = from.firstBin();
+    const int resultFirst = result.firstBin();
+    const int count = from.binCount();
+    const std::int32_t* in = from.binData;
+    std::int32_t* out = result.binData;
+    if (rebin == 0) {
+        out += first - resultFirst;
+        for (int k = 0; k < count; ++k)
+            out[k] += in[k];
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        out[((first + k) >> rebin) - resultFirst] += in[k];
 }
+
+namespace {
 
 // Both inputs already have the result's bin width: copy the lower-starting one, add the
 // other over the overlap and copy it beyond. Bins between two disjoint ranges are zeroed.
@@ -98,12 +109,12 @@ void sumSameWidth(Histogram1D& result, const Histogram1D& a, const Histogram1D& 
 }
 
 // `kept` has the result's bin width, `rebinned` a finer one.
-void sumOneRebinned(Histogram1D& result, const Histogram1D& kept, const Histogram1D& rebinned, int rebin)
+void sumOneRebinned(Histogram1D& result, const Histogram1D& kept, const Histogram1D& rebinned)
 {
     for (int k = kept.firstBin(); k <= kept.lastBin(); ++k)
         result.bin(k) = kept.bin(k);
     fillBinsOutside(result, kept.firstBin(), kept.lastBin(), 0);
-    addRebinned(result, rebinned, rebin);
+    addRebinnedInto(result, rebinned);
 }
 
 } // namespace
@@ -121,13 +132,13 @@ void sumHistograms(const HistogramParams& params, Histogram1D& result, const His
     if (rebinA == 0 && rebinB == 0) {
         sumSameWidth(result, a, b);
     } else if (rebinA == 0) {
-        sumOneRebinned(result, a, b, rebinB);
+        sumOneRebinned(result, a, b);
     } else if (rebinB == 0) {
-        sumOneRebinned(result, b, a, rebinA);
+        sumOneRebinned(result, b, a);
     } else {
         std::fill_n(result.binData, result.binCount(), 0);
-        addRebinned(result, a, rebinA);
-        addRebinned(result, b, rebinB);
+        addRebinnedInto(result, a);
+        addRebinnedInto(result, b);
     }
 }
 

@@ -57,6 +57,10 @@ void emptyHistogram(Histogram1D& h, HistogramBinPool& pool);
 void sumHistograms(const HistogramParams& params, Histogram1D& result, const Histogram1D& a, const Histogram1D& b,
                    HistogramBinPool& pool);
 
+// Adds every bin i of `from` into bin i >> (result.shift - from.shift) of `result`, whose
+// range must cover from's and whose shift must be at least from's.
+void addRebinnedInto(Histogram1D& result, const Histogram1D& from);
+
 // destination takes the source's range, shift and counts (no bins when the source has
 // none); its mode fields are left as they are.
 void copyHistogram(Histogram1D& destination, const Histogram1D& source, HistogramBinPool& pool);
