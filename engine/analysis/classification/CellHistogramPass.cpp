@@ -179,18 +179,28 @@ void sumWindows(blitz::Array<Histogram1D, 2> target, HistogramBinPool& pool, con
     });
 }
 
+// Every histogram of `histograms` loses its bins, and `pool`, which held them, its storage.
+void dropBins(blitz::Array<Histogram1D, 2> histograms, HistogramBinPool& pool)
+{
+    const IndexRect cells = domainOf(histograms);
+    forEachRowBand(cells.lboundRow, cells.uboundRow, kBandRows, [&](int, int firstRow, int lastRow) {
+        for (int i = firstRow; i <= lastRow; ++i) {
+            Histogram1D* row = &histograms(i, cells.lboundColumn);
+            for (std::int64_t j = 0; j < cells.columns(); ++j)
+                row[j * histograms.stride(1)].binData = nullptr;
+        }
+    });
+    pool.clear();
+}
+
 } // namespace
 
 void buildChannelHistograms(CellHistogramGrid& grid, int c, const blitz::Array<std::uint8_t, 2>& channel,
                             const IndexRect& analysisRect, const CellHistogramSettings& settings, ProgressSpan span)
 {
     blitz::Array<Histogram1D, 2> target = grid.channel(c);
-    HistogramBinPool& targetPool = grid.pools[std::size_t(c)];
-    for (auto it = target.begin(); it != target.end(); ++it)
-        it->binData = nullptr;
-    targetPool.clear();
-
     const IndexRect cells = domainOf(target);
+    dropBins(target, grid.pools[std::size_t(c)]);
     if (cells.empty())
         return;
     blitz::Array<Histogram1D, 2> own(blitz::Range(cells.lboundRow, cells.uboundRow),
@@ -199,6 +209,7 @@ void buildChannelHistograms(CellHistogramGrid& grid, int c, const blitz::Array<s
     buildOwnCellHistograms(own, ownPools, channel, analysisRect, settings, span);
 
     const CellWindow w = cellWindow(cells, settings.overlap);
+    HistogramBinPool& targetPool = grid.pools[std::size_t(c)];
     sumWindows(target, targetPool, own, w, HistogramParams{settings.colourBits, 0});
     replicateBorder(target, w.valid,
                     [&](Histogram1D& t, const Histogram1D& s) { copyHistogram(t, s, targetPool); });

@@ -3,20 +3,10 @@
 #include "engine/base/ConvolveLine.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
 namespace classification {
-
-int histogramShift(int low, int high, const HistogramParams& params)
-{
-    const int span = high - low;
-    const unsigned divisor = span >= 2 ? unsigned(span) : 1u;
-    const int exponent = int(std::bit_width(divisor)) - 1;
-    const int shift = exponent - params.bits + 1;
-    return shift > params.minShift ? shift : params.minShift;
-}
 
 void setHistogramRange(Histogram1D& h, int low, int high, int shift, HistogramBinPool& pool)
 {
@@ -69,24 +59,6 @@ void shiftBinsRight(Histogram1D& h, int k)
     std::int32_t* bins = h.binData;
     for (int i = 0, n = h.binCount(); i < n; ++i)
         bins[i] >>= k;
-}
-
-void addRebinnedInto(Histogram1D& result, const Histogram1D& from)
-{
-    const int rebin = result.shift - from.shift;
-    const int first = from.firstBin();
-    const int resultFirst = result.firstBin();
-    const int count = from.binCount();
-    const std::int32_t* in = from.binData;
-    std::int32_t* out = result.binData;
-    if (rebin == 0) {
-        out += first - resultFirst;
-        for (int k = 0; k < count; ++k)
-            out[k] += in[k];
-        return;
-    }
-    for (int k = 0; k < count; ++k)
-        out[((first + k) >> rebin) - resultFirst] += in[k];
 }
 
 namespace {
