@@ -1,9 +1,11 @@
 // Memory and time of the cell histograms and their modes over a real photograph, for all six
-// analysis channels at a given cell size (default 1, the worst case).
+// analysis channels at a given cell size (default 1, the worst case), with checksums of the
+// histograms and modes that must not change when the passes are made faster.
 // Usage: cell_histogram_memory [image] [cell size] [colour bits]
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
 #include <QImage>
 
+#include "bench/CellChecksums.h"
 #include "engine/analysis/classification/CellHistogramPass.h"
 #include "engine/analysis/classification/WatershedFirst.h"
 
@@ -62,6 +64,11 @@ int main(int argc, char** argv)
         watershedFirst(true, 1.05f, 1.05f, grid.channel(c), modes[c], ProgressSpan());
     const auto searched = std::chrono::steady_clock::now();
 
+    Checksum histogramSum, modeSum;
+    for (int c = 0; c < kAnalysisChannels; ++c) {
+        addHistograms(histogramSum, grid.channel(c));
+        addModes(modeSum, grid.channel(c), modes[c]);
+    }
     std::size_t binBytes = 0, modeBytes = 0, modeCount = 0;
     for (int c = 0; c < kAnalysisChannels; ++c) {
         binBytes += grid.pools[std::size_t(c)].bytesHeld();
@@ -77,5 +84,7 @@ int main(int argc, char** argv)
     std::printf("cell histograms %.2f s, mode search %.2f s, peak RSS %ld MB\n",
                 std::chrono::duration<double>(built - start).count(),
                 std::chrono::duration<double>(searched - built).count(), peakRssMegabytes());
+    std::printf("checksums: histograms %016llx, modes %016llx\n", static_cast<unsigned long long>(histogramSum.value()),
+                static_cast<unsigned long long>(modeSum.value()));
     return 0;
 }

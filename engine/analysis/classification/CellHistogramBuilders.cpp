@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/CellHistogramBuilders.h"
 
 #include <algorithm>
+#include <array>
 
 namespace classification {
 
@@ -32,12 +33,37 @@ namespace {
 // The divisor of an interval a..b: its width, but 1 for one or two values.
 int intervalDivisor(int a, int b) { return b - a >= 2 ? b - a : 1; }
 
-// Adds weight / d to every bin a..b (bin units).
-void addWholeBins(Histogram1D& h, int a, int b, int weight)
+// 2^e / d for every weight exponent e a contribution uses (up to 10 weight bits plus a
+// shift of 8) and every divisor of a byte interval: four contributions per pixel square
+// would otherwise each pay for an integer division.
+constexpr int kTabledExponents = 19;
+constexpr int kTabledDivisors = 256;
+using QuotientTable = std::array<std::array<std::int32_t, kTabledDivisors>, kTabledExponents>;
+
+constexpr QuotientTable makeQuotientTable()
 {
-    const std::int32_t share = weight / intervalDivisor(a, b);
-    for (int k = a; k <= b; ++k)
-        h.bin(k) += share;
+    QuotientTable t{};
+    for (int e = 0; e < kTabledExponents; ++e)
+        for (int d = 1; d < kTabledDivisors; ++d)
+            t[std::size_t(e)][std::size_t(d)] = (std::int32_t(1) << e) / d;
+    return t;
+}
+constexpr QuotientTable kQuotients = makeQuotientTable();
+
+std::int32_t powerOfTwoOver(int e, int d)
+{
+    if (e < kTabledExponents && d < kTabledDivisors)
+        return kQuotients[std::size_t(e)][std::size_t(d)];
+    return (std::int32_t(1) << e) / d;
+}
+
+// Adds 2^weightBits / d to every bin a..b (bin units).
+void addWholeBins(Histogram1D& h, int a, int b, int weightBits)
+{
+    const std::int32_t share = powerOfTwoOver(weightBits, intervalDivisor(a, b));
+    std::int32_t* bins = h.binData + (a - h.firstBin());
+    for (int k = 0; k <= b - a; ++k)
+        bins[k] += share;
 }
 
 // Adds 2^weightBits / d to every value a..b (value units), so that a whole bin of 2^shift
@@ -45,17 +71,18 @@ void addWholeBins(Histogram1D& h, int a, int b, int weight)
 void addExactValues(Histogram1D& h, int a, int b, int weightBits)
 {
     const int s = h.shift;
-    const std::int32_t k = (std::int32_t(1) << (s + weightBits)) / intervalDivisor(a, b);
+    const std::int32_t k = powerOfTwoOver(s + weightBits, intervalDivisor(a, b));
     const int ia = a >> s;
     const int ib = b >> s;
+    std::int32_t* bins = h.binData + (ia - h.firstBin()); // bin ia
     if (ia == ib) {
-        h.bin(ia) += (k * (b - a + 1)) >> s;
+        bins[0] += (k * (b - a + 1)) >> s;
         return;
     }
-    h.bin(ia) += (k * (((ia + 1) << s) - a)) >> s;
-    for (int i = ia + 1; i < ib; ++i)
-        h.bin(i) += k;
-    h.bin(ib) += (k * (b - (ib << s) + 1)) >> s;
+    bins[0] += (k * (((ia + 1) << s) - a)) >> s;
+    for (int i = 1; i < ib - ia; ++i)
+        bins[i] += k;
+    bins[ib - ia] += (k * (b - (ib << s) + 1)) >> s;
 }
 
 struct SortedSquare {
@@ -117,7 +144,7 @@ void buildCellHistogramRangeFast(Histogram1D& h, const blitz::Array<ValueRange, 
 {
     buildCellHistogram(h, ranges, cell, bits, minShift, pool, [&](int y, int x) {
         const ValueRange& r = ranges(y, x);
-        addWholeBins(h, r.min >> h.shift, r.max >> h.shift, 1024);
+        addWholeBins(h, r.min >> h.shift, r.max >> h.shift, 10);
     });
 }
 
@@ -136,8 +163,8 @@ void buildCellHistogramMedianFast(Histogram1D& h, const blitz::Array<std::uint8_
 {
     buildCellHistogram(h, channel, cell, bits, minShift, pool, [&](int y, int x) {
         const SortedSquare s = sortedSquare(channel, y, x, h.shift);
-        addWholeBins(h, s.q[0], s.lowerMedian(), 512);
-        addWholeBins(h, s.upperMedian(), s.q[3], 512);
+        addWholeBins(h, s.q[0], s.lowerMedian(), 9);
+        addWholeBins(h, s.upperMedian(), s.q[3], 9);
     });
 }
 

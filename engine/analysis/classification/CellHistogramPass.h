@@ -28,7 +28,9 @@ bool cellHistogramsCurrent(const CellHistogramSettings& live, const CellHistogra
 // Rebuilds channel c of `grid` from `channel` (that feature channel of the analysis image,
 // whose domain is the analysis rectangle `analysisRect`). The grid must already span the
 // cells of the analysis rectangle. Channel c's old bins are dropped first; its mode fields
-// are left for the mode search to rewrite.
+// are left for the mode search to rewrite. The cells are built in bands of rows on one worker
+// thread per processor (the result does not depend on their number); a failure leaves as the
+// exception it was (out of memory as std::bad_alloc).
 void buildChannelHistograms(CellHistogramGrid& grid, int c, const blitz::Array<std::uint8_t, 2>& channel,
                             const IndexRect& analysisRect, const CellHistogramSettings& settings, ProgressSpan span);
 

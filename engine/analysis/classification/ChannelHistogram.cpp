@@ -3,20 +3,10 @@
 #include "engine/base/ConvolveLine.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
 namespace classification {
-
-int histogramShift(int low, int high, const HistogramParams& params)
-{
-    const int span = high - low;
-    const unsigned divisor = span >= 2 ? unsigned(span) : 1u;
-    const int exponent = int(std::bit_width(divisor)) - 1;
-    const int shift = exponent - params.bits + 1;
-    return shift > params.minShift ? shift : params.minShift;
-}
 
 void setHistogramRange(Histogram1D& h, int low, int high, int shift, HistogramBinPool& pool)
 {
@@ -73,13 +63,6 @@ void shiftBinsRight(Histogram1D& h, int k)
 
 namespace {
 
-// Adds every bin i of `from` into result bin i >> rebin.
-void addRebinned(Histogram1D& result, const Histogram1D& from, int rebin)
-{
-    for (int i = from.firstBin(); i <= from.lastBin(); ++i)
-        result.bin(i >> rebin) += from.bin(i);
-}
-
 // Both inputs already have the result's bin width: copy the lower-starting one, add the
 // other over the overlap and copy it beyond. Bins between two disjoint ranges are zeroed.
 void sumSameWidth(Histogram1D& result, const Histogram1D& a, const Histogram1D& b)
@@ -98,12 +81,12 @@ void sumSameWidth(Histogram1D& result, const Histogram1D& a, const Histogram1D& 
 }
 
 // `kept` has the result's bin width, `rebinned` a finer one.
-void sumOneRebinned(Histogram1D& result, const Histogram1D& kept, const Histogram1D& rebinned, int rebin)
+void sumOneRebinned(Histogram1D& result, const Histogram1D& kept, const Histogram1D& rebinned)
 {
     for (int k = kept.firstBin(); k <= kept.lastBin(); ++k)
         result.bin(k) = kept.bin(k);
     fillBinsOutside(result, kept.firstBin(), kept.lastBin(), 0);
-    addRebinned(result, rebinned, rebin);
+    addRebinnedInto(result, rebinned);
 }
 
 } // namespace
@@ -121,13 +104,13 @@ void sumHistograms(const HistogramParams& params, Histogram1D& result, const His
     if (rebinA == 0 && rebinB == 0) {
         sumSameWidth(result, a, b);
     } else if (rebinA == 0) {
-        sumOneRebinned(result, a, b, rebinB);
+        sumOneRebinned(result, a, b);
     } else if (rebinB == 0) {
-        sumOneRebinned(result, b, a, rebinA);
+        sumOneRebinned(result, b, a);
     } else {
         std::fill_n(result.binData, result.binCount(), 0);
-        addRebinned(result, a, rebinA);
-        addRebinned(result, b, rebinB);
+        addRebinnedInto(result, a);
+        addRebinnedInto(result, b);
     }
 }
 

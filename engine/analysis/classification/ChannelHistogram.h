@@ -6,6 +6,7 @@
 
 #include <blitz/array.h>
 
+#include <bit>
 #include <cstdint>
 
 namespace classification {
@@ -42,7 +43,15 @@ struct HistogramParams {
 };
 
 // The smallest bin width, as a power of two, that keeps a value range within the bin limit.
-int histogramShift(int low, int high, const HistogramParams& params);
+// (Inline, like addRebinnedInto: the cell histogram pass calls both for every cell.)
+inline int histogramShift(int low, int high, const HistogramParams& params)
+{
+    const int span = high - low;
+    const unsigned divisor = span >= 2 ? unsigned(span) : 1u;
+    const int exponent = int(std::bit_width(divisor)) - 1;
+    const int shift = exponent - params.bits + 1;
+    return shift > params.minShift ? shift : params.minShift;
+}
 
 // Gives `h` the range low..high with the given shift. Its storage is kept when the number
 // of bins is unchanged (then so are the counts), otherwise replaced by undefined counts.
@@ -56,6 +65,26 @@ void emptyHistogram(Histogram1D& h, HistogramBinPool& pool);
 // are not touched.
 void sumHistograms(const HistogramParams& params, Histogram1D& result, const Histogram1D& a, const Histogram1D& b,
                    HistogramBinPool& pool);
+
+// Adds every bin i of `from` into bin i >> (result.shift - from.shift) of `result`, whose
+// range must cover from's and whose shift must be at least from's.
+inline void addRebinnedInto(Histogram1D& result, const Histogram1D& from)
+{
+    const int rebin = result.shift - from.shift;
+    const int first = from.firstBin();
+    const int resultFirst = result.firstBin();
+    const int count = from.binCount();
+    const std::int32_t* in = from.binData;
+    std::int32_t* out = result.binData;
+    if (rebin == 0) {
+        out += first - resultFirst;
+        for (int k = 0; k < count; ++k)
+            out[k] += in[k];
+        return;
+    }
+    for (int k = 0; k < count; ++k)
+        out[((first + k) >> rebin) - resultFirst] += in[k];
+}
 
 // destination takes the source's range, shift and counts (no bins when the source has
 // none); its mode fields are left as they are.

@@ -1,8 +1,8 @@
 #include "engine/analysis/classification/GradientUpdater.h"
 
 #include "engine/analysis/classification/CellInterpolation.h"
+#include "engine/analysis/classification/RowBands.h"
 #include "engine/analysis/classification/WorkerThreads.h"
-#include "engine/base/ConvolveLine.h"
 #include "engine/base/ReplicateBorder.h"
 #include "engine/state/ClassificationState.h"
 
@@ -24,16 +24,42 @@ struct ScoreSums {
 
 // A count of 0 (a bin emptied by normalisation) is taken as 1, so that every sum stays
 // finite and its logarithm and the bytes made from it are defined.
-float inverseSquare(std::int32_t count)
+float computeInverseSquare(std::int32_t count)
 {
     const float n = float(std::max(count, 1));
     return 1.0f / (n * n);
 }
 
+// computeInverseSquare, looked up for the counts below 2^16 (nearly every count of a
+// normalised histogram): the pass needs 24 of them per square, and a division is slow.
+class InverseSquares {
+public:
+    InverseSquares() : table_(kTabled)
+    {
+        for (std::int32_t n = 0; n < std::int32_t(kTabled); ++n)
+            table_[std::size_t(n)] = computeInverseSquare(n);
+    }
+    float operator()(std::int32_t count) const
+    {
+        return std::uint32_t(count) < kTabled ? table_[std::uint32_t(count)] : computeInverseSquare(count);
+    }
+
+private:
+    static constexpr std::uint32_t kTabled = 1u << 16;
+    std::vector<float> table_;
+};
+
+const InverseSquares& inverseSquares()
+{
+    static const InverseSquares table;
+    return table;
+}
+
 // Per channel: the mode holding the square's lowest value; if the highest lies in the same
 // mode, that mode's peak counts for both sums. Otherwise the range crosses one or more
 // valleys, and the deepest of them (the first among equals) gives the peak and valley terms.
-ScoreSums scoreCell(const CellModes& cells, int row, int column, const std::uint8_t* lo, const std::uint8_t* hi)
+ScoreSums scoreCell(const CellModes& cells, int row, int column, const std::uint8_t* lo, const std::uint8_t* hi,
+                    const InverseSquares& inverseSquare)
 {
     ScoreSums sums;
     for (int k = 0; k < kAnalysisChannels; ++k) {
@@ -69,6 +95,7 @@ ScoreSums scoreCell(const CellModes& cells, int row, int column, const std::uint
 // Everything the square scoring reads, shared read-only by the workers.
 struct SquareScorer {
     const CellModes& cells;
+    const InverseSquares& inverseSquare;
     const blitz::Array<AnalysisPixel, 2>& image;
     blitz::Array<SquareScores, 2>& scores;
     IndexRect cellRect;
@@ -105,10 +132,10 @@ struct SquareScorer {
             lo[k] = std::min(std::min(p00[k], p01[k]), std::min(p10[k], p11[k]));
             hi[k] = std::max(std::max(p00[k], p01[k]), std::max(p10[k], p11[k]));
         }
-        const ScoreSums aa = scoreCell(cells, rows.first, columns.first, lo, hi);
-        const ScoreSums ab = scoreCell(cells, rows.first, columns.second, lo, hi);
-        const ScoreSums ba = scoreCell(cells, rows.second, columns.first, lo, hi);
-        const ScoreSums bb = scoreCell(cells, rows.second, columns.second, lo, hi);
+        const ScoreSums aa = scoreCell(cells, rows.first, columns.first, lo, hi, inverseSquare);
+        const ScoreSums ab = scoreCell(cells, rows.first, columns.second, lo, hi, inverseSquare);
+        const ScoreSums ba = scoreCell(cells, rows.second, columns.first, lo, hi, inverseSquare);
+        const ScoreSums bb = scoreCell(cells, rows.second, columns.second, lo, hi, inverseSquare);
         const float w = rows.firstWeight;
         const float v = columns.firstWeight;
         const auto blend = [w, v](float aa, float ab, float ba, float bb) {
@@ -155,36 +182,86 @@ void shapeGradientImage(ClassificationState& state)
         state.gradientView.reference(viewOf(image, state.analysisRect));
 }
 
-// Scales both scores of every square to bytes 0 and 1 of the gradient pixel at its top-left.
-void writeScoreBytes(ClassificationState& state, const blitz::Array<SquareScores, 2>& scores, const IndexRect& squares)
+// Rows per work item of the parallel steps after the scoring.
+constexpr int kBandRows = 64;
+
+// The least lower score and the greatest upper score over the squares. Each band keeps the
+// first extreme it meets and the bands are combined in row order, which picks the same square
+// as one scan in row order.
+struct ScoreRange {
+    float least;
+    float greatest;
+};
+
+ScoreRange scoreRange(const blitz::Array<SquareScores, 2>& scores, const IndexRect& squares)
 {
-    float least = scores(squares.lboundRow, squares.lboundColumn)[1];
-    float greatest = scores(squares.lboundRow, squares.lboundColumn)[0];
-    for (int y = squares.lboundRow; y <= squares.uboundRow; ++y)
-        for (int x = squares.lboundColumn; x <= squares.uboundColumn; ++x) {
-            least = std::min(least, scores(y, x)[1]);
-            greatest = std::max(greatest, scores(y, x)[0]);
+    std::vector<ScoreRange> bands(std::size_t(rowBandCount(squares.lboundRow, squares.uboundRow, kBandRows)));
+    forEachRowBand(squares.lboundRow, squares.uboundRow, kBandRows, [&](int band, int firstRow, int lastRow) {
+        ScoreRange r{scores(firstRow, squares.lboundColumn)[1], scores(firstRow, squares.lboundColumn)[0]};
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const SquareScores* row = &scores(y, squares.lboundColumn);
+            for (std::int64_t x = 0; x < squares.columns(); ++x) {
+                r.least = std::min(r.least, row[x][1]);
+                r.greatest = std::max(r.greatest, row[x][0]);
+            }
         }
-    const float scale = greatest == least ? 1.0f : 255.99f / (greatest - least);
-    state.gradientScale = scale;
-    const auto toByte = [least, scale](float score) { return std::uint8_t(int((score - least) * scale + 0.005f)); };
-    for (int y = squares.lboundRow; y <= squares.uboundRow; ++y)
-        for (int x = squares.lboundColumn; x <= squares.uboundColumn; ++x) {
-            GradientRecord& g = state.gradientView(y, x);
-            g[kGradientPriority] = toByte(scores(y, x)[0]);
-            g[kGradientLevel] = toByte(scores(y, x)[1]);
-        }
+        bands[std::size_t(band)] = r;
+    });
+    ScoreRange all = bands.front();
+    for (const ScoreRange& r : bands) {
+        all.least = std::min(all.least, r.least);
+        all.greatest = std::max(all.greatest, r.greatest);
+    }
+    return all;
 }
 
-// Each pixel of the rectangle shrunk by one takes the op of the bytes of its four squares,
-// read from (and written back into) one byte plane. Returns that inner rectangle.
-template <typename Op>
-IndexRect spreadOverFourSquares(blitz::Array<std::uint8_t, 2> plane, const IndexRect& squares,
-                                blitz::Array<std::uint8_t, 2>& scratch)
+// Both scores of one square as bytes.
+struct SquareBytes {
+    std::uint8_t upper;
+    std::uint8_t lower;
+};
+
+// Scales both scores of every square to bytes over [least lower, greatest upper] and sets
+// state.gradientScale.
+blitz::Array<SquareBytes, 2> scoreBytes(ClassificationState& state, const blitz::Array<SquareScores, 2>& scores,
+                                        const IndexRect& squares)
 {
-    convolveLineFast(scratch, viewOf(plane, squares), 2, Op{}, ProgressSpan());
-    const IndexRect transposed = convolveLineFast(plane.transpose(1, 0), scratch.transpose(1, 0), 2, Op{}, ProgressSpan());
-    return IndexRect(transposed.lboundColumn, transposed.lboundRow, transposed.uboundColumn, transposed.uboundRow);
+    const ScoreRange range = scoreRange(scores, squares);
+    const float least = range.least;
+    const float scale = range.greatest == least ? 1.0f : 255.99f / (range.greatest - least);
+    state.gradientScale = scale;
+    const auto toByte = [least, scale](float score) { return std::uint8_t(int((score - least) * scale + 0.005f)); };
+    blitz::Array<SquareBytes, 2> bytes(blitz::Range(squares.lboundRow, squares.uboundRow),
+                                       blitz::Range(squares.lboundColumn, squares.uboundColumn));
+    forEachRowBand(squares.lboundRow, squares.uboundRow, kBandRows, [&](int, int firstRow, int lastRow) {
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const SquareScores* in = &scores(y, squares.lboundColumn);
+            SquareBytes* out = &bytes(y, squares.lboundColumn);
+            for (std::int64_t x = 0; x < squares.columns(); ++x)
+                out[x] = SquareBytes{toByte(in[x][0]), toByte(in[x][1])};
+        }
+    });
+    return bytes;
+}
+
+// Every pixel of `inner` (the analysis rectangle shrunk by one) takes the greatest upper byte
+// (byte 0) and the least lower byte (byte 1) of the four squares holding it.
+void spreadOverFourSquares(ClassificationState& state, const blitz::Array<SquareBytes, 2>& bytes, const IndexRect& inner)
+{
+    blitz::Array<GradientRecord, 2>& view = state.gradientView;
+    forEachRowBand(inner.lboundRow, inner.uboundRow, kBandRows, [&](int, int firstRow, int lastRow) {
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const SquareBytes* above = &bytes(y - 1, inner.lboundColumn - 1);
+            const SquareBytes* below = &bytes(y, inner.lboundColumn - 1);
+            for (int x = inner.lboundColumn; x <= inner.uboundColumn; ++x, ++above, ++below) {
+                GradientRecord& g = view(y, x);
+                g[kGradientPriority] =
+                    std::max(std::max(above[0].upper, above[1].upper), std::max(below[0].upper, below[1].upper));
+                g[kGradientLevel] =
+                    std::min(std::min(above[0].lower, above[1].lower), std::min(below[0].lower, below[1].lower));
+            }
+        }
+    });
 }
 
 } // namespace
@@ -204,7 +281,7 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
     span.set(0.1f, kGradientCheckpoint);
 
     const int cellSize = state.params.resolution;
-    SquareScorer scorer{cells, state.analysisImage, scores, domainOf(cells[0].histograms), 1.0f / float(cellSize),
+    SquareScorer scorer{cells, inverseSquares(), state.analysisImage, scores, domainOf(cells[0].histograms), 1.0f / float(cellSize),
                         0.5f / float(cellSize), r.lboundColumn, {}};
     for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
         scorer.columnCells.push_back(cellPairAt(x, scorer.inverseCellSize, scorer.halfInverseCellSize,
@@ -223,7 +300,7 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
         clearGradientImage(state);
         return true;
     }
-    writeScoreBytes(state, scores, squares);
+    const blitz::Array<SquareBytes, 2> bytes = scoreBytes(state, scores, squares);
     span.set(0.8f);
     if (r.rows() < 3 || r.columns() < 3) {
         // No pixel has four squares around it.
@@ -231,11 +308,9 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
         return true;
     }
 
-    blitz::Array<std::uint8_t, 2> scratch(blitz::Range(squares.lboundRow + 1, squares.uboundRow),
-                                          blitz::Range(squares.lboundColumn, squares.uboundColumn));
-    const IndexRect inner = spreadOverFourSquares<MaximumLineOp>(state.gradientView[kGradientPriority], squares, scratch);
+    const IndexRect inner(r.lboundRow + 1, r.lboundColumn + 1, r.uboundRow - 1, r.uboundColumn - 1);
+    spreadOverFourSquares(state, bytes, inner);
     span.set(0.9f);
-    spreadOverFourSquares<MinimumLineOp>(state.gradientView[kGradientLevel], squares, scratch);
     replicateBorder(state.gradientImage[kGradientPriority], inner);
     replicateBorder(state.gradientImage[kGradientLevel], inner);
     return true;

@@ -26,7 +26,8 @@ inline constexpr const char* kGradientCheckpoint =
 // Below 3 rows or columns every byte (byte 2 too) is 0. Byte 2 is left alone otherwise.
 // Reads the analysis image and rectangle and the cell size of the parameters in force.
 // The squares are scored on one worker thread per processor, in bands of rows handed out
-// through state.gradientWork. Throws LmExCancel, the worker failure text, or bad_alloc.
+// through state.gradientWork; the scaling and the spreading after them run in bands of rows
+// on all processors too, with the same result as one scan in row order. Throws LmExCancel, the worker failure text, or bad_alloc.
 bool updateGradient(ClassificationState& state, const CellModes& cells, bool force, ProgressSpan span);
 
 } // namespace classification

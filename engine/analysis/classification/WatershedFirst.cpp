@@ -1,11 +1,18 @@
 #include "engine/analysis/classification/WatershedFirst.h"
 
+#include "engine/analysis/classification/RowBands.h"
+#include "engine/base/IndexRect.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 
 namespace classification {
 
 namespace {
+
+// Rows of cells per work item: enough items to keep every worker busy.
+constexpr int kModeBandRows = 16;
 
 // Appends the modes of h in bin order: a valley opens where the count drops more than the
 // factor t below the current peak and closes where it rises more than t above the valley.
@@ -105,26 +112,50 @@ bool watershedFirst(bool force, float tolerance, float previousTolerance, const 
     if (!force && previousTolerance == tolerance)
         return false;
 
-    modes.clear();
-    modes.reserve(std::size_t(channel.numElements()) + 1);
-    modes.push_back(kPlaceholderMode);
+    // The old list's storage goes first: the new one is built beside the bands' lists.
+    std::vector<HistogramMode>(1, kPlaceholderMode).swap(modes);
     span.set(0.25f, kWatershedFirstCheckpoint);
 
+    // Bands of rows find their modes side by side, each into a list of its own numbered from
+    // 0; the lists are then joined in row order behind the placeholder and the histograms'
+    // mode indices moved by their band's offset, which gives the row-major numbering.
     blitz::Array<Histogram1D, 2> histograms = channel;
-    const auto forEachCell = [&](auto visit) {
-        for (int i = histograms.lbound(0); i <= histograms.ubound(0); ++i)
-            for (int j = histograms.lbound(1); j <= histograms.ubound(1); ++j)
+    const IndexRect cells = domainOf(histograms);
+    const auto forEachCell = [&](int firstRow, int lastRow, auto visit) {
+        for (int i = firstRow; i <= lastRow; ++i)
+            for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j)
                 visit(histograms(i, j));
     };
-    forEachCell([&](Histogram1D& h) { appendModes(h, tolerance, modes); });
-    // Most cells have a single mode; give back what the growth of the list over-allocated.
-    if (modes.capacity() > modes.size() + modes.size() / 4)
-        modes.shrink_to_fit();
+    std::vector<std::vector<HistogramMode>> bandModes(
+        std::size_t(rowBandCount(cells.lboundRow, cells.uboundRow, kModeBandRows)));
+    forEachRowBand(cells.lboundRow, cells.uboundRow, kModeBandRows, [&](int band, int firstRow, int lastRow) {
+        std::vector<HistogramMode>& list = bandModes[std::size_t(band)];
+        forEachCell(firstRow, lastRow, [&](Histogram1D& h) { appendModes(h, tolerance, list); });
+    });
+
+    std::vector<std::int32_t> bandOffsets(bandModes.size());
+    std::size_t total = 1;
+    for (std::size_t b = 0; b < bandModes.size(); ++b) {
+        bandOffsets[b] = std::int32_t(total);
+        total += bandModes[b].size();
+    }
+    modes.resize(total);
+    for (std::size_t b = 0; b < bandModes.size(); ++b) {
+        std::copy(bandModes[b].begin(), bandModes[b].end(), modes.begin() + bandOffsets[b]);
+        std::vector<HistogramMode>().swap(bandModes[b]);
+    }
     span.set(0.5f);
     // The valley counts were taken while each histogram's modes were appended.
     span.set(0.75f);
 
-    forEachCell([&](Histogram1D& h) { chooseBestMode(h, modes); });
+    forEachRowBand(cells.lboundRow, cells.uboundRow, kModeBandRows, [&](int band, int firstRow, int lastRow) {
+        const std::int32_t offset = bandOffsets[std::size_t(band)];
+        forEachCell(firstRow, lastRow, [&](Histogram1D& h) {
+            h.firstMode += offset;
+            h.modeEnd += offset;
+            chooseBestMode(h, modes);
+        });
+    });
     span.set(1.0f);
     return true;
 }

@@ -33,6 +33,8 @@ inline constexpr const char* kWatershedFirstCheckpoint =
 // histograms of the cell grid, each with at least one bin), with `tolerance` the relative
 // drop that separates two modes. Skipped, returning false, unless `force` is set or the
 // tolerance differs from `previousTolerance`, the one the modes were last built with.
+// The cells are searched in bands of rows on one worker thread per processor, which changes
+// neither the modes nor their order; progress is reported from the calling thread only.
 bool watershedFirst(bool force, float tolerance, float previousTolerance, const blitz::Array<Histogram1D, 2>& channel,
                     std::vector<HistogramMode>& modes, ProgressSpan span);
 

@@ -130,6 +130,9 @@ TEST(CellHistogramPass, WindowSumsBorderAndNormalisationMatchBruteForce)
         {IndexRect(0, 0, 20, 17), 2, 1, 1, 4},  {IndexRect(3, 5, 30, 21), 3, 2, 0, 3},
         {IndexRect(0, 0, 9, 9), 1, 0, 3, 4},    {IndexRect(0, 0, 4, 40), 4, 1, 2, 5}, // two cell rows
         {IndexRect(0, 0, 2, 12), 3, 1, 1, 2},                                         // a single cell row
+        // Grids of several bands of rows, which are built side by side.
+        {IndexRect(1, 2, 80, 30), 2, 1, 0, 4},  {IndexRect(0, 3, 52, 14), 1, 3, 2, 4},
+        {IndexRect(0, 0, 99, 20), 3, 2, 1, 3},
     };
     for (const Case& c : cases) {
         blitz::Array<std::uint8_t, 2> channel(blitz::Range(c.analysisRect.lboundRow, c.analysisRect.uboundRow),

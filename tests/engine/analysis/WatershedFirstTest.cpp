@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,55 @@ TEST(WatershedFirst, ListsModesOfAllCellsInRowOrderAfterThePlaceholder)
         }
     EXPECT_EQ(channel(2, 5).bestMode, -1);
     EXPECT_EQ(channel(2, 6).bestMode, 2);
+}
+
+// A grid of many rows is searched in pieces; every cell must still get the modes it gets on
+// its own, numbered on from the cell before it in row order.
+TEST(WatershedFirst, LargeGridGivesEachCellTheModesItGetsAlone)
+{
+    std::mt19937 rng(17);
+    HistogramBinPool pool;
+    blitz::Array<Histogram1D, 2> channel(blitz::Range(-3, 60), blitz::Range(2, 8));
+    for (int i = channel.lbound(0); i <= channel.ubound(0); ++i)
+        for (int j = channel.lbound(1); j <= channel.ubound(1); ++j) {
+            const int low = int(rng() % 200);
+            Histogram1D& h = channel(i, j);
+            setHistogramRange(h, low, low + int(rng() % 12), 0, pool);
+            for (int k = h.firstBin(); k <= h.lastBin(); ++k)
+                h.bin(k) = int(rng() % 20);
+        }
+    std::vector<HistogramMode> modes;
+    ASSERT_TRUE(watershedFirst(true, 1.3f, 1.3f, channel, modes, ProgressSpan()));
+
+    int expectedFirst = 1;
+    for (int i = channel.lbound(0); i <= channel.ubound(0); ++i)
+        for (int j = channel.lbound(1); j <= channel.ubound(1); ++j) {
+            const Histogram1D& h = channel(i, j);
+            ASSERT_EQ(h.firstMode, expectedFirst) << i << "," << j;
+            expectedFirst = h.modeEnd;
+
+            std::vector<int> counts;
+            for (int k = h.firstBin(); k <= h.lastBin(); ++k)
+                counts.push_back(h.bin(k));
+            OneCell alone(counts, h.firstBin());
+            ASSERT_TRUE(alone.run(1.3f));
+            ASSERT_EQ(h.modeEnd - h.firstMode, alone.h().modeEnd - 1) << i << "," << j;
+            EXPECT_EQ(h.bestMode < 0 ? -1 : h.bestMode - h.firstMode,
+                      alone.h().bestMode < 0 ? -1 : alone.h().bestMode - 1);
+            for (int m = 0; m < h.modeEnd - h.firstMode; ++m) {
+                const HistogramMode& a = modes[std::size_t(h.firstMode + m)];
+                const HistogramMode& b = alone.modes[std::size_t(1 + m)];
+                EXPECT_EQ(a.peakBin, b.peakBin);
+                EXPECT_EQ(a.valleyBin, b.valleyBin);
+                EXPECT_EQ(a.peakCount, b.peakCount);
+                EXPECT_EQ(a.valleyCount, b.valleyCount);
+                if (m + 1 < h.modeEnd - h.firstMode) { // not set for the last mode
+                    EXPECT_EQ(a.lowerDominantPeak, b.lowerDominantPeak);
+                    EXPECT_EQ(a.peakDistance, b.peakDistance);
+                }
+            }
+        }
+    EXPECT_EQ(std::size_t(expectedFirst), modes.size());
 }
 
 TEST(WatershedFirst, SkipsWhenTheToleranceIsUnchangedAndReportsItsSteps)
