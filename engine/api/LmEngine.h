@@ -151,6 +151,24 @@ int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection,
 int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source, LmProgressCallback callback,
                 void* userData);
 
+/* Automatic editing, each as one undo step in the caller's open group.
+ * LmAutoFill gives every unassigned pixel of the session, or of `area` (its x, y, width and
+ * height only; clipped to the session), the class opposite to `reference` (2 Keep, 4 Delete,
+ * 0 for the class of the first Keep or Delete pixel in reading order), after a band of
+ * Blend discs `blendWidth` times the local edge width along the reference border when the
+ * session has an analysis. LmNothingDone for another reference, for an area on a
+ * sub-session, and when no reference is found.
+ * LmAutoComplex and LmDespeckleSelection continue the Select just before them: the first
+ * lays the Blend band where its selection meets the opposite class (discs `widthFactor`
+ * times the local edge width), the second closes the gaps the selection encloses that fit a
+ * square of `strength` (0 changes nothing). Both need an analysis (LmNeedsAnalysis). */
+int LmAutoFill(LmSession* session, LmImage* image, const LmPlacedImage* area, uint8_t reference, float blendWidth,
+               LmProgressCallback callback, void* userData);
+int LmAutoComplex(LmSession* session, LmImage* image, float widthFactor, LmProgressCallback callback,
+                  void* userData);
+int LmDespeckleSelection(LmSession* session, LmImage* image, uint8_t strength, LmProgressCallback callback,
+                         void* userData);
+
 /* The undo history: the caller opens a group before each editing call it wants undone as a
  * unit. A null count pointer gives LmNothingDone. */
 int LmUndo(LmSession* session, LmProgressCallback callback, void* userData);
@@ -165,6 +183,59 @@ int LmNumAvailableRedo(LmSession* session, int* count);
  * parent). A top-level session gives LmBadSession. */
 int LmSubSessionCopyIn(LmSession* subSession, LmImage* image);
 int LmSubSessionMergeBack(LmSession* subSession, LmImage* image);
+
+/* One patch of the document for Generate mask. `area` is the patch in status-image
+ * coordinates, its bytes (one per pixel, non-zero inside, row step `stride` of at least
+ * `width`) its mask; null bytes mean the whole rectangle. `method` 3 blends the patch with
+ * Membrane ("Complex Edge Blending", `param1` its Edge Smoothness), 1 with the colour
+ * palettes ("Complex Hair Blending", `param1` and `param2` the Keep and Delete palette
+ * sizes), anything else with the standard blending at `blendRatio`. The override colours
+ * travel with the record and change nothing. */
+typedef struct LmRegionOptions {
+    LmPlacedImage area;
+    uint8_t isTarget; /* the patch whose preview the command makes; at most one */
+    int32_t fgOverrideCount;
+    int32_t bgOverrideCount;
+    uint8_t fgOverride[3]; /* blue, green, red */
+    uint8_t bgOverride[3];
+    float blendRatio;
+    uint8_t method;
+    float param1;
+    float param2;
+} LmRegionOptions;
+
+/* One forced edge: `count` vertices as x (column), y (row) pairs in status-image
+ * coordinates, and the feather width in status-image pixels. The plain name LmForcedEdge is
+ * the status bit, so the record is always named with its tag: struct LmForcedEdge. */
+struct LmForcedEdge {
+    const float* points;
+    int32_t count;
+    float width;
+};
+
+/* Generate mask: the cut-out of the session's statuses, written into the output image over
+ * the area (status-image coordinates; null for the whole image) scaled to output
+ * resolution; nothing else of the output changes. The source (format 1, 2 or 3) is the
+ * full-resolution image being cut out; the output must have its format and size, and the
+ * status image must be the output reduced by 1, 2, 4 or 8 (ceil in both directions).
+ * The blend ratio is held to 0..1. Answers:
+ *   0 the output is written;
+ *   1 nothing done: the area misses the session, or the images, strides or records do not
+ *     fit together (nothing is read, reported or written then);
+ *   2, 3 cancelled or out of memory: statuses and output are as they were;
+ *   4 a blending method gave up (a colour palette came out empty): the statuses are as they
+ *     were, the output is not written, and the engine is NOT marked broken; 4 also answers
+ *     any unexpected failure, which does mark the engine broken;
+ *   5, 6, 7, 9 bad handles (9 also for a status image that does not cover the session);
+ *  10 a session with an analysis of its own that has not been analysed.
+ * A whole-image run leaves its automatic fill of Unassigned pixels as an undoable group in
+ * the session's history; a run over part of the session leaves the statuses unchanged. */
+int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t outputWidth, int32_t outputHeight,
+                   int32_t outputStride, int32_t outputFormat, void* outputData, int32_t sourceWidth,
+                   int32_t sourceHeight, int32_t sourceStride, int32_t sourceFormat, const void* sourceData,
+                   LmImage* statusImage, const struct LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
+                   float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
+                   LmProgressCallback callback, void* userData);
 
 /* Reduces an image of format 1 into the caller's destination by the factor 1, 2, 4 or 8
  * that makes the destination ceil(source / factor) in both directions; every channel of a

@@ -81,6 +81,27 @@ public:
     // sub-session that borrows it, else this one.
     ClassificationState& analysisOwner() { return parent != nullptr && !ownAnalysis ? *parent : *this; }
 
+    // ---- Automatic editing ----
+    // Gives every unassigned, unflagged pixel of `status` (within `rect` when given) the class
+    // opposite to `reference` (Keep or Delete). With a non-zero `blendWidth` and edge widths
+    // over the area, a band of Blend discs is laid first along the border between the
+    // reference class and the unassigned pixels. Commits with one undo step on `history`.
+    // Throws LmExCancel and std::bad_alloc.
+    void autoFill(StatusArray& status, const std::optional<IndexRect>& rect, StatusByte reference,
+                  float blendWidth, UndoHistory& history, ProgressSpan span);
+    // Closes the gaps narrower than a square of `strength` that the staged selection of the
+    // last Select encloses, giving them its new status where the protect rule allows (with
+    // `extraAllowed` added to the allowed classes), and commits with one undo step.
+    // Throws LmExCancel and std::bad_alloc.
+    void despeckleSelection(StatusArray& status, StatusByte extraAllowed, std::int32_t strength, ProgressSpan span);
+    // Builds the Blend band where the selection the last Select staged and committed meets
+    // the opposite class: both are flooded over the analysis's edge levels within 32 pixels of
+    // the staged rectangle, and discs of `widthFactor` x the local edge width are laid along
+    // the line where the floods meet. After a Select that followed labels, the holes the
+    // selection encloses take its new status too. Commits with one undo step on the session's
+    // history. Throws LmExCancel and std::bad_alloc.
+    void autoComplex(StatusArray& status, float widthFactor, ProgressSpan span);
+
     // ---- Analysis parameters ----
     ClassificationParams params = kUnsetClassificationParams; // in force
     // The parameters each product was last computed with: one per analysis channel (0 to

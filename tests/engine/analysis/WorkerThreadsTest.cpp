@@ -165,17 +165,20 @@ TEST(WorkerThreads, WorkerFailuresAreReportedAfterEveryWorkerEnded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ForcedProcessorCount forced(3);
-        std::latch bothRunning(2);
+        // Items 2 and 1 fail only once all three items have started, so item 0 was handed
+        // out before any failure could stop the handing out.
+        std::latch allStarted(3);
         std::atomic<int> running{0};
         std::atomic<bool> item0Done{false};
         auto run = [&] {
             runNumberedWorkItems(2, WorkerCount::onePerProcessor, [&](int item) {
                 if (item == 0) {
                     item0Done = true;
+                    allStarted.count_down();
                     return;
                 }
                 ++running;
-                bothRunning.arrive_and_wait();
+                allStarted.arrive_and_wait();
                 struct Leave {
                     std::atomic<int>& n;
                     ~Leave() { --n; }

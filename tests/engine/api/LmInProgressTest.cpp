@@ -154,6 +154,7 @@ void recordMessages(std::uint32_t word, std::uint32_t reserved, std::size_t leng
 
 TEST(EngineMessages, ReportersHandTheBufferToTheMessageCallback)
 {
+    messageLog = {};
     EngineMessages& messages = engineMessages();
     messages.buffer << "kept";
     { LmInProgress progress(nullptr, nullptr, "Test", false); }

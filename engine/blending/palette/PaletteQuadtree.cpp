@@ -1,0 +1,242 @@
+#include "engine/blending/palette/PaletteQuadtree.h"
+
+#include <cfloat>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/base/PixelStatus.h"
+
+namespace orvane::matting {
+
+namespace {
+
+// The index range of the coarser array whose element x / 2 holds the finer element x, for
+// a finer range of extent n from b: one element per distinct x / 2.
+blitz::Range coarserRange(int b, int n)
+{
+    const int extent = n / 2 + 1 - ((b % 2 == 0 && n % 2 == 0) ? 1 : 0);
+    return blitz::Range(b / 2, b / 2 + extent - 1);
+}
+
+template <typename A>
+blitz::Array<PaletteCell, 2> coarserCells(const A& finer)
+{
+    return blitz::Array<PaletteCell, 2>(coarserRange(finer.lbound(0), finer.extent(0)),
+                                        coarserRange(finer.lbound(1), finer.extent(1)));
+}
+
+// For each coarser index, the first and last finer index x with x / 2 equal to it.
+std::vector<std::pair<int, int>> finerBlocks(int lo, int hi)
+{
+    std::vector<std::pair<int, int>> blocks;
+    for (int x = lo; x <= hi; ++x) {
+        if (x == lo || x / 2 != (x - 1) / 2)
+            blocks.emplace_back(x, x);
+        else
+            blocks.back().second = x;
+    }
+    return blocks;
+}
+
+// For each image index from `first` to `last`, trunc(index x scale) in single precision;
+// throws unless every result lies in [lo, hi].
+std::vector<int> statusIndices(int first, int last, float scale, int lo, int hi)
+{
+    std::vector<int> indices;
+    indices.reserve(std::size_t(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        const int s = static_cast<int>(std::trunc(float(i) * scale));
+        if (s < lo || s > hi)
+            throw std::out_of_range("palette sampling: image pixel outside the status array");
+        indices.push_back(s);
+    }
+    return indices;
+}
+
+// The cluster with the largest eigenvalue; the first of equals. None when no eigenvalue
+// exceeds -DBL_MAX (a cluster whose statistics are not finite is never chosen).
+template <typename T>
+std::optional<std::size_t> largestEigenvalue(const std::vector<ColourCluster<T>>& clusters)
+{
+    std::optional<std::size_t> chosen;
+    double best = -DBL_MAX;
+    for (std::size_t k = 0; k < clusters.size(); ++k)
+        if (clusters[k].eigenvalue > best) {
+            best = clusters[k].eigenvalue;
+            chosen = k;
+        }
+    return chosen;
+}
+
+// Splits the cluster with the largest eigenvalue, up to kMaxPaletteSplits times, until a
+// split is refused.
+template <typename T>
+void splitRepeatedly(std::vector<ColourCluster<T>>& clusters, double minDistance)
+{
+    for (int turn = 0; turn < kMaxPaletteSplits; ++turn) {
+        const std::optional<std::size_t> k = largestEigenvalue(clusters);
+        if (!k)
+            return;
+        ColourCluster<T> part = splitCluster(clusters[*k], minDistance);
+        if (part.empty())
+            return;
+        clusters.push_back(std::move(part));
+    }
+}
+
+// Replaces the samples of `c` by the truncated means of its own split into up to 27 parts,
+// so that the next level merges a bounded number of colours.
+template <typename T>
+void condenseCluster(ColourCluster<T>& c, double minDistance, std::vector<ColourCluster<T>>& parts)
+{
+    if (c.size() <= 1)
+        return;
+    parts.assign(1, ColourCluster<T>());
+    parts[0].samples = std::move(c.samples);
+    parts[0].sampleValues = std::move(c.sampleValues);
+    clusterPrincipalAxis(parts[0]);
+    splitRepeatedly(parts, minDistance);
+
+    c.samples.clear();
+    c.sampleValues.clear();
+    for (const ColourCluster<T>& part : parts) {
+        const Vec3 mean = clusterMean(part);
+        c.append({static_cast<T>(std::trunc(mean[0])), static_cast<T>(std::trunc(mean[1])),
+                  static_cast<T>(std::trunc(mean[2]))});
+    }
+    clusterPrincipalAxis(c);
+}
+
+template <typename T>
+void releaseSlack(PaletteLevel<T>& level)
+{
+    level.samples.shrink_to_fit();
+    level.clusterStarts.shrink_to_fit();
+}
+
+} // namespace
+
+template <typename T>
+void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
+{
+    cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
+    cell.clusterCount = 0;
+    for (const ColourCluster<T>& c : clusters) {
+        if (c.empty())
+            continue;
+        samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+        clusterStarts.push_back(std::uint32_t(samples.size()));
+        ++cell.clusterCount;
+    }
+}
+
+template <typename T>
+PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, const PaletteSampling& sampling)
+{
+    PaletteLevel<T> level;
+    if (image.numElements() == 0)
+        return level;
+    level.cells.reference(coarserCells(image));
+    const StatusArray& status = *sampling.status;
+    const std::vector<int> statusRows = statusIndices(image.lbound(0), image.ubound(0), sampling.rowScale,
+                                                      status.lbound(0), status.ubound(0));
+    const std::vector<int> statusColumns = statusIndices(image.lbound(1), image.ubound(1), sampling.colScale,
+                                                         status.lbound(1), status.ubound(1));
+
+    // One row of cells at a time: each gathers the samples of its pixels in row order.
+    const int cell0 = level.cells.lbound(1);
+    std::vector<std::vector<ColourCluster<T>>> gathered(std::size_t(level.cells.extent(1)),
+                                                        std::vector<ColourCluster<T>>(1));
+    const int i0 = image.lbound(0), j0 = image.lbound(1);
+    for (const auto& [firstRow, lastRow] : finerBlocks(image.lbound(0), image.ubound(0))) {
+        for (int i = firstRow; i <= lastRow; ++i) {
+            const std::uint8_t* statusRow = &status(statusRows[std::size_t(i - i0)], status.lbound(1));
+            const PalettePixel<T>* pixel = &image(i, j0);
+            for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1)) {
+                const int s = statusRow[(statusColumns[std::size_t(j - j0)] - status.lbound(1)) * status.stride(1)];
+                if ((s & LmWorkMarkB) != 0 && (s & sampling.classMask) != 0)
+                    gathered[std::size_t(j / 2 - cell0)][0].append({(*pixel)[0], (*pixel)[1], (*pixel)[2]});
+            }
+        }
+        for (int c = cell0; c <= level.cells.ubound(1); ++c) {
+            std::vector<ColourCluster<T>>& cluster = gathered[std::size_t(c - cell0)];
+            level.store(level.cells(firstRow / 2, c), cluster);
+            cluster[0] = ColourCluster<T>();
+        }
+    }
+    releaseSlack(level);
+    return level;
+}
+
+template <typename T>
+PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance)
+{
+    PaletteLevel<T> coarser;
+    coarser.cells.reference(coarserCells(finer.cells));
+    const auto rowBlocks = finerBlocks(finer.cells.lbound(0), finer.cells.ubound(0));
+    const auto columnBlocks = finerBlocks(finer.cells.lbound(1), finer.cells.ubound(1));
+    std::vector<ColourCluster<T>> clusters, scratch;
+    for (const auto& [firstRow, lastRow] : rowBlocks)
+        for (const auto& [firstColumn, lastColumn] : columnBlocks) {
+            PaletteCell& cell = coarser.cells(firstRow / 2, firstColumn / 2);
+            clusters.assign(1, ColourCluster<T>());
+            ColourCluster<T>& merged = clusters[0];
+            for (int i = firstRow; i <= lastRow; ++i)
+                for (int j = firstColumn; j <= lastColumn; ++j) {
+                    PaletteCell& part = finer.cells(i, j);
+                    const ClusterList<T> list = finer.clustersOf(part);
+                    for (std::uint32_t k = 0; k < list.size(); ++k)
+                        for (const ColourSample<T>* s = list.begin(k); s != list.end(k); ++s)
+                            merged.append(*s);
+                    part.parent = &cell;
+                }
+            if (merged.empty()) {
+                coarser.store(cell, clusters);
+                continue;
+            }
+            clusterPrincipalAxis(merged);
+            splitRepeatedly(clusters, minSplitDistance);
+            for (ColourCluster<T>& c : clusters)
+                condenseCluster(c, 0.5 * minSplitDistance, scratch);
+            coarser.store(cell, clusters);
+        }
+    releaseSlack(coarser);
+    return coarser;
+}
+
+template <typename T>
+void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>, 2>& image,
+                   const PaletteSampling& sampling, double minSplitDistance, ProgressSpan span)
+{
+    // An image without pixels would never shrink to a single cell.
+    if (image.numElements() == 0)
+        return;
+    levels.push_back(buildFinestLevel(image, sampling));
+    span.set(0.5f);
+
+    float done = 0.5f, step = 0.25f;
+    while (levels.back().cells.numElements() != 1) {
+        PaletteLevel<T> level = buildCoarserLevel(levels.back(), minSplitDistance);
+        levels.push_back(std::move(level));
+        done += step;
+        step *= 0.5f;
+        span.set(done);
+    }
+}
+
+template struct PaletteLevel<std::uint8_t>;
+template struct PaletteLevel<std::uint16_t>;
+template PaletteLevel<std::uint8_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
+                                                     const PaletteSampling&);
+template PaletteLevel<std::uint16_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+                                                      const PaletteSampling&);
+template PaletteLevel<std::uint8_t> buildCoarserLevel(PaletteLevel<std::uint8_t>&, double);
+template PaletteLevel<std::uint16_t> buildCoarserLevel(PaletteLevel<std::uint16_t>&, double);
+template void buildPalettes(PaletteLevels<std::uint8_t>&, const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
+                            const PaletteSampling&, double, ProgressSpan);
+template void buildPalettes(PaletteLevels<std::uint16_t>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+                            const PaletteSampling&, double, ProgressSpan);
+
+} // namespace orvane::matting
