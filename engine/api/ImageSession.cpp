@@ -17,22 +17,6 @@ blitz::Array<ImagePixel8, 2> viewPixels(const LmImage& pixels)
                                         blitz::neverDeleteData);
 }
 
-// Outline points as the record carries them: x (column) then y (row).
-std::vector<std::vector<float>> publishedPoints(const std::vector<IntPolyline>& traced)
-{
-    std::vector<std::vector<float>> outlines;
-    outlines.reserve(traced.size());
-    for (const IntPolyline& line : traced) {
-        std::vector<float>& points = outlines.emplace_back();
-        points.reserve(2 * line.size());
-        for (const IntPoint& p : line) {
-            points.push_back(float(p.column));
-            points.push_back(float(p.row));
-        }
-    }
-    return outlines;
-}
-
 } // namespace
 
 ImageSession::ImageSession(LmInEngine& engine, const LmImage& pixels, const LmAnalysisParams* params,

@@ -237,6 +237,15 @@ int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t output
                    float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
                    LmProgressCallback callback, void* userData);
 
+/* Analyses the session's image (for a sub-session, its patch), recomputing only what the
+ * variables changed since the last analysis reach, and publishes the segment outlines in
+ * the session record; `analysed` is 1 afterwards. Each borrowing sub-session then takes over
+ * the new analysis. A sub-session begun without an analysis of its own gives
+ * LmNeedsAnalysis and is left as it was. A cancel or a failed allocation gives LmCancelled
+ * or LmOutOfMemory with the variables back at their last committed values, `analysed` 0 and
+ * no outlines. */
+int LmAnalyseImage(LmSession* session, LmProgressCallback callback, void* userData);
+
 /* Reduces an image of format 1 into the caller's destination by the factor 1, 2, 4 or 8
  * that makes the destination ceil(source / factor) in both directions; every channel of a
  * destination pixel is the median of that channel over a round block of source pixels.

@@ -33,8 +33,8 @@
 
 namespace classification {
 // Owned by the segmentation stage, which defines them.
-class CellGrid;  // the cell histograms of the analysis rectangle, six channels per cell
-class ModeLists; // per channel, the histogram modes of every cell
+struct CellHistogramGrid; // the cell histograms of the analysis rectangle, six channels per cell
+struct ModeLists;         // per channel, the histogram modes of every cell
 } // namespace classification
 
 class ClassificationState {
@@ -112,7 +112,7 @@ public:
     // ---- Analysis products ----
     blitz::Array<AnalysisPixel, 2> analysisImage;
     IndexRect analysisRect = IndexRect(0, 0, 0, 0); // index domain of analysisImage
-    std::shared_ptr<classification::CellGrid> cellGrid;
+    std::shared_ptr<classification::CellHistogramGrid> cellGrid;
     std::shared_ptr<classification::ModeLists> modeLists;
     // Gradient records over analysisRect grown by two on every side, the view of them over
     // analysisRect, and their edge-width bytes over analysisRect.

@@ -25,6 +25,7 @@ void runRancour(ClassificationState& state)
     state.analysisImage.reference(features);
     state.analysisRect = domainOf(features);
     state.stageParams.fill(kUnsetClassificationParams);
+    state.globalClassification.resetLevels(state.analysisImage);
     state.filterStage = kFilterDone;
 }
 

@@ -8,7 +8,8 @@ namespace classification {
 // Makes the state's analysis image from its session image with the state's disc size
 // (`texture`), bits (`maxBits`) and rank fraction (`tPercent`), unless `filterStage` says the
 // current one is still valid. On success the new image and its rectangle are published, every
-// stage snapshot is reset so the later stages recompute, and `filterStage` becomes 2. On failure
+// stage snapshot is reset and the colour levels restart from the new image, so the later
+// stages recompute, and `filterStage` becomes 2. On failure
 // (LmExCancel, the worker failure text, std::bad_alloc) nothing is published: the old analysis
 // image and marker stay, and the held filter source is reused by the next run. Reports no
 // progress: the filters run on worker threads without a receiver.

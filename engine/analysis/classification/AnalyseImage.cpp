@@ -1,0 +1,54 @@
+#include "engine/analysis/classification/AnalyseImage.h"
+
+#include "engine/analysis/classification/ChannelFilterStage.h"
+#include "engine/analysis/classification/Partition.h"
+#include "engine/analysis/classification/RegionCleanup.h"
+#include "engine/analysis/classification/SegmentationStage.h"
+#include "engine/analysis/outlines/SegmentOutlines.h"
+#include "engine/state/ClassificationState.h"
+
+#include <stdexcept>
+
+namespace classification {
+
+namespace {
+
+constexpr float kFilteringEnd = 0.1f;
+constexpr float kColourLevelsEnd = 0.3f;
+constexpr float kSegmentationEnd = 0.9f;
+constexpr std::int32_t kNoSegment = -1;
+
+// The mask comes from the caller's patch; it is walked in image coordinates beside the labels,
+// so it must cover exactly the labels' domain.
+void restrictToMask(blitz::Array<std::int32_t, 2>& labels, const StatusArray& mask)
+{
+    if (domainOf(mask) != domainOf(labels))
+        throw std::invalid_argument("Analyse Image: the patch mask does not match the segment labels");
+    forEachPixelPair(mask, labels, [](std::uint8_t inside, std::int32_t& label) {
+        if (inside == 0)
+            label = kNoSegment;
+    });
+}
+
+} // namespace
+
+void analyse(ClassificationState& state, const StatusArray* mask, ProgressSpan span)
+{
+    // The filters run on worker threads without a receiver: their share passes silently.
+    span.sub(kFilteringEnd);
+    runRancour(state);
+    state.globalClassification.run(span.sub(kColourLevelsEnd));
+    segment(state, span.sub(kSegmentationEnd));
+    postProcessRegions(state);
+    if (mask != nullptr && state.segmentLabelView.numElements() > 0)
+        restrictToMask(state.segmentLabelView, *mask);
+    partitionClasses(state, span.sub(1.0f));
+}
+
+std::vector<FloatPolyline> traceOutlines(ClassificationState& state, ProgressSpan span)
+{
+    const OutlineShaping shaping{state.vMdPt, state.vSmplf, state.vSmth};
+    return traceSegmentOutlines(state.segmentLabels, state.analysisRect, state.params.imageTol, shaping, span);
+}
+
+} // namespace classification
