@@ -86,7 +86,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 void printStage(const char* name, double seconds)
 {
-    std::printf("  %-14s %8.3f s\n", name, seconds);
+    std::printf("  %-16s %8.3f s\n", name, seconds);
 }
 
 struct Summary {
@@ -153,11 +153,6 @@ int main(int argc, char** argv)
     if (!run.failure.empty())
         return fail(summary, run.failure);
 
-    if (run.cutOut.isNull()) {
-        std::printf("no cut-out: the engine cannot generate masks yet\n");
-        summary.print();
-        return 0;
-    }
     if (!o.output.empty()) {
         start = std::chrono::steady_clock::now();
         if (!run.cutOut.save(QString::fromStdString(o.output), "PNG"))

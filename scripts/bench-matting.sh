@@ -11,10 +11,16 @@ data="$root/../shared/data"
 # The photographs have no trimap of their own; this one gives them a band of the same shape.
 photo_trimap="$data/matting/trimap1/GT05.png"
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+build_demo() {
+  { [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release; } &&
+    cmake --build "$build" --target engine_demo
+}
+build_log="$(mktemp)"
+trap 'rm -f "$build_log"' EXIT
+if ! build_demo >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  exit 1
 fi
-cmake --build "$build" --target engine_demo >/dev/null
 demo="$build/bench/engine_demo"
 
 # Prints the value of one key of the demo's summary line.
@@ -32,7 +38,7 @@ summary() {
 }
 
 rows="$(mktemp)"
-trap 'rm -f "$rows"' EXIT
+trap 'rm -f "$build_log" "$rows"' EXIT
 
 printf '%-6s %-8s %-9s %8s %9s %10s %11s %8s\n' image trimap method sad mse analyse_s generate_s peak_mb
 for input in "$data"/matting/input/*.png; do

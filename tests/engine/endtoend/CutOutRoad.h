@@ -105,9 +105,19 @@ inline bool makeWorkingImage(CutOutRun& run, const QImage& photograph8, QImage& 
                                  nullptr, nullptr));
 }
 
+inline LmRegionOptions wholeImageRegion(BlendMethod method, int32_t width, int32_t height)
+{
+    LmRegionOptions region{};
+    region.area = LmPlacedImage{0, 0, width, height, width, LmFormatStatus, nullptr};
+    region.method = method == BlendMethod::Membrane ? 3 : 1;
+    region.param1 = defaultMethodParameter;
+    region.param2 = defaultMethodParameter;
+    return region;
+}
+
 // The stages from the engine's first call to Generate mask; the caller finishes the engine.
 inline void runSession(CutOutRun& run, LmEngine* engine, const QImage& photograph, const QImage& trimap,
-                       Stopwatch& watch)
+                       BlendMethod method, Stopwatch& watch)
 {
     const QImage photograph8 = photograph.format() == QImage::Format_RGBA8888
                                    ? photograph
@@ -135,24 +145,47 @@ inline void runSession(CutOutRun& run, LmEngine* engine, const QImage& photograp
     }
     watch.stop("begin session");
 
+    if (refused(run, "LmAnalyseImage", LmAnalyseImage(session, nullptr, nullptr)))
+        return;
+    watch.stop("analyse");
+
     // A trimap drawn for another size is stretched over the photograph first.
     const QImage fitted = trimap.size() == photograph.size()
                               ? trimap
                               : trimap.scaled(photograph.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     std::vector<uint8_t> statuses = statusesFromTrimap(fitted, run.divisor);
+    watch.stop("trimap statuses");
     const LmPlacedImage source{0, 0, working.width(), working.height(), working.width(), LmFormatStatus,
                                statuses.data()};
     if (refused(run, "LmSetStatus", LmSetStatus(session, statusImage, &source, nullptr, nullptr)))
         return;
     watch.stop("set status");
-    // Analysis and mask generation join the road when the engine offers them.
+
+    // The colours outside the blended band are the photograph's own.
+    QImage cutOut = photograph.copy();
+    if (cutOut.isNull()) {
+        run.failure = "no memory for the cut-out";
+        return;
+    }
+    const int32_t format = engineFormatOf(photograph);
+    const LmRegionOptions region = wholeImageRegion(method, working.width(), working.height());
+    const int32_t regionCount = method == BlendMethod::Octaves ? 0 : 1;
+    if (refused(run, "LmGenerateMask",
+                LmGenerateMask(session, nullptr, cutOut.width(), cutOut.height(), int32_t(cutOut.bytesPerLine()),
+                               format, cutOut.bits(), photograph.width(), photograph.height(),
+                               int32_t(photograph.bytesPerLine()), format, photograph.constBits(), statusImage,
+                               nullptr, 0, defaultBlendWidth, defaultBlendRatio, regionCount ? &region : nullptr,
+                               regionCount, nullptr, nullptr)))
+        return;
+    watch.stop("generate");
+    run.cutOut = std::move(cutOut);
 }
 
 } // namespace detail
 
 // Cuts `photograph` (as loadPhotograph gives it) out along `trimap` (as loadTrimap gives
 // it, of any size: it is stretched over the photograph).
-inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMethod)
+inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMethod method)
 {
     CutOutRun run;
     detail::Stopwatch watch(run);
@@ -161,7 +194,8 @@ inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMet
         run.failure = "LmInit made no engine";
         return run;
     }
-    detail::runSession(run, engine, photograph, trimap, watch);
+    watch.stop("init");
+    detail::runSession(run, engine, photograph, trimap, method, watch);
     const int finished = LmFinish(engine);
     if (run.failure.empty() && !detail::refused(run, "LmFinish", finished))
         watch.stop("finish");
