@@ -20,44 +20,13 @@
 #include <cstdint>
 #include <vector>
 
-// The operation is an object with four members, so that element types whose copies need
-// their own storage (histograms) can tell line-buffer writes from destination writes:
-//   start(line, s)            line = s              (a block starts)
-//   extend(line, previous, s) line = op(previous, s)
-//   window(out, h)            out = h               (the window is exactly one block)
-//   window(out, h, g)         out = op(h, g)
-// ScalarLineOp builds them for plain values from a binary function.
-template <typename Combine>
-struct ScalarLineOp {
-    Combine combine{};
-
-    template <typename T>
-    void start(T& line, const T& s) const { line = s; }
-    template <typename T>
-    void extend(T& line, const T& previous, const T& s) const { line = combine(previous, s); }
-    template <typename T>
-    void window(T& out, const T& h) const { out = h; }
-    template <typename T>
-    void window(T& out, const T& h, const T& g) const { out = combine(h, g); }
-};
-
-struct MaximumOf {
-    template <typename T>
-    T operator()(T a, T b) const { return a < b ? b : a; }
-};
-struct MinimumOf {
-    template <typename T>
-    T operator()(T a, T b) const { return b < a ? b : a; }
-};
-// 1 when either value is non-zero; block starts still copy the source value unchanged.
-struct LogicalOrOf {
+// The combining operation is a function object: combine(a, b) returns a combined with b.
+// This one gives 1 when either value is non-zero. A block start or a window of one element
+// copies the source value unchanged, so with k = 1 the values pass through as they are.
+struct LogicalOrLineOp {
     template <typename T>
     T operator()(T a, T b) const { return (a != 0 || b != 0) ? T(1) : T(0); }
 };
-
-using MaximumLineOp = ScalarLineOp<MaximumOf>;
-using MinimumLineOp = ScalarLineOp<MinimumOf>;
-using LogicalOrLineOp = ScalarLineOp<LogicalOrOf>;
 
 inline constexpr const char* kConvolveLineCheckpoint =
     "include/morphology/convolve: 312:\n(before [convolve line fast]): ";
@@ -66,34 +35,34 @@ inline constexpr const char* kConvolveLineCheckpoint =
 // block boundaries: the first block holds blockLength - phase elements, every later one
 // blockLength. out[p] combines the input from the start of p's block up to p.
 // 0 <= phase < blockLength.
-template <typename T, typename Op>
+template <typename T, typename Combine>
 void blockRunningCombine(T* out, std::ptrdiff_t outStride, const T* in, std::ptrdiff_t inStride,
-                         std::ptrdiff_t n, int phase, int blockLength, Op& op)
+                         std::ptrdiff_t n, int phase, int blockLength, const Combine& combine)
 {
     int leftInBlock = 0;
     for (std::ptrdiff_t p = 0; p < n; ++p) {
         const T& s = in[p * inStride];
         T& o = out[p * outStride];
         if (p == 0 || leftInBlock == 0) {
-            op.start(o, s);
+            o = s;
             leftInBlock = (p == 0 ? blockLength - phase : blockLength) - 1;
         } else {
-            op.extend(o, out[(p - 1) * outStride], s);
+            o = combine(out[(p - 1) * outStride], s);
             --leftInBlock;
         }
     }
 }
 
 // For every (r, i) of the returned rectangle:
-//   destination(r, i) = op(source(r - k + 1, i), ..., source(r, i)).
+//   destination(r, i) = combine(source(r - k + 1, i), ..., source(r, i)).
 // The rectangle is the source's domain without its first k - 1 rows; when it is empty
 // nothing is written or reported. Elements of the destination outside it are untouched,
 // and the destination must contain it. Each source line is read completely before the
 // destination line is written, so source and destination may share storage.
 // After every line whose index is a multiple of 128 the fraction of lines done is
 // reported through `span`. k must be at least 1.
-template <typename T, typename Op>
-IndexRect convolveLineFast(blitz::Array<T, 2> destination, const blitz::Array<T, 2>& source, int k, Op op,
+template <typename T, typename Combine>
+IndexRect convolveLineFast(blitz::Array<T, 2> destination, const blitz::Array<T, 2>& source, int k, Combine combine,
                            ProgressSpan span)
 {
     assert(k >= 1);
@@ -113,17 +82,17 @@ IndexRect convolveLineFast(blitz::Array<T, 2> destination, const blitz::Array<T,
 
     for (int i = result.lboundColumn; i <= result.uboundColumn; ++i) {
         const T* line = &source(source.lbound(0), i);
-        blockRunningCombine(forward.data(), 1, line, sourceStride, lineLength, 0, k, op);
+        blockRunningCombine(forward.data(), 1, line, sourceStride, lineLength, 0, k, combine);
         blockRunningCombine(backward.data() + (lineLength - 1), -1, line + (lineLength - 1) * sourceStride,
-                            -sourceStride, lineLength, backwardPhase, k, op);
+                            -sourceStride, lineLength, backwardPhase, k, combine);
 
         T* out = &destination(result.lboundRow, i);
         int offsetInBlock = 0;
         for (std::ptrdiff_t j = 0; j + k <= lineLength; ++j) {
             if (offsetInBlock == 0)
-                op.window(out[j * destinationStride], backward[std::size_t(j)]);
+                out[j * destinationStride] = backward[std::size_t(j)];
             else
-                op.window(out[j * destinationStride], backward[std::size_t(j)], forward[std::size_t(j + k - 1)]);
+                out[j * destinationStride] = combine(backward[std::size_t(j)], forward[std::size_t(j + k - 1)]);
             if (++offsetInBlock == k)
                 offsetInBlock = 0;
         }

@@ -36,23 +36,3 @@ extern template int featherForcedEdges<Output16>(float, blitz::Array<ImagePixel1
 extern template int featherForcedEdges<Output16Half>(float, blitz::Array<ImagePixel16, 2>,
                                                      const blitz::Array<ImagePixel16, 2>&, const StatusArray&,
                                                      ScalePair, const std::vector<ForcedEdgeStroke>&);
-
-// The members by format, for callers that are not themselves templates.
-inline int featherForcedEdges8(float opaqueThreshold, blitz::Array<ImagePixel8, 2> output,
-                               const blitz::Array<ImagePixel8, 2>& input, const StatusArray& status, ScalePair scale,
-                               const std::vector<ForcedEdgeStroke>& strokes)
-{
-    return featherForcedEdges<Output8>(opaqueThreshold, output, input, status, scale, strokes);
-}
-inline int featherForcedEdges16(float opaqueThreshold, blitz::Array<ImagePixel16, 2> output,
-                                const blitz::Array<ImagePixel16, 2>& input, const StatusArray& status,
-                                ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes)
-{
-    return featherForcedEdges<Output16>(opaqueThreshold, output, input, status, scale, strokes);
-}
-inline int featherForcedEdges16Half(float opaqueThreshold, blitz::Array<ImagePixel16, 2> output,
-                                    const blitz::Array<ImagePixel16, 2>& input, const StatusArray& status,
-                                    ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes)
-{
-    return featherForcedEdges<Output16Half>(opaqueThreshold, output, input, status, scale, strokes);
-}

@@ -54,36 +54,3 @@ extern template int membraneOctavesBlendFrom8<Output16Half>(blitz::Array<ImagePi
                                                             const blitz::Array<ImagePixel16, 2>&,
                                                             const blitz::Array<ImagePixel8, 2>&,
                                                             const BlendPassInputs&, BlendMethod, ProgressSpan);
-
-// The members by format, for callers that are not themselves templates.
-inline int membraneOctavesBlend8(blitz::Array<ImagePixel8, 2> output, const blitz::Array<ImagePixel8, 2>& input,
-                                 const blitz::Array<ImagePixel8, 2>& workingColour, const BlendPassInputs& inputs,
-                                 BlendMethod method, ProgressSpan span)
-{
-    return membraneOctavesBlend<Output8>(output, input, workingColour, inputs, method, span);
-}
-inline int membraneOctavesBlend16(blitz::Array<ImagePixel16, 2> output, const blitz::Array<ImagePixel16, 2>& input,
-                                  const blitz::Array<ImagePixel16, 2>& workingColour, const BlendPassInputs& inputs,
-                                  BlendMethod method, ProgressSpan span)
-{
-    return membraneOctavesBlend<Output16>(output, input, workingColour, inputs, method, span);
-}
-inline int membraneOctavesBlend16Half(blitz::Array<ImagePixel16, 2> output, const blitz::Array<ImagePixel16, 2>& input,
-                                      const blitz::Array<ImagePixel16, 2>& workingColour,
-                                      const BlendPassInputs& inputs, BlendMethod method, ProgressSpan span)
-{
-    return membraneOctavesBlend<Output16Half>(output, input, workingColour, inputs, method, span);
-}
-inline int membraneOctavesBlend16From8(blitz::Array<ImagePixel16, 2> output, const blitz::Array<ImagePixel16, 2>& input,
-                                       const blitz::Array<ImagePixel8, 2>& workingColour,
-                                       const BlendPassInputs& inputs, BlendMethod method, ProgressSpan span)
-{
-    return membraneOctavesBlendFrom8<Output16>(output, input, workingColour, inputs, method, span);
-}
-inline int membraneOctavesBlend16HalfFrom8(blitz::Array<ImagePixel16, 2> output,
-                                           const blitz::Array<ImagePixel16, 2>& input,
-                                           const blitz::Array<ImagePixel8, 2>& workingColour,
-                                           const BlendPassInputs& inputs, BlendMethod method, ProgressSpan span)
-{
-    return membraneOctavesBlendFrom8<Output16Half>(output, input, workingColour, inputs, method, span);
-}

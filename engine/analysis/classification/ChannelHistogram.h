@@ -1,10 +1,8 @@
 // The histogram of one feature channel around one cell, and the arithmetic on it:
-// the adaptive bin width, sums across bin widths, block running sums, copying.
+// the adaptive bin width, re-binning into a wider histogram, copying.
 #pragma once
 
 #include "engine/analysis/classification/HistogramBinPool.h"
-
-#include <blitz/array.h>
 
 #include <bit>
 #include <cstdint>
@@ -60,12 +58,6 @@ void setHistogramRange(Histogram1D& h, int low, int high, int shift, HistogramBi
 // Returns the bins of `h` to the pool; `h` then has no bins.
 void emptyHistogram(Histogram1D& h, HistogramBinPool& pool);
 
-// result = a + b over the union of their ranges, re-binned to that union's bin width.
-// result must be distinct from a and b; a and b must have bins. The mode fields of result
-// are not touched.
-void sumHistograms(const HistogramParams& params, Histogram1D& result, const Histogram1D& a, const Histogram1D& b,
-                   HistogramBinPool& pool);
-
 // Adds every bin i of `from` into bin i >> (result.shift - from.shift) of `result`, whose
 // range must cover from's and whose shift must be at least from's.
 inline void addRebinnedInto(Histogram1D& result, const Histogram1D& from)
@@ -90,37 +82,7 @@ inline void addRebinnedInto(Histogram1D& result, const Histogram1D& from)
 // none); its mode fields are left as they are.
 void copyHistogram(Histogram1D& destination, const Histogram1D& source, HistogramBinPool& pool);
 
-// Every bin below first and above last gets `value`.
-void fillBinsOutside(Histogram1D& h, int first, int last, std::int32_t value);
-
 // Every count divided by 2^k, rounding towards minus infinity.
 void shiftBinsRight(Histogram1D& h, int k);
-
-// Running sums over a line of histograms that restart at block boundaries: the first
-// block holds blockLength - phase positions, each later one blockLength. destination(p)
-// is the sum of source from the start of p's block up to p. Both lines have the same
-// index range and distinct storage; destination's bins come from `pool`.
-// 0 <= phase < blockLength.
-void blockRunningSums(blitz::Array<Histogram1D, 1> destination, const blitz::Array<Histogram1D, 1>& source,
-                      int phase, int blockLength, const HistogramParams& params, HistogramBinPool& pool);
-
-// The histogram sum as an operation of convolveLineFast: line buffers take their bins from
-// linePool, destination elements from destinationPool.
-struct HistogramSumLineOp {
-    HistogramParams params;
-    HistogramBinPool* linePool = nullptr;
-    HistogramBinPool* destinationPool = nullptr;
-
-    void start(Histogram1D& line, const Histogram1D& s) const { copyHistogram(line, s, *linePool); }
-    void extend(Histogram1D& line, const Histogram1D& previous, const Histogram1D& s) const
-    {
-        sumHistograms(params, line, s, previous, *linePool);
-    }
-    void window(Histogram1D& out, const Histogram1D& h) const { copyHistogram(out, h, *destinationPool); }
-    void window(Histogram1D& out, const Histogram1D& h, const Histogram1D& g) const
-    {
-        sumHistograms(params, out, h, g, *destinationPool);
-    }
-};
 
 } // namespace classification

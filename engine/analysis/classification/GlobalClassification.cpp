@@ -51,11 +51,6 @@ void GlobalClassification::resetLevels(const blitz::Array<AnalysisPixel, 2>& fea
     clearLevels();
 }
 
-void GlobalClassification::destroyLevels()
-{
-    clearLevels();
-}
-
 void GlobalClassification::run(ProgressSpan span)
 {
     bool classified = true;

@@ -30,8 +30,6 @@ public:
     // Makes `featureImage` (shared, not copied) the image the levels are built from and forgets
     // the levels of the previous one: empty tables, every class count -1, labels restarting at 0.
     void resetLevels(const blitz::Array<AnalysisPixel, 2>& featureImage);
-    // Frees the seven tables and their bins.
-    void destroyLevels();
 
     // Builds the seven levels from the feature image and classifies each on a worker thread,
     // unless every level is classified already. Reports the building through `span` from its

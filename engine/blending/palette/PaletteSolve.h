@@ -43,8 +43,6 @@ inline double selectBits(bool first, double chosen, double otherwise)
 // squared distance from c to it. Inline and without branches: the solve measures every
 // colour pair of every pixel, many pairs side by side.
 struct SegmentDistance {
-    enum Part { beforeB, beyondF, between };
-    Part part = between;
     float alpha = 0.0f; // 0 before b, 1 beyond f
     double squared = 0.0;
 };
@@ -58,7 +56,6 @@ inline SegmentDistance segmentDistance(const Vec3& f, const Vec3& b, const Vec3&
     const bool beyond = t > 1.0;
     const Vec3 toPoint = minus(c, Vec3{b[0] + t * d[0], b[1] + t * d[1], b[2] + t * d[2]});
     SegmentDistance s;
-    s.part = before ? SegmentDistance::beforeB : beyond ? SegmentDistance::beyondF : SegmentDistance::between;
     s.alpha = before ? 0.0f : beyond ? 1.0f : float(t);
     s.squared = selectBits(before, dot(toB, toB), selectBits(beyond, dot(toF, toF), dot(toPoint, toPoint)));
     return s;
@@ -68,29 +65,6 @@ inline SegmentDistance segmentDistance(const Vec3& f, const Vec3& b, const Vec3&
 // distance grows (square root and rounding are monotonic), so the solve skips it for a pair
 // no nearer than the best one so far.
 inline float segmentScore(double squared) { return float(-std::sqrt(squared)); }
-
-// How well the segment from b (alpha 0) to f (alpha 1) explains c.
-struct SegmentFit {
-    float score = 0.0f; // minus the distance from c to the nearest point of the segment
-    float alpha = 0.0f; // where that point lies (0 at b, 1 at f)
-    Vec3 projected{};   // that point
-};
-inline SegmentFit projectOnSegment(const Vec3& f, const Vec3& b, const Vec3& c)
-{
-    const SegmentDistance s = segmentDistance(f, b, c);
-    SegmentFit fit;
-    fit.alpha = s.alpha;
-    fit.score = segmentScore(s.squared);
-    if (s.part == SegmentDistance::beforeB) {
-        fit.projected = b;
-    } else if (s.part == SegmentDistance::beyondF) {
-        fit.projected = f;
-    } else {
-        const double t = s.alpha;
-        fit.projected = {(1.0 - t) * b[0] + t * f[0], (1.0 - t) * b[1] + t * f[1], (1.0 - t) * b[2] + t * f[2]};
-    }
-    return fit;
-}
 
 // The clusters of the first cell holding samples, going from the cell that contains
 // (row, column) at `startLevel` up through the parent links, and that cell's level. When

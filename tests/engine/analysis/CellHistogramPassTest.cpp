@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <set>
 #include <thread>
@@ -143,7 +144,7 @@ TEST(CellHistogramPass, WindowSumsBorderAndNormalisationMatchBruteForce)
         const CellHistogramSettings settings{c.bits, c.mode, c.cellSize, c.overlap, 4};
         buildChannelHistograms(grid, 2, channel, c.analysisRect, settings, ProgressSpan());
 
-        // The reference: own histograms, summed one by one, normalised.
+        // The reference: own histograms of the window, summed at the window's bin width, normalised.
         const IndexRect cells = domainOf(grid.cells);
         HistogramBinPool pool;
         blitz::Array<Histogram1D, 2> own(blitz::Range(cells.lboundRow, cells.uboundRow),
@@ -164,15 +165,20 @@ TEST(CellHistogramPass, WindowSumsBorderAndNormalisationMatchBruteForce)
             for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j) {
                 const int vi = std::clamp(i, valid.lboundRow, valid.uboundRow);
                 const int vj = std::clamp(j, valid.lboundColumn, valid.uboundColumn);
-                Histogram1D sum, next;
-                copyHistogram(sum, own(vi + w0 / 2 - w0 + 1, vj + w1 / 2 - w1 + 1), pool);
-                for (int a = vi + w0 / 2 - w0 + 1; a <= vi + w0 / 2; ++a)
-                    for (int b = vj + w1 / 2 - w1 + 1; b <= vj + w1 / 2; ++b) {
-                        if (a == vi + w0 / 2 - w0 + 1 && b == vj + w1 / 2 - w1 + 1)
-                            continue;
-                        sumHistograms({c.bits, 0}, next, sum, own(a, b), pool);
-                        copyHistogram(sum, next, pool);
-                    }
+                const blitz::RectDomain<2> window(blitz::TinyVector<int, 2>(vi + w0 / 2 - w0 + 1, vj + w1 / 2 - w1 + 1),
+                                                  blitz::TinyVector<int, 2>(vi + w0 / 2, vj + w1 / 2));
+                int low = 255, high = 0;
+                for (const Histogram1D& h : own(window)) {
+                    low = std::min<int>(low, h.low);
+                    high = std::max<int>(high, h.high);
+                }
+                Histogram1D sum;
+                setHistogramRange(sum, low, high, histogramShift(low, high, {c.bits, 0}), pool);
+                std::fill_n(sum.binData, sum.binCount(), 0);
+                // Each count lands in the wider bin that holds the first value of its own bin.
+                for (const Histogram1D& h : own(window))
+                    for (int k = h.firstBin(); k <= h.lastBin(); ++k)
+                        sum.bin((k << h.shift) >> sum.shift) += h.bin(k);
                 shiftBinsRight(sum, sum.shift);
                 sum.bin(sum.firstBin()) = std::max(sum.bin(sum.firstBin()), 1);
                 sum.bin(sum.lastBin()) = std::max(sum.bin(sum.lastBin()), 1);

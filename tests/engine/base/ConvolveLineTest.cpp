@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,12 +16,6 @@ blitz::Array<int, 2> column(const std::vector<int>& values)
     for (int r = 0; r < int(values.size()); ++r)
         a(r, 0) = values[std::size_t(r)];
     return a;
-}
-
-template <typename Op>
-IndexRect runOn(blitz::Array<int, 2>& out, const blitz::Array<int, 2>& in, int k)
-{
-    return convolveLineFast(out, in, k, Op(), ProgressSpan());
 }
 
 // The window of k rows ending at each row, combined by brute force.
@@ -50,28 +43,20 @@ TEST(ConvolveLineFast, WorkedLines)
         const char* name;
         std::vector<int> line;
         int k;
-        int op; // 0 max, 1 min, 2 or
         std::vector<int> expected; // -1: not written
     };
     const std::vector<Case> cases = {
-        {"max k=3", {1, 5, 2, 0, 4, 3, 1}, 3, 0, {-1, -1, 5, 5, 4, 4, 4}},
-        {"min k=3", {1, 5, 2, 0, 4, 3, 1}, 3, 1, {-1, -1, 1, 0, 0, 0, 1}},
-        {"or k=2", {0, 0, 3, 0}, 2, 2, {-1, 0, 1, 1}},
-        {"k=1 copies, raw values pass through", {0, 7, 3}, 1, 2, {0, 7, 3}},
-        {"k=2 pairs", {4, 1, 6}, 2, 0, {-1, 4, 6}},
-        {"k above the line length writes nothing", {1, 2}, 3, 0, {-1, -1}},
+        {"k=3 spreads a mark over the windows holding it", {0, 0, 5, 0, 0, 0, 2}, 3, {-1, -1, 1, 1, 1, 0, 1}},
+        {"k=2", {0, 0, 3, 0}, 2, {-1, 0, 1, 1}},
+        {"k=1 copies, raw values pass through", {0, 7, 3}, 1, {0, 7, 3}},
+        {"k equal to the line length", {0, 0, 4}, 3, {-1, -1, 1}},
+        {"k above the line length writes nothing", {1, 2}, 3, {-1, -1}},
     };
     for (const Case& c : cases) {
         const blitz::Array<int, 2> in = column(c.line);
         blitz::Array<int, 2> out(in.shape());
         out = -1;
-        IndexRect written;
-        if (c.op == 0)
-            written = runOn<MaximumLineOp>(out, in, c.k);
-        else if (c.op == 1)
-            written = runOn<MinimumLineOp>(out, in, c.k);
-        else
-            written = runOn<LogicalOrLineOp>(out, in, c.k);
+        const IndexRect written = convolveLineFast(out, in, c.k, LogicalOrLineOp(), ProgressSpan());
         EXPECT_EQ(written, IndexRect(c.k - 1, 0, int(c.line.size()) - 1, 0)) << c.name;
         for (int r = 0; r < int(c.line.size()); ++r)
             EXPECT_EQ(out(r, 0), c.expected[std::size_t(r)]) << c.name << " row " << r;
@@ -85,43 +70,33 @@ TEST(ConvolveLineFast, MatchesBruteForceInAndOutOfPlace)
         const int rows = 1 + int(rng() % 23);
         const int columns = 1 + int(rng() % 5);
         const int k = 1 + int(rng() % 9);
-        blitz::Array<std::uint8_t, 2> in(rows, columns);
-        in.reindexSelf(blitz::TinyVector<int, 2>(int(rng() % 7) - 3, int(rng() % 7) - 3));
-        blitz::Array<int, 2> marks(in.shape());
-        marks.reindexSelf(in.base());
-        for (int r = in.lbound(0); r <= in.ubound(0); ++r)
-            for (int c = in.lbound(1); c <= in.ubound(1); ++c) {
-                in(r, c) = std::uint8_t(rng() % 256);
+        blitz::Array<int, 2> marks(rows, columns);
+        marks.reindexSelf(blitz::TinyVector<int, 2>(int(rng() % 7) - 3, int(rng() % 7) - 3));
+        for (int r = marks.lbound(0); r <= marks.ubound(0); ++r)
+            for (int c = marks.lbound(1); c <= marks.ubound(1); ++c)
                 marks(r, c) = (rng() % 3 == 0) ? 0 : int(rng() % 2);
-            }
         const std::string where = "trial " + std::to_string(trial) + " k " + std::to_string(k);
 
-        const auto maxRef = bruteForce(in, k, MaximumOf());
-        const auto minRef = bruteForce(in, k, MinimumOf());
-        const auto orRef = bruteForce(marks, k, LogicalOrOf());
-        const IndexRect written(in.lbound(0) + k - 1, in.lbound(1), in.ubound(0), in.ubound(1));
+        const auto reference = bruteForce(marks, k, LogicalOrLineOp());
+        const IndexRect written(marks.lbound(0) + k - 1, marks.lbound(1), marks.ubound(0), marks.ubound(1));
         if (written.empty())
             continue;
 
-        blitz::Array<std::uint8_t, 2> outMax(in.shape()), inPlaceMin(in.copy());
-        outMax.reindexSelf(in.base());
-        inPlaceMin.reindexSelf(in.base());
-        convolveLineFast(outMax, in, k, MaximumLineOp(), ProgressSpan());
-        convolveLineFast(inPlaceMin, inPlaceMin, k, MinimumLineOp(), ProgressSpan());
-        blitz::Array<int, 2> inPlaceOr(marks.copy());
-        inPlaceOr.reindexSelf(marks.base());
-        convolveLineFast(inPlaceOr, inPlaceOr, k, LogicalOrLineOp(), ProgressSpan());
+        blitz::Array<int, 2> outOfPlace(marks.shape()), inPlace(marks.copy());
+        outOfPlace.reindexSelf(marks.base());
+        inPlace.reindexSelf(marks.base());
+        convolveLineFast(outOfPlace, marks, k, LogicalOrLineOp(), ProgressSpan());
+        convolveLineFast(inPlace, inPlace, k, LogicalOrLineOp(), ProgressSpan());
 
         for (int r = written.lboundRow; r <= written.uboundRow; ++r)
             for (int c = written.lboundColumn; c <= written.uboundColumn; ++c) {
-                ASSERT_EQ(outMax(r, c), maxRef(r, c)) << where;
-                ASSERT_EQ(inPlaceMin(r, c), minRef(r, c)) << where;
-                ASSERT_EQ(inPlaceOr(r, c), orRef(r, c)) << where;
+                ASSERT_EQ(outOfPlace(r, c), reference(r, c)) << where;
+                ASSERT_EQ(inPlace(r, c), reference(r, c)) << where;
             }
         // Rows before the first full window keep their old contents in place.
-        for (int r = in.lbound(0); r < written.lboundRow; ++r)
-            for (int c = in.lbound(1); c <= in.ubound(1); ++c)
-                ASSERT_EQ(inPlaceMin(r, c), in(r, c)) << where;
+        for (int r = marks.lbound(0); r < written.lboundRow; ++r)
+            for (int c = marks.lbound(1); c <= marks.ubound(1); ++c)
+                ASSERT_EQ(inPlace(r, c), marks(r, c)) << where;
     }
 }
 

@@ -69,29 +69,26 @@ struct PaletteFixture {
 
 } // namespace
 
-TEST(PaletteSolve, ProjectOnSegmentBranches)
+TEST(PaletteSolve, SegmentDistanceBranches)
 {
     struct Case {
         const char* what;
         Vec3 f, b, c;
         float score, alpha;
-        Vec3 projected;
     };
     const Case cases[] = {
-        {"F equal to B", {3, 4, 0}, {3, 4, 0}, {0, 0, 0}, -5.0f, 0.0f, {3, 4, 0}},
-        {"before B", {10, 0, 0}, {0, 0, 0}, {-3, 4, 0}, -5.0f, 0.0f, {0, 0, 0}},
-        {"beyond F", {10, 0, 0}, {0, 0, 0}, {13, 0, 4}, -5.0f, 1.0f, {10, 0, 0}},
-        {"at B (t = 0, interior)", {10, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, {0, 0, 0}},
-        {"at F (t = 1, interior)", {10, 0, 0}, {0, 0, 0}, {10, 0, 0}, 0.0f, 1.0f, {10, 0, 0}},
-        {"on the segment", {10, 20, 30}, {0, 0, 0}, {5, 10, 15}, 0.0f, 0.5f, {5, 10, 15}},
-        {"beside the segment", {10, 0, 0}, {0, 0, 0}, {5, 3, 4}, -5.0f, 0.5f, {5, 0, 0}},
+        {"F equal to B", {3, 4, 0}, {3, 4, 0}, {0, 0, 0}, -5.0f, 0.0f},
+        {"before B", {10, 0, 0}, {0, 0, 0}, {-3, 4, 0}, -5.0f, 0.0f},
+        {"beyond F", {10, 0, 0}, {0, 0, 0}, {13, 0, 4}, -5.0f, 1.0f},
+        {"at B (t = 0, interior)", {10, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0.0f, 0.0f},
+        {"at F (t = 1, interior)", {10, 0, 0}, {0, 0, 0}, {10, 0, 0}, 0.0f, 1.0f},
+        {"on the segment", {10, 20, 30}, {0, 0, 0}, {5, 10, 15}, 0.0f, 0.5f},
+        {"beside the segment", {10, 0, 0}, {0, 0, 0}, {5, 3, 4}, -5.0f, 0.5f},
     };
     for (const Case& k : cases) {
-        const SegmentFit fit = projectOnSegment(k.f, k.b, k.c);
-        EXPECT_FLOAT_EQ(fit.score, k.score) << k.what;
-        EXPECT_FLOAT_EQ(fit.alpha, k.alpha) << k.what;
-        for (int i = 0; i < 3; ++i)
-            EXPECT_DOUBLE_EQ(fit.projected[i], k.projected[i]) << k.what;
+        const SegmentDistance s = segmentDistance(k.f, k.b, k.c);
+        EXPECT_FLOAT_EQ(segmentScore(s.squared), k.score) << k.what;
+        EXPECT_FLOAT_EQ(s.alpha, k.alpha) << k.what;
     }
 }
 
