@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -265,6 +266,41 @@ TEST(SegmentationStage, AGridOfTheSameSizeIsRebasedWithItsHistograms)
     const blitz::Array<classification::ChannelHistograms, 2>& after = s.state.cellGrid->cells;
     EXPECT_EQ(after.lbound(0), before.lbound(0) + 2);
     EXPECT_EQ(after(after.lbound(0), after.lbound(1))[0].binData, firstBins);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SegmentationStage, ReportsItsPassesInSevenths)
+{
+    AnalysedImage s;
+    analyse(s.state, nullptr, ProgressSpan());
+    s.state.stageParams.fill(kUnsetClassificationParams); // every pass runs again
+
+    ProgressRecorder progress;
+    classification::segment(s.state, ProgressSpan(&progress, 0.0f));
+
+    ASSERT_FALSE(progress.fractions.empty());
+    EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
+    const auto reported = [&](float f) {
+        return std::any_of(progress.fractions.begin(), progress.fractions.end(),
+                           [f](float g) { return std::abs(g - f) < 1e-6f; });
+    };
+    const float seventh = 1.0f / 7.0f;
+    EXPECT_TRUE(reported(seventh)) << "the cell histograms end at one seventh";
+    for (int c = 0; c < 6; ++c) {
+        const float t = (float(c) + 0.99f) / 6.0f;
+        EXPECT_TRUE(reported((1.0f - t) * seventh + t * 2.0f * seventh)) << "channel " << c << "'s mode search";
+    }
+    const auto reportedWithin = [&](float from, float to) {
+        return std::any_of(progress.fractions.begin(), progress.fractions.end(),
+                           [=](float g) { return g > from + 1e-6f && g <= to + 1e-6f; });
+    };
+    EXPECT_TRUE(reportedWithin(2.0f * seventh, 3.0f * seventh)) << "the gradient has the third seventh";
+    EXPECT_TRUE(reportedWithin(3.0f * seventh, 3.1f * seventh)) << "the edge widths have a tenth of the fourth";
+    // The labelling has the rest and reports only from inside its flood.
+    EXPECT_LE(progress.fractions.back(), 1.0f);
 }
 
 } // namespace
