@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include <blitz/array.h>
@@ -138,7 +137,6 @@ public:
 
     // ---- Analysis work sharing ----
     GradientWork gradientWork;
-    HistogramWork histogramWork;
 
     // ---- Editing ----
     PendingChange pending;
@@ -155,10 +153,6 @@ public:
     std::int32_t texture = 1;                  // disc size of the rank filters
     float tPercent = 0.16f;                    // low rank fraction of the rank filters
     std::int32_t maxBits = 8;                  // bits kept per channel before filtering
-    std::mutex workerMutex;                    // guards the three fields below
-    std::int32_t filterNext = -1;
-    bool filterCancelled = false;
-    bool filterFailed = false;
 
     // ---- Pending-change arrays and history ----
     // The pending-change array over the image (0 = no change, else the new status), and

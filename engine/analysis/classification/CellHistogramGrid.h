@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/analysis/classification/ChannelHistogram.h"
+#include "engine/base/PixelTypes.h"
 
 #include <blitz/array.h>
 
@@ -22,8 +23,6 @@ struct Vec {
 } // namespace orvane::utility
 
 namespace classification {
-
-inline constexpr int kAnalysisChannels = 6;
 
 using ChannelHistograms = orvane::utility::Vec<Histogram1D, kAnalysisChannels>;
 static_assert(sizeof(ChannelHistograms) == kAnalysisChannels * sizeof(Histogram1D));

@@ -8,7 +8,6 @@
 #include <blitz/array.h>
 
 #include <array>
-#include <limits>
 
 namespace classification {
 
@@ -27,12 +26,5 @@ struct ChannelCellModes {
 
 using CellModes = std::array<ChannelCellModes, kAnalysisChannels>;
 
-// How deep a mode's right valley is relative to the peaks around it; a valley count of 0
-// is infinitely deep.
-inline float valleyDepth(const HistogramMode& m)
-{
-    return m.valleyCount == 0 ? std::numeric_limits<float>::infinity()
-                              : float(m.lowerDominantPeak) / float(m.valleyCount);
-}
 
 } // namespace classification

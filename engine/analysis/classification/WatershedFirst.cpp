@@ -50,12 +50,6 @@ void appendModes(Histogram1D& h, float t, std::vector<HistogramMode>& modes)
     h.modeEnd = std::int32_t(modes.size());
 }
 
-float valleyRatio(const HistogramMode& m)
-{
-    return m.valleyCount == 0 ? std::numeric_limits<float>::infinity()
-                              : float(m.lowerDominantPeak) / float(m.valleyCount);
-}
-
 // For the valley right of mode k: the highest peaks on either side reached without
 // crossing a lower valley, their smaller count and their distance.
 void measureValley(std::vector<HistogramMode>& modes, int first, int last, int k)
@@ -95,7 +89,7 @@ void chooseBestMode(Histogram1D& h, std::vector<HistogramMode>& modes)
     float bestRatio = 0.0f;
     for (int k = first; k < last; ++k) {
         measureValley(modes, first, last, k);
-        const float ratio = valleyRatio(modes[std::size_t(k)]);
+        const float ratio = valleyDepth(modes[std::size_t(k)]);
         if (k == first || ratio > bestRatio) {
             best = k;
             bestRatio = ratio;

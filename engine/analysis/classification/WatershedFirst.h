@@ -8,6 +8,7 @@
 #include <blitz/array.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace classification {
@@ -25,6 +26,14 @@ struct HistogramMode {
 
 // Entry 0 of every mode list; never any histogram's mode.
 inline constexpr HistogramMode kPlaceholderMode{0, 256, 1, 0, 0, 0};
+
+// How deep a mode's right valley is relative to the peaks around it; a valley count of 0
+// is infinitely deep.
+inline float valleyDepth(const HistogramMode& m)
+{
+    return m.valleyCount == 0 ? std::numeric_limits<float>::infinity()
+                              : float(m.lowerDominantPeak) / float(m.valleyCount);
+}
 
 inline constexpr const char* kWatershedFirstCheckpoint =
     "include/classification/Segmentation: 1371:\n(before [Watershed first]): ";
