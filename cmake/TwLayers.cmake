@@ -1,0 +1,21 @@
+# Layering of the libraries.
+#
+# No target gets the project root as an include directory. Each library exposes its
+# headers through a folder of its own in the build tree that holds links to exactly the
+# sources it publishes, so "#include "model/GmModel.h"" compiles only in a target that
+# links tw_model, and a layer cannot reach a header of a layer above it.
+#
+#   tw_publish_headers(tw_model PUBLIC model)                 # a whole folder
+#   tw_publish_headers(tw_engine PUBLIC engine/api/LmEngine.h) # single files
+#   tw_publish_headers(tw_ui PUBLIC ui/views ui/tools)         # several folders
+function(tw_publish_headers target visibility)
+  set(root ${CMAKE_BINARY_DIR}/published/${target}_${visibility})
+  foreach(path ${ARGN})
+    get_filename_component(parent ${root}/${path} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${path})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} ${visibility} ${root})
+endfunction()
