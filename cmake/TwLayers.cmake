@@ -19,3 +19,19 @@ function(tw_publish_headers target visibility)
   endforeach()
   target_include_directories(${target} ${visibility} ${root})
 endfunction()
+
+# One library per layer from every source under its folders, publishing those folders.
+#   tw_add_layer(tw_model FOLDERS model LINKS tw_io Qt6::Gui)
+function(tw_add_layer target)
+  cmake_parse_arguments(LAYER "" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder ${LAYER_FOLDERS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${folder}/*.cpp ${PROJECT_SOURCE_DIR}/${folder}/*.h
+      ${PROJECT_SOURCE_DIR}/${folder}/*.ui ${PROJECT_SOURCE_DIR}/${folder}/*.qrc)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  tw_publish_headers(${target} PUBLIC ${LAYER_FOLDERS})
+  target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
+endfunction()

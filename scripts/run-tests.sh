@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: optimised, and under
-# AddressSanitizer + UndefinedBehaviorSanitizer with Blitz++ bounds checks.
+# AddressSanitizer + UndefinedBehaviorSanitizer with Blitz++ bounds checks; then runs each
+# fuzz target (clang, libFuzzer) for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -13,3 +14,6 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+CC=clang CXX=clang++ bash "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
+ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs"
