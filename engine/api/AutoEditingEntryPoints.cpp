@@ -11,7 +11,7 @@ StatusByte firstReferenceClass(const StatusArray& view)
 {
     for (int row = view.lbound(0); row <= view.ubound(0); ++row)
         for (int column = view.lbound(1); column <= view.ubound(1); ++column)
-            if (const StatusByte s = view(row, column) & (LmKeep | LmDelete); s != 0)
+            if (const StatusByte s = view(row, column) & (LmStatusKeep | LmStatusDelete); s != 0)
                 return s;
     return 0;
 }
@@ -23,7 +23,7 @@ int LmAutoFillImpl(ImageSession& session, const LmImage& status, const LmPlacedI
 {
     if (!session.hasAnalysis())
         blendWidth = 0.0f;
-    if (reference != 0 && reference != LmKeep && reference != LmDelete)
+    if (reference != 0 && reference != LmStatusKeep && reference != LmStatusDelete)
         return LmNothingDone;
     return runEditingOperation(session, PublishAfterRollback::Yes, [&] {
         LmInProgress progress(callback, userData, "Auto fill", true);
@@ -113,6 +113,6 @@ int LmDespeckleSelection(LmSession* session, LmImage* image, uint8_t strength, L
                          void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        return LmDespeckleSelectionImpl(s, status, LmUnassigned, std::int32_t(strength), callback, userData);
+        return LmDespeckleSelectionImpl(s, status, LmStatusUnassigned, std::int32_t(strength), callback, userData);
     });
 }

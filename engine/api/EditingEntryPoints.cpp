@@ -5,13 +5,13 @@
 SelectionRule selectionRuleFor(StatusByte newStatus, StatusByte allowedSet, int mode)
 {
     const auto flag = [&](StatusByte f) { return newStatus == f || allowedSet == f; };
-    if (newStatus == LmUnassigned && allowedSet != LmForcedEdge && allowedSet != LmProtected)
+    if (newStatus == LmStatusUnassigned && allowedSet != LmStatusForcedEdge && allowedSet != LmStatusProtected)
         return {newStatus, kClassBits, allowedSet, StatusByte(mode == SelectExact ? 0x2f : 0x3f)};
-    if (flag(LmForcedEdge))
-        return {newStatus, LmForcedEdge, allowedSet, LmForcedEdge};
-    if (flag(LmProtected))
-        return {newStatus, LmProtected, allowedSet, LmProtected};
-    if (newStatus == LmKeep || newStatus == LmDelete || newStatus == LmBlend)
+    if (flag(LmStatusForcedEdge))
+        return {newStatus, LmStatusForcedEdge, allowedSet, LmStatusForcedEdge};
+    if (flag(LmStatusProtected))
+        return {newStatus, LmStatusProtected, allowedSet, LmStatusProtected};
+    if (newStatus == LmStatusKeep || newStatus == LmStatusDelete || newStatus == LmStatusBlend)
         return {newStatus, kClassBits, allowedSet, 0x3f};
     return {newStatus, 0, allowedSet, 0};
 }

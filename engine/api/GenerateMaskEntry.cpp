@@ -37,7 +37,7 @@ IndexRect outputRectOf(const IndexRect& statusRect, int s, const LmImage& output
 }
 
 struct EntryRecords {
-    const struct LmForcedEdge* edges;
+    const LmForcedEdge* edges;
     std::int32_t edgeCount;
     const LmRegionOptions* regions;
     std::int32_t regionCount;
@@ -96,7 +96,7 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
 int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t outputWidth, int32_t outputHeight,
                    int32_t outputStride, int32_t outputFormat, void* outputData, int32_t sourceWidth,
                    int32_t sourceHeight, int32_t sourceStride, int32_t sourceFormat, const void* sourceData,
-                   LmImage* statusImage, const struct LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
+                   LmImage* statusImage, const LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
                    float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
                    LmProgressCallback callback, void* userData)
 {

@@ -34,7 +34,7 @@ bool imagesFitTogether(const LmImage& output, const LmImage& source)
            output.height == source.height && describesReadablePixels(output) && describesReadablePixels(source);
 }
 
-bool recordsReadable(const struct LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
+bool recordsReadable(const LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
                      std::int32_t regionCount)
 {
     if (edgeCount < 0 || regionCount < 0 || (edgeCount > 0 && !edges) || (regionCount > 0 && !regions))
@@ -65,7 +65,7 @@ BlendRegion blendRegionOf(const LmRegionOptions& options)
     return region;
 }
 
-std::vector<ForcedEdgeStroke> strokesOf(const struct LmForcedEdge* edges, std::int32_t count)
+std::vector<ForcedEdgeStroke> strokesOf(const LmForcedEdge* edges, std::int32_t count)
 {
     std::vector<ForcedEdgeStroke> strokes;
     strokes.reserve(std::size_t(count > 0 ? count : 0));

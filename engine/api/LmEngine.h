@@ -11,6 +11,9 @@
 
 #include <stdint.h>
 
+/* One status byte per pixel: enum LmPixelStatus, LmStatusUnassigned .. LmStatusWorkMarkB. */
+#include "engine/base/LmStatusBits.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -28,18 +31,6 @@ enum LmResult {
     LmUndoOutOfMemory = 8,  /* out of memory during Undo or Redo; the engine was marked broken */
     LmBadImage = 9,         /* bad image handle */
     LmNeedsAnalysis = 10    /* the operation needs an analysis the session does not have */
-};
-
-/* One status byte per pixel. A valid status holds exactly one class bit (low nibble). */
-enum LmPixelStatus {
-    LmUnassigned = 0x01,
-    LmKeep = 0x02,
-    LmDelete = 0x04,
-    LmBlend = 0x08,
-    LmForcedEdge = 0x10,
-    LmProtected = 0x20,
-    LmWorkMarkA = 0x40,
-    LmWorkMarkB = 0x80
 };
 
 /* Pixel format codes of engine images. */
@@ -205,13 +196,12 @@ typedef struct LmRegionOptions {
 } LmRegionOptions;
 
 /* One forced edge: `count` vertices as x (column), y (row) pairs in status-image
- * coordinates, and the feather width in status-image pixels. The plain name LmForcedEdge is
- * the status bit, so the record is always named with its tag: struct LmForcedEdge. */
-struct LmForcedEdge {
+ * coordinates, and the feather width in status-image pixels. */
+typedef struct LmForcedEdge {
     const float* points;
     int32_t count;
     float width;
-};
+} LmForcedEdge;
 
 /* Generate mask: the cut-out of the session's statuses, written into the output image over
  * the area (status-image coordinates; null for the whole image) scaled to output
@@ -233,7 +223,7 @@ struct LmForcedEdge {
 int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t outputWidth, int32_t outputHeight,
                    int32_t outputStride, int32_t outputFormat, void* outputData, int32_t sourceWidth,
                    int32_t sourceHeight, int32_t sourceStride, int32_t sourceFormat, const void* sourceData,
-                   LmImage* statusImage, const struct LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
+                   LmImage* statusImage, const LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
                    float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
                    LmProgressCallback callback, void* userData);
 

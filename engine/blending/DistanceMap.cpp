@@ -142,7 +142,7 @@ blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status)
     if (distances.numElements() == 0)
         return distances;
     seedDistancePairs(distances, status);
-    DistancePass(status, distances, 0, LmKeep).run();
-    DistancePass(status, distances, 1, LmDelete).run();
+    DistancePass(status, distances, 0, LmStatusKeep).run();
+    DistancePass(status, distances, 1, LmStatusDelete).run();
     return distances;
 }

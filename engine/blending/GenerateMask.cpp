@@ -36,7 +36,7 @@ void selectRegion(const StatusArray& status, const BlendRegion& region, const In
     if (region.mask.numElements() != 0)
         markRegionPass(viewOf(status, r), viewOf(region.mask, r));
     else
-        orStatusBits(viewOf(status, r), LmWorkMarkB);
+        orStatusBits(viewOf(status, r), LmStatusWorkMarkB);
 }
 
 using MethodSet = std::array<bool, 3>; // indexed by BlendMethod, run in index order
@@ -191,7 +191,7 @@ private:
     {
         std::cerr << "---Octaves---\n";
         const StatusArray all = viewOf(status_, roi_);
-        orStatusBits(all, LmWorkMarkB);
+        orStatusBits(all, LmStatusWorkMarkB);
         inputs_.regionRect = roi_;
         inputs_.edgeSmoothness = 0.0f;
         const int failed =

@@ -99,7 +99,7 @@ public:
     StagedSelection(const PendingChange& change, StatusArray& pendingArray, const StatusArray& status)
         : pending(pendingArray), status_(status), newStatus_(change.newStatus), writeMask_(change.writeMask),
           allowedSet_(change.allowedSet), testMask_(change.testMask),
-          opposite_(change.newStatus == LmKeep ? StatusByte(LmDelete) : StatusByte(LmKeep))
+          opposite_(change.newStatus == LmStatusKeep ? StatusByte(LmStatusDelete) : StatusByte(LmStatusKeep))
     {
     }
 
@@ -214,7 +214,7 @@ void layMeetingBand(const MeetingFlood& flood, StagedSelection& selection, const
             intersectRect(IndexRect(std::min(a, b), std::min(d, e), std::max(a, b), std::max(d, e)), region);
         forEachPixel(box, [&](const IndexPoint& q) {
             if (disc.covers(q.row, q.column) && selection.blendable(q)) {
-                selection.write(q, LmBlend);
+                selection.write(q, LmStatusBlend);
                 change.addPixel(q.row, q.column);
             }
         });
@@ -237,7 +237,7 @@ void ClassificationState::autoComplex(StatusArray& status, float widthFactor, Pr
 {
     const IndexRect changed = pending.changedRect;
     const bool followsLabels = pending.changeType != SelectExact;
-    if ((widthFactor == 0.0f && !followsLabels) || changed.empty() || (pending.newStatus & (LmKeep | LmDelete)) == 0)
+    if ((widthFactor == 0.0f && !followsLabels) || changed.empty() || (pending.newStatus & (LmStatusKeep | LmStatusDelete)) == 0)
         return;
     const IndexRect region =
         intersectRect(dilateRect(changed, IndexRect(0, 0, kFloodMargin, kFloodMargin)), domainOf(imageView));

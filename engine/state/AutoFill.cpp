@@ -11,18 +11,18 @@ namespace {
 using WidthArray = blitz::Array<std::uint8_t, 2>;
 
 // A pixel the fill may give the fill class: unassigned and without a flag.
-constexpr bool isCandidate(StatusByte s) { return (s & LmUnassigned) != 0 && (s & kFlagBits) == 0; }
+constexpr bool isCandidate(StatusByte s) { return (s & LmStatusUnassigned) != 0 && (s & kFlagBits) == 0; }
 
 // A pixel a Blend disc may take: of a plain class other than Blend, without a flag.
 constexpr bool isBlendTarget(StatusByte s)
 {
-    return (s & (LmUnassigned | LmKeep | LmDelete)) != 0 && (s & kFlagBits) == 0;
+    return (s & (LmStatusUnassigned | LmStatusKeep | LmStatusDelete)) != 0 && (s & kFlagBits) == 0;
 }
 
 // Delete for a plain Keep reference, otherwise Keep.
 constexpr StatusByte fillClassFor(StatusByte reference)
 {
-    return (reference & LmKeep) != 0 && (reference & kFlagBits) == 0 ? StatusByte(LmDelete) : StatusByte(LmKeep);
+    return (reference & LmStatusKeep) != 0 && (reference & kFlagBits) == 0 ? StatusByte(LmStatusDelete) : StatusByte(LmStatusKeep);
 }
 
 class FillBorder {
@@ -93,7 +93,7 @@ void layBlendBand(const StatusArray& status, StatusArray& pending, const WidthAr
         for (std::int32_t row = box.lboundRow; row <= box.uboundRow; ++row)
             for (std::int32_t column = box.lboundColumn; column <= box.uboundColumn; ++column)
                 if (isBlendTarget(status(row, column)) && disc.covers(row, column))
-                    pending(row, column) = LmBlend;
+                    pending(row, column) = LmStatusBlend;
     }
 }
 
@@ -102,7 +102,7 @@ void layBlendBand(const StatusArray& status, StatusArray& pending, const WidthAr
 void ClassificationState::autoFill(StatusArray& status, const std::optional<IndexRect>& rect, StatusByte reference,
                                    float blendWidth, UndoHistory& undoHistory, ProgressSpan span)
 {
-    if ((reference & (LmKeep | LmDelete)) == 0)
+    if ((reference & (LmStatusKeep | LmStatusDelete)) == 0)
         return;
     IndexRect area = domainOf(status);
     if (rect)
@@ -115,7 +115,7 @@ void ClassificationState::autoFill(StatusArray& status, const std::optional<Inde
     pending.newStatus = fillClass;
     pending.changeType = 0;
     pending.writeMask = kClassBits;
-    pending.allowedSet = LmUnassigned | LmKeep | LmDelete;
+    pending.allowedSet = LmStatusUnassigned | LmStatusKeep | LmStatusDelete;
     pending.testMask = kClassBits | kFlagBits;
     StatusArray staged = viewOf(pendingArray, area);
     staged = 0;

@@ -259,7 +259,7 @@ void ClassificationState::select(const IndexRect& rect, const StatusArray* mask,
     report(span, to);
     if (rule.allowedSet == rule.newStatus)
         return; // the selection stays staged for the operation that reads it
-    const bool flagOnly = rule.allowedSet == LmForcedEdge || rule.allowedSet == LmProtected ||
-                          rule.newStatus == LmForcedEdge || rule.newStatus == LmProtected;
+    const bool flagOnly = rule.allowedSet == LmStatusForcedEdge || rule.allowedSet == LmStatusProtected ||
+                          rule.newStatus == LmStatusForcedEdge || rule.newStatus == LmStatusProtected;
     commitStatusChange(status, flagOnly ? nullptr : &history);
 }

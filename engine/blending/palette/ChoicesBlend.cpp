@@ -18,7 +18,7 @@ namespace {
 using Mask = blitz::Array<std::uint8_t, 2>;
 using Position = blitz::TinyVector<int, 2>;
 
-bool inPass(std::uint8_t s) { return (s & LmWorkMarkB) != 0 && (s & LmWorkMarkA) == 0; }
+bool inPass(std::uint8_t s) { return (s & LmStatusWorkMarkB) != 0 && (s & LmStatusWorkMarkA) == 0; }
 
 template <typename Element>
 blitz::Array<Element, 2> arrayOver(const IndexRect& r)
@@ -54,12 +54,12 @@ void completeKeepEdge(blitz::Array<Element, 2>& image, const StatusArray& status
     const IndexRect& out = map.out;
     for (int y = out.lboundRow; y <= out.uboundRow; ++y)
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
-            if ((status(map.solveRow(y), map.solveColumn(x)) & LmKeep) == 0)
+            if ((status(map.solveRow(y), map.solveColumn(x)) & LmStatusKeep) == 0)
                 continue;
             for (const auto& offset : kOffsets) {
                 const int ny = std::clamp(y + offset[0], out.lboundRow, out.uboundRow);
                 const int nx = std::clamp(x + offset[1], out.lboundColumn, out.uboundColumn);
-                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmKeep) == 0) {
+                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmStatusKeep) == 0) {
                     image(y, x) = image(ny, nx);
                     break;
                 }
@@ -225,7 +225,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     if (region.empty()) // an empty output rectangle leaves nothing to write either
         return 0;
     const StatusArray regionStatus = viewOf(status, region);
-    if (!anyFlaggedWithout(regionStatus, LmWorkMarkB, regionStatus, LmWorkMarkA) || out.empty())
+    if (!anyFlaggedWithout(regionStatus, LmStatusWorkMarkB, regionStatus, LmStatusWorkMarkA) || out.empty())
         return 0;
 
     Colours<Format> foreground = arrayOver<blitz::TinyVector<Sample, 3>>(out);
@@ -235,9 +235,9 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     Colours<Format> background = foreground.copy();
 
     PaletteLevels<Sample> keep, remove;
-    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmKeep};
+    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep};
     PaletteSampling removeSampling = keepSampling;
-    removeSampling.classMask = LmDelete;
+    removeSampling.classMask = LmStatusDelete;
     buildPalettes(keep, source, keepSampling, paletteSplitDistance(params.keepPaletteSize), span.sub(0.1f));
     buildPalettes(remove, source, removeSampling, paletteSplitDistance(params.deletePaletteSize), span.sub(0.2f));
 

@@ -58,7 +58,7 @@ protected:
     {
         std::vector<uint8_t> mask(std::size_t(size) * std::size_t(size), 1);
         const LmPlacedImage stroke{x, y, size, size, size, LmFormatStatus, mask.data()};
-        return LmSelect(session, status, &stroke, newStatus, LmUnassigned | LmKeep | LmDelete | LmBlend, mode,
+        return LmSelect(session, status, &stroke, newStatus, LmStatusUnassigned | LmStatusKeep | LmStatusDelete | LmStatusBlend, mode,
                         strength, nullptr, nullptr);
     }
 

@@ -63,7 +63,7 @@ inline QImage loadMatte(const std::string& path)
 
 inline uint8_t statusOfTrimapValue(uint8_t value)
 {
-    return value == 255 ? LmKeep : value == 0 ? LmDelete : LmBlend;
+    return value == 255 ? LmStatusKeep : value == 0 ? LmStatusDelete : LmStatusBlend;
 }
 
 // The statuses of the working image that the resolution divisor makes from a photograph of
@@ -87,7 +87,7 @@ inline std::vector<uint8_t> statusesFromTrimap(const QImage& trimap, int divisor
                 for (int c = column * divisor; c < columnEnd; ++c)
                     classes |= statusOfTrimapValue(line[c]);
             }
-            out[column] = classes == LmKeep || classes == LmDelete ? uint8_t(classes) : uint8_t(LmBlend);
+            out[column] = classes == LmStatusKeep || classes == LmStatusDelete ? uint8_t(classes) : uint8_t(LmStatusBlend);
         }
     }
     return statuses;
@@ -121,7 +121,7 @@ AlphaError alphaError(const QImage& trimap, const QImage& matte, AlphaAt alphaAt
         const uint8_t* trimapLine = trimap.constScanLine(row);
         const auto* matteLine = reinterpret_cast<const uint16_t*>(matte.constScanLine(row));
         for (int column = 0; column < trimap.width(); ++column) {
-            if (statusOfTrimapValue(trimapLine[column]) != LmBlend)
+            if (statusOfTrimapValue(trimapLine[column]) != LmStatusBlend)
                 continue;
             const double difference = alphaAt(row, column) - matteLine[column] / 65535.0;
             absoluteSum += std::abs(difference);

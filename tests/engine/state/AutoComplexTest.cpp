@@ -37,16 +37,16 @@ public:
     void select(const IndexRect& stroke, int type, const std::function<bool(int, int)>& selected)
     {
         PendingChange& p = state.pending;
-        p.newStatus = LmKeep;
+        p.newStatus = LmStatusKeep;
         p.writeMask = kClassBits;
-        p.allowedSet = LmUnassigned | LmKeep | LmDelete | LmBlend;
+        p.allowedSet = LmStatusUnassigned | LmStatusKeep | LmStatusDelete | LmStatusBlend;
         p.testMask = kClassBits | kFlagBits;
         p.changeType = type;
         p.changedRect.resetToEmpty();
         for (int row = stroke.lboundRow; row <= stroke.uboundRow; ++row)
             for (int column = stroke.lboundColumn; column <= stroke.uboundColumn; ++column) {
                 const bool take = selected(row, column) && statusAllows(status(row, column), p.allowedSet, p.testMask);
-                state.pendingArray(row, column) = take ? LmKeep : 0;
+                state.pendingArray(row, column) = take ? LmStatusKeep : 0;
                 if (take)
                     p.addPixel(row, column);
             }
@@ -194,9 +194,9 @@ TEST(AutoComplexTest, WithoutAStagedSelectionOfKeepOrDeleteNothingIsCommitted)
         std::vector<float> reports;
     };
     const Case cases[] = {
-        {"Blend", LmBlend, true, {}},
-        {"Unassigned", LmUnassigned, true, {}},
-        {"a rectangle without a selected pixel", LmKeep, false, {0.1f, 1.0f}},
+        {"Blend", LmStatusBlend, true, {}},
+        {"Unassigned", LmStatusUnassigned, true, {}},
+        {"a rectangle without a selected pixel", LmStatusKeep, false, {0.1f, 1.0f}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -49,7 +49,7 @@ TEST(AutoFillTest, UnassignedPixelsWithoutFlagsTakeTheOppositeClassAsOneUndoStep
         StatusByte reference;
         const char* expected;
     };
-    for (const Case& c : {Case{LmKeep, "KDufBDD0"}, Case{LmDelete, "KKufBDK0"}}) {
+    for (const Case& c : {Case{LmStatusKeep, "KDufBDD0"}, Case{LmStatusDelete, "KKufBDK0"}}) {
         SCOPED_TRACE(int(c.reference));
         FillSession session(before);
         session.state.history.beginGroup();
@@ -82,7 +82,7 @@ TEST(AutoFillTest, BlendDiscsAlongTheBorderAreSizedByTheEdgeWidthAtTheirCentres)
         SCOPED_TRACE(c.row);
         FillSession session(kKeepBeside);
         session.setEdgeWidths(3, c.keepWidth, c.otherWidth);
-        EXPECT_EQ(session.fill(LmKeep, c.blendWidth), StatusPicture(5, c.row));
+        EXPECT_EQ(session.fill(LmStatusKeep, c.blendWidth), StatusPicture(5, c.row));
     }
 }
 
@@ -94,7 +94,7 @@ TEST(AutoFillTest, AFlagWithinReachOfABorderPixelKeepsItsDiscAwayAndFlaggedPixel
                          "KKK.....", //
                          "KKK....B"});
     session.setEdgeWidths(0, 0, 0); // radius 0.49: each disc is its centre, the flag test looks at 3 x 3
-    EXPECT_EQ(session.fill(LmKeep, 1.0f), (StatusPicture{"KKBBDDDf", //
+    EXPECT_EQ(session.fill(LmStatusKeep, 1.0f), (StatusPicture{"KKBBDDDf", //
                                                           "KKKBDDDD", //
                                                           "KPKBDDDD", //
                                                           "KKKBDDDD", //
@@ -117,7 +117,7 @@ TEST(AutoFillTest, TheAreaBoundsTheFillAndTheBorderSearch)
         SCOPED_TRACE(c.expected[1] + "/" + c.expected[3]);
         FillSession session(kKeepBeside);
         session.setEdgeWidths(0, 0, 0);
-        EXPECT_EQ(session.fill(LmKeep, 1.0f, c.rect), c.expected);
+        EXPECT_EQ(session.fill(LmStatusKeep, 1.0f, c.rect), c.expected);
         EXPECT_EQ(session.state.reportedRect, intersectRect(c.rect, domainOf(session.status)));
     }
 }
@@ -128,8 +128,8 @@ TEST(AutoFillTest, WithoutAReferenceClassOrAnAreaNothingIsStagedOrRecorded)
         StatusByte reference;
         std::optional<IndexRect> rect;
     };
-    const Case cases[] = {{0x00, std::nullopt}, {LmForcedEdge, std::nullopt}, {LmBlend, std::nullopt},
-                          {LmKeep, IndexRect(6, 0, 9, 7)}, {LmKeep, IndexRect(2, 5, 3, 4)}};
+    const Case cases[] = {{0x00, std::nullopt}, {LmStatusForcedEdge, std::nullopt}, {LmStatusBlend, std::nullopt},
+                          {LmStatusKeep, IndexRect(6, 0, 9, 7)}, {LmStatusKeep, IndexRect(2, 5, 3, 4)}};
     for (const Case& c : cases) {
         FillSession session(kKeepBeside);
         const IndexRect earlier(1, 1, 2, 2);
@@ -153,7 +153,7 @@ TEST(AutoFillTest, WithoutEdgeWidthsOverTheAreaNoBandIsLaid)
             session.state.widthView.resize(int(widthDomain.rows()), int(widthDomain.columns()));
             session.state.widthView = 255;
         }
-        EXPECT_EQ(session.fill(LmKeep, 1.5f), StatusPicture(5, "KKKDDDDD"));
+        EXPECT_EQ(session.fill(LmStatusKeep, 1.5f), StatusPicture(5, "KKKDDDDD"));
     }
 }
 
@@ -161,14 +161,14 @@ TEST(AutoFillTest, ReportsBeforeAndAfterTheCommitAndACancelBeforeItChangesNothin
 {
     FillSession session(kKeepBeside);
     ProgressRecorder recorder;
-    session.fill(LmKeep, 0.0f, std::nullopt, spanOver(recorder, 0.0f, 0.5f));
+    session.fill(LmStatusKeep, 0.0f, std::nullopt, spanOver(recorder, 0.0f, 0.5f));
     EXPECT_EQ(recorder.fractions, (std::vector<float>{0.4f, 0.5f}));
     EXPECT_EQ(recorder.texts, (std::vector<std::string>{"", ""}));
 
     FillSession cancelled(kKeepBeside);
     ProgressRecorder cancel;
     cancel.cancelAtFraction = 0.8f;
-    EXPECT_THROW(cancelled.fill(LmKeep, 0.0f, std::nullopt, ProgressSpan(&cancel, 0.0f)), LmExCancel);
+    EXPECT_THROW(cancelled.fill(LmStatusKeep, 0.0f, std::nullopt, ProgressSpan(&cancel, 0.0f)), LmExCancel);
     EXPECT_EQ(pictureOf(cancelled.status), kKeepBeside);
     EXPECT_EQ(cancelled.state.history.undoCount(), 0);
 }

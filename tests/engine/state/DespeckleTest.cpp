@@ -39,7 +39,7 @@ public:
 
     StatusPicture despeckle(int strength, ProgressSpan span = ProgressSpan())
     {
-        state.despeckleSelection(status, LmUnassigned, strength, span);
+        state.despeckleSelection(status, LmStatusUnassigned, strength, span);
         return pictureOf(status);
     }
 
@@ -79,7 +79,7 @@ TEST(DespeckleTest, FillsOnlyTheGapsTheSelectionEnclosesAndThatFitTheSquare)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DespeckleSession session(c.before);
-        session.stageSelectionOf(LmKeep);
+        session.stageSelectionOf(LmStatusKeep);
         session.state.history.beginGroup();
         EXPECT_EQ(session.despeckle(c.strength), c.after);
         // The staged selection and its closing reach the statuses as one undo step.
@@ -142,7 +142,7 @@ TEST(DespeckleTest, ClosingMatchesTheSquareRuleOnRandomSelections)
                 for (char& c : row)
                     c = random() % 100 < 45 ? 'K' : '.';
             DespeckleSession session(picture);
-            session.stageSelectionOf(LmKeep);
+            session.stageSelectionOf(LmStatusKeep);
             const IndexRect r = session.state.pending.changedRect;
             ASSERT_FALSE(r.empty());
             std::vector<std::vector<bool>> selected;
@@ -172,7 +172,7 @@ TEST(DespeckleTest, AnEmptySelectionReportsItsEndAndNoStrengthDoesNothingAtAll)
     };
     for (const Case& c : {Case{2, true, {1.0f}}, Case{0, false, {}}, Case{-3, false, {}}}) {
         DespeckleSession session(picture);
-        session.stageSelectionOf(c.emptySelection ? LmBlend : LmKeep);
+        session.stageSelectionOf(c.emptySelection ? LmStatusBlend : LmStatusKeep);
         const IndexRect staged = session.state.pending.changedRect;
         ProgressRecorder recorder;
         EXPECT_EQ(session.despeckle(c.strength, spanOver(recorder, 0.0f, 1.0f)), picture);
@@ -185,7 +185,7 @@ TEST(DespeckleTest, AnEmptySelectionReportsItsEndAndNoStrengthDoesNothingAtAll)
 TEST(DespeckleTest, ReportsItsStagesInOrderWithEmptyTexts)
 {
     DespeckleSession session({"KKKKK", "K.K.K", "KKKKK"});
-    session.stageSelectionOf(LmKeep);
+    session.stageSelectionOf(LmStatusKeep);
     ProgressRecorder recorder;
     session.despeckle(2, spanOver(recorder, 0.0f, 1.0f));
     ASSERT_GE(recorder.fractions.size(), 3u);
