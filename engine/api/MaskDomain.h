@@ -4,7 +4,7 @@
 
 #include "engine/api/LmEngine.h"
 #include "engine/base/IndexRect.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 struct LmMaskDomain {
     IndexRect rect;   // rows y .. y + height - 1, columns x .. x + width - 1

@@ -5,7 +5,7 @@
 
 #include "engine/api/LmEngine.h"
 #include "engine/api/MaskDomain.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 #include <map>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/PixelStatus.h"
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {

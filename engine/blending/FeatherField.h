@@ -10,7 +10,7 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 
 class FeatherField {
 public:

@@ -6,7 +6,7 @@
 
 #include "engine/blending/AutoFillRegions.h"
 #include "engine/blending/DistanceMap.h"
-#include "engine/blending/DivideRect.h"
+#include "engine/base/DivideRect.h"
 #include "engine/blending/StatusFormulas.h"
 #include "engine/blending/palette/PaletteGeometry.h"
 #include "engine/state/ClassificationState.h"

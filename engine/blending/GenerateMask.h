@@ -21,7 +21,7 @@
 #include "engine/blending/BlendRegion.h"
 #include "engine/blending/ForcedEdgeStroke.h"
 #include "engine/blending/OutputFormat.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 class ClassificationState;
 

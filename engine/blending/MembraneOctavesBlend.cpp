@@ -10,7 +10,7 @@
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/OctavePyramid.h"
 #include "engine/blending/RegionBand.h"
-#include "engine/blending/SafeConversion.h"
+#include "engine/base/SafeConversion.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "engine/base/PixelStatus.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 
 // Sums of red, green and blue of the boundary pixels in a cell, and their number.
 using OctaveCell = blitz::TinyVector<float, 4>;

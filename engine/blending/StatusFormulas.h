@@ -15,7 +15,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/BlendElements.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 using ByteArray = blitz::Array<std::uint8_t, 2>;
 

@@ -3,7 +3,7 @@
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/FeatherField.h"
-#include "engine/blending/SafeConversion.h"
+#include "engine/base/SafeConversion.h"
 
 namespace {
 

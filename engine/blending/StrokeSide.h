@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 // Probes the statuses at 1.5, 2.5, 3.5 ... pixels from the middle of the segment a..b
 // (workspace coordinates) along both normals until one side shows Keep or Delete where the

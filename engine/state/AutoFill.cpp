@@ -2,7 +2,7 @@
 // after an optional band of Blend discs along the border between the two.
 #include <vector>
 
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 #include "engine/state/BlendDisc.h"
 #include "engine/state/ClassificationState.h"
 

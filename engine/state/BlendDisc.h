@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/IndexRect.h"
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 
 struct BlendDisc {
     IndexPoint centre;

@@ -27,7 +27,7 @@
 #include "engine/state/ClassificationParams.h"
 #include "engine/state/PendingChange.h"
 #include "engine/state/SelectionRule.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 #include "engine/state/UndoHistory.h"
 
 namespace classification {

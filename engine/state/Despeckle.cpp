@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/ConvolveLine.h"
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/state/IiUndoStep.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 namespace classification {
 

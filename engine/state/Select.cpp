@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/IndexPoint.h"
 #include "engine/state/ClassificationState.h"
 #include "engine/state/LabelSet.h"
 #include "engine/state/PartitionSeam.h"
@@ -11,13 +12,8 @@ namespace {
 
 using LabelArray = blitz::Array<std::int32_t, 2>;
 
-struct Pixel {
-    int row;
-    int column;
-};
-
 // The 4-neighbours of a pixel, in the order the fills visit them.
-constexpr Pixel kNeighbourSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+constexpr IndexPoint kNeighbourSteps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 // Sends an absolute position straight to the span's receiver.
 void report(const ProgressSpan& span, float position)
@@ -56,7 +52,7 @@ public:
         if (r.empty())
             return;
         pending_ = 0;
-        std::vector<Pixel> stack;
+        std::vector<IndexPoint> stack;
         forEachPixel(r, [&](int row, int column) {
             if (pending_(row, column) != 0 || !marked(mask, row, column) || !fillable(row, column))
                 return;
@@ -65,7 +61,7 @@ public:
                 marks->mark(label);
             stack.push_back({row, column});
             while (!stack.empty()) {
-                const Pixel q = stack.back();
+                const IndexPoint q = stack.back();
                 stack.pop_back();
                 take(q.row, q.column);
                 forEachNeighbour(q, [&](int nr, int nc) {
@@ -86,7 +82,7 @@ public:
         const auto joins = [&](int row, int column) {
             return fillable(row, column) && marks.contains(labels(row, column));
         };
-        std::vector<Pixel> seeds;
+        std::vector<IndexPoint> seeds;
         forEachPixel(changed, [&](int row, int column) {
             if (pending_(row, column) == 0)
                 return;
@@ -95,16 +91,16 @@ public:
                     seeds.push_back({nr, nc});
             });
         });
-        std::vector<Pixel> stack;
+        std::vector<IndexPoint> stack;
         while (!seeds.empty()) {
-            const Pixel n = seeds.back();
+            const IndexPoint n = seeds.back();
             seeds.pop_back();
             if (pending_(n.row, n.column) != 0)
                 continue;
             take(n.row, n.column);
             stack.push_back(n);
             while (!stack.empty()) {
-                const Pixel q = stack.back();
+                const IndexPoint q = stack.back();
                 stack.pop_back();
                 forEachNeighbour(q, [&](int nr, int nc) {
                     if (joins(nr, nc)) {
@@ -144,9 +140,9 @@ private:
     }
 
     template <typename F>
-    static void forEachNeighbour(const Pixel& p, F f)
+    static void forEachNeighbour(const IndexPoint& p, F f)
     {
-        for (const Pixel& d : kNeighbourSteps)
+        for (const IndexPoint& d : kNeighbourSteps)
             f(p.row + d.row, p.column + d.column);
     }
 

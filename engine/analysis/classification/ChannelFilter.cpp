@@ -1,6 +1,6 @@
 #include "engine/analysis/classification/ChannelFilter.h"
 
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/Progress.h"
 #include "engine/base/RancourFilter.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelFlooding.h"
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/base/IndexRect.h"
 
 namespace classification {

@@ -1,6 +1,6 @@
 #include "engine/analysis/classification/WatershedFirst.h"
 
-#include "engine/analysis/classification/RowBands.h"
+#include "engine/base/RowBands.h"
 #include "engine/base/IndexRect.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/IndexPoint.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/palette/ColourMedian.h"
 #include "engine/blending/palette/PaletteGeometry.h"
@@ -16,7 +17,6 @@ namespace orvane::matting {
 namespace {
 
 using Mask = blitz::Array<std::uint8_t, 2>;
-using Position = blitz::TinyVector<int, 2>;
 
 bool inPass(std::uint8_t s) { return (s & LmStatusWorkMarkB) != 0 && (s & LmStatusWorkMarkA) == 0; }
 
@@ -74,10 +74,10 @@ Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceM
 {
     const IndexRect& out = map.out;
     // Where each pixel's completed background comes from.
-    blitz::Array<Position, 2> origin = arrayOver<Position>(out);
+    blitz::Array<IndexPoint, 2> origin = arrayOver<IndexPoint>(out);
     for (int y = out.lboundRow; y <= out.uboundRow; ++y)
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x)
-            origin(y, x) = Position(y, x);
+            origin(y, x) = IndexPoint{y, x};
     completeKeepEdge(origin, status, map);
 
     Mask reaches = arrayOver<std::uint8_t>(out);
@@ -91,7 +91,7 @@ Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceM
                     const int wy = std::clamp(y + dy, out.lboundRow, out.uboundRow);
                     const int wx = std::clamp(x + dx, out.lboundColumn, out.uboundColumn);
                     reaches(wy, wx) = 1;
-                    reaches(origin(wy, wx)[0], origin(wy, wx)[1]) = 1;
+                    reaches(origin(wy, wx).row, origin(wy, wx).column) = 1;
                 }
         }
     return reaches;

@@ -16,7 +16,7 @@
 #include "engine/base/IndexRect.h"
 #include "engine/base/Progress.h"
 #include "engine/blending/palette/PaletteFormats.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 namespace orvane::matting {
 

@@ -21,7 +21,7 @@
 
 #include "engine/base/Progress.h"
 #include "engine/blending/palette/ColourCluster.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 namespace orvane::matting {
 

@@ -1,4 +1,4 @@
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 
 #include "engine/base/ProcessorCount.h"
 #include "engine/base/Progress.h"
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace classification::detail {
+namespace worker_detail {
 namespace {
 
 void joinAll(std::vector<std::thread>& threads) noexcept
@@ -59,9 +59,7 @@ void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::
         throw kWorkerFailureText;
 }
 
-} // namespace classification::detail
-
-namespace classification {
+} // namespace worker_detail
 
 void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem)
 {
@@ -76,4 +74,3 @@ void runNumberedWorkItems(int highest, WorkerCount count, const std::function<vo
         doItem);
 }
 
-} // namespace classification

@@ -1,4 +1,4 @@
-#include "engine/blending/NeighbourCollector.h"
+#include "engine/base/NeighbourCollector.h"
 
 #include <gtest/gtest.h>
 

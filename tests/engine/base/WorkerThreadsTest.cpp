@@ -1,4 +1,4 @@
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 
 #include "engine/base/ProcessorCount.h"
 #include "engine/base/Progress.h"
@@ -15,9 +15,6 @@
 #include <thread>
 #include <vector>
 
-using classification::runNumberedWorkItems;
-using classification::runWorkerThreads;
-using classification::WorkerCount;
 using orvane::utility::ForcedProcessorCount;
 
 namespace {

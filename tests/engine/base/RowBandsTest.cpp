@@ -1,12 +1,10 @@
-#include "engine/analysis/classification/RowBands.h"
+#include "engine/base/RowBands.h"
 #include "engine/base/ProcessorCount.h"
 
 #include <gtest/gtest.h>
 
 #include <new>
 #include <vector>
-
-using classification::forEachRowBand;
 
 TEST(RowBands, EveryRowOnceInBandsNumberedFromTheFirstRow)
 {

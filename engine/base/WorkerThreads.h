@@ -1,4 +1,4 @@
-// The one way the analysis spreads a stage over worker threads.
+// The one way the engine spreads a stage over worker threads.
 //
 // The calling (starter) thread starts worker threads, hands each its first work item, waits
 // for all of them and turns a failure inside any worker into one exception of its own:
@@ -20,8 +20,6 @@
 #include <optional>
 #include <type_traits>
 
-namespace classification {
-
 inline constexpr const char* kWorkerFailureText = "Unhandled exception in worker thread.";
 
 enum class WorkerCount {
@@ -29,7 +27,7 @@ enum class WorkerCount {
     single,          // exactly one worker thread
 };
 
-namespace detail {
+namespace worker_detail {
 
 // The work-sharing record of one run: the work mutex and the two stop flags.
 class WorkerRun {
@@ -52,7 +50,7 @@ private:
     void noteException(std::exception_ptr e) noexcept;
 };
 
-} // namespace detail
+} // namespace worker_detail
 
 // Runs a stage's work items on worker threads and returns once all are done.
 //  - `nextItem()` returns std::optional<Item>: the next item, or std::nullopt when none is
@@ -65,7 +63,7 @@ template <typename NextItem, typename DoItem>
 void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doItem)
 {
     using Item = typename std::invoke_result_t<NextItem&>::value_type;
-    detail::WorkerRun run;
+    worker_detail::WorkerRun run;
     auto take = [&]() -> std::optional<Item> {
         std::lock_guard lock(run.mutex);
         if (run.stopped())
@@ -85,4 +83,3 @@ void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doIt
 // Numbered items handed out from `highest` down to 0, so the highest starts first.
 void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem);
 
-} // namespace classification

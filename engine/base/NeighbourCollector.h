@@ -5,13 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/IndexPoint.h"
 #include "engine/base/IndexRect.h"
-
-struct IndexPoint {
-    std::int32_t row;
-    std::int32_t column;
-    constexpr bool operator==(const IndexPoint&) const = default;
-};
 
 class NeighbourCollector {
 public:

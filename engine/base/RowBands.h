@@ -1,14 +1,12 @@
 // Spreading a pass over the rows of a grid: bands of rows done side by side on worker threads.
 #pragma once
 
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <mutex>
-
-namespace classification {
 
 // The number of bands of `bandRows` rows that firstRow..lastRow splits into (0 when empty).
 inline int rowBandCount(int firstRow, int lastRow, int bandRows)
@@ -51,4 +49,3 @@ void forEachRowBand(int firstRow, int lastRow, int bandRows, const DoBand& doBan
         std::rethrow_exception(failure);
 }
 
-} // namespace classification
