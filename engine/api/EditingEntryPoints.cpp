@@ -36,7 +36,7 @@ int LmSelectImpl(ImageSession& session, const LmImage& status, const LmPlacedIma
         ProgressSpan operation(&progress, 0.0f); // reports the start
         const LmMaskDomain stroke = makeMaskArrays(selection);
         session.state.select(stroke.rect, stroke.hasMask ? &stroke.mask : nullptr, statusArray, mode, rule,
-                             selectLevel(strength), operation.sub(0.95f));
+                             selectLevel(strength), session.partition, operation.sub(0.95f));
         session.publishChangedRect();
         return int(LmOk);
     });

@@ -1,5 +1,6 @@
 #include "engine/api/ImageSession.h"
 
+#include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/outlines/MaskOutlines.h"
 #include "engine/api/LmInImage.h"
 #include "engine/api/SessionVariables.h"
@@ -23,7 +24,7 @@ ImageSession::ImageSession(LmInEngine& engine, const LmImage& pixels, const LmAn
                            LmProgressCallback callback, void* userData)
     : LmInSession(engine, nullptr), view(viewPixels(pixels)),
       progress(callback, userData, "Begin Session", true), span(&progress, 0.0f), state(view, nullptr, true),
-      ownAnalysis(true)
+      ownAnalysis(true), partition(classification::partitionClasses)
 {
     width = pixels.width;
     height = pixels.height;
@@ -37,7 +38,7 @@ ImageSession::ImageSession(ImageSession& parent, const LmPlacedImage& placed, bo
     : LmInSession(*parent.engine, &parent), view(viewOf(parent.view, placedRect(placed))),
       progress(callback, userData, "Begin sub-session", true), span(&progress, 0.0f),
       state(view, &parent.state, ownsAnalysis), region(std::make_unique<LmMaskDomain>(makeMaskArrays(placed))),
-      ownAnalysis(ownsAnalysis)
+      ownAnalysis(ownsAnalysis), partition(parent.partition)
 {
     x = placed.x;
     y = placed.y;

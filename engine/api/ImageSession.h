@@ -56,6 +56,8 @@ struct ImageSession : LmInSession {
     SubSessionStatusViews statusViews;
     bool ownAnalysis;
     SessionOutlines outlines;
+    // What Select re-partitions the analysis with: the colour partition, or a test's stand-in.
+    PartitionFunction partition;
 
 private:
     // Points the record at the variables, gives them their defaults and the caller's

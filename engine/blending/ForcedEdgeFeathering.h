@@ -12,7 +12,7 @@
 #include "engine/base/PixelTypes.h"
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/OutputFormat.h"
+#include "engine/base/OutputFormat.h"
 #include "engine/base/StatusArray.h"
 
 // `strokes` are in output coordinates (the driver scales the width by the row scale and puts

@@ -20,7 +20,7 @@
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/BlendRegion.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/OutputFormat.h"
+#include "engine/base/OutputFormat.h"
 #include "engine/base/StatusArray.h"
 
 class ClassificationState;

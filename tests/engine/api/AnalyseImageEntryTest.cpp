@@ -4,7 +4,7 @@
 
 #include "tests/engine/analysis/AnalyseImageFixture.h"
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
+#include "tests/engine/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 

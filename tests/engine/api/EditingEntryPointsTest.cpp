@@ -1,6 +1,6 @@
 #include "tests/engine/api/SessionFixture.h"
 #include "tests/engine/api/RollbackOnFailedAllocation.h"
-#include "tests/engine/state/FakePartition.h"
+#include "tests/engine/editing/FakePartition.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +59,7 @@ TEST(SelectEntryPoint, LocalAndGlobalStrokesFollowTheLabels)
 {
     SessionFixture f(3, 5);
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     SessionFixture::plantAnalysis(f.session, makeLabels(IndexRect(0, 0, 2, 4), {0, 0, 1, 0, 0, //
                                                                                 0, 0, 1, 0, 0, //
                                                                                 0, 0, 1, 0, 0}),
@@ -79,6 +80,7 @@ TEST(SelectEntryPoint, TheStrengthIsHeldToTheClassificationsLevels)
 {
     SessionFixture f(2, 2);
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     blitz::Array<std::int32_t, 2> labels(2, 2);
     labels = 0;
     SessionFixture::plantAnalysis(f.session, labels, 1);
@@ -179,6 +181,7 @@ TEST_F(RollbackTest, ACancelAtSetStatusEndUndoesItsStepOnly)
 TEST_F(RollbackTest, ACancelledSelectWithoutAGroupOfItsOwnLeavesThePreviousGroup)
 {
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     partition.cancel = true;
     LmPlacedImage stroke = placed(0, 0, 4, 4);
     EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusDelete, 0x0f, 1, 3.0f, nullptr, nullptr), LmCancelled);

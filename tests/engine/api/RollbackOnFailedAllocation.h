@@ -2,7 +2,7 @@
 #pragma once
 
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
+#include "tests/engine/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Records the percentages the callback receives; answers 2 (cancel) at one of them.
@@ -83,6 +84,13 @@ public:
     // Marks `handle` analysed with the given partition labels over its area (every label
     // below `count`), segment labels equal to them, and empty-valued gradient products, as
     // an analysis would leave them.
+    // Selects of the session re-partition with `partition` instead of the colour partition,
+    // which needs a real analysis.
+    static void partitionWith(LmSession* handle, PartitionFunction partition)
+    {
+        inner(handle).partition = std::move(partition);
+    }
+
     static void plantAnalysis(LmSession* handle, const blitz::Array<std::int32_t, 2>& labels, int count)
     {
         ClassificationState& state = inner(handle).state;

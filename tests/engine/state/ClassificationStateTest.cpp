@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "AllocationFailure.h"
+#include "tests/engine/AllocationFailure.h"
 #include "StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 

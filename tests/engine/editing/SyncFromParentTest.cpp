@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StateFixtures.h"
+#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

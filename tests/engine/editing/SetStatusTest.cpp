@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "AllocationFailure.h"
-#include "StateFixtures.h"
+#include "tests/engine/AllocationFailure.h"
+#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 #include "engine/state/IiUndoModifyStatus.h"
 

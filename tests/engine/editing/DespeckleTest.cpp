@@ -3,9 +3,9 @@
 #include <random>
 #include <vector>
 
-#include "../ProgressRecorder.h"
-#include "StateFixtures.h"
-#include "StatusPictures.h"
+#include "tests/engine/ProgressRecorder.h"
+#include "tests/engine/state/StateFixtures.h"
+#include "tests/engine/state/StatusPictures.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/base/NeighbourCollector.h"
-#include "engine/state/BlendDisc.h"
+#include "engine/editing/BlendDisc.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

@@ -5,8 +5,7 @@
 
 #include "engine/base/IndexPoint.h"
 #include "engine/state/ClassificationState.h"
-#include "engine/state/LabelSet.h"
-#include "engine/state/PartitionSeam.h"
+#include "engine/editing/LabelSet.h"
 
 namespace {
 
@@ -179,14 +178,15 @@ private:
 // Brings the analysis owner's partition to `level` when it holds another one; returns the
 // position reached. The level is recorded only once the partition is complete, so that an
 // interrupted partition is run again by the next request.
-float followPartitionLevel(ClassificationState& state, std::int32_t level, ProgressSpan& span)
+float followPartitionLevel(ClassificationState& state, std::int32_t level, const PartitionFunction& partition,
+                           ProgressSpan& span)
 {
     ClassificationState& owner = state.analysisOwner();
     if (owner.partitionLevel != level) {
         // The partition reads the level it is to make from the owner.
         owner.partitionLevel = level;
         try {
-            partitionFunction()(owner, span.sub(0.5f));
+            partition(owner, span.sub(0.5f));
         } catch (...) {
             owner.partitionLevel = ClassificationState::kPartitionInterrupted;
             throw;
@@ -201,12 +201,13 @@ float followPartitionLevel(ClassificationState& state, std::int32_t level, Progr
 } // namespace
 
 void ClassificationState::select(const IndexRect& rect, const StatusArray* mask, StatusArray& status, int type,
-                                 const SelectionRule& rule, int level, ProgressSpan span)
+                                 const SelectionRule& rule, int level, const PartitionFunction& partition,
+                                 ProgressSpan span)
 {
     const float to = span.to();
     float pos = span.map(span.current());
     if (type != SelectExact)
-        pos = followPartitionLevel(*this, std::clamp(level, 0, kMaxSelectLevel) - 1, span);
+        pos = followPartitionLevel(*this, std::clamp(level, 0, kMaxSelectLevel) - 1, partition, span);
 
     pending.changedRect.resetToEmpty();
     pending.changeType = type;

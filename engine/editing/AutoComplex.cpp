@@ -8,7 +8,7 @@
 
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/PixelWatershed.h"
-#include "engine/state/BlendDisc.h"
+#include "engine/editing/BlendDisc.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

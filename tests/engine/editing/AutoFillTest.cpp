@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "../ProgressRecorder.h"
-#include "StateFixtures.h"
-#include "StatusPictures.h"
+#include "tests/engine/ProgressRecorder.h"
+#include "tests/engine/state/StateFixtures.h"
+#include "tests/engine/state/StatusPictures.h"
 #include "engine/state/ClassificationState.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "FakePartition.h"
-#include "StateFixtures.h"
+#include "tests/engine/editing/FakePartition.h"
+#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 #include "tests/engine/ProgressRecorder.h"
 
@@ -34,7 +34,7 @@ protected:
     void select(const IndexRect& rect, int type, const SelectionRule& rule, int level,
                 const StatusArray* mask = nullptr)
     {
-        state.select(rect, mask, status, type, rule, level, ProgressSpan());
+        state.select(rect, mask, status, type, rule, level, partition.function(), ProgressSpan());
     }
 
     blitz::Array<ImagePixel8, 2> image = makeImage(kImage);
@@ -177,7 +177,8 @@ TEST_F(SelectTest, ThePartitionRunsOnlyForANewLevelAndOnlyCompletedLevelsCount)
 TEST_F(SelectTest, ReportsFollowTheSpanAndTheFinalReportComesBeforeTheCommit)
 {
     ProgressRecorder receiver;
-    state.select(IndexRect(0, 1, 0, 2), nullptr, status, SelectGlobal, kPaintKeep, 2, spanOver(receiver, 0.0f, 0.95f));
+    state.select(IndexRect(0, 1, 0, 2), nullptr, status, SelectGlobal, kPaintKeep, 2, partition.function(),
+                 spanOver(receiver, 0.0f, 0.95f));
     const std::vector<float> expected = {0.2375f, 0.59375f, 0.83125f, 0.95f};
     ASSERT_EQ(receiver.fractions.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -188,7 +189,7 @@ TEST_F(SelectTest, ReportsFollowTheSpanAndTheFinalReportComesBeforeTheCommit)
     receiver.cancelAtFraction = 0.95f;
     ProgressSpan again(&receiver, 0.0f);
     EXPECT_THROW(state.select(IndexRect(0, 0, 1, 7), nullptr, status, SelectExact, SelectionRule{0x10, 0x10, 0x01, 0x10},
-                              0, again.sub(0.95f)),
+                              0, partition.function(), again.sub(0.95f)),
                  LmExCancel);
     EXPECT_EQ(bytesOf(status), before);
 }
@@ -206,7 +207,8 @@ TEST_F(SelectTest, ABorrowingSubSessionPartitionsItsParent)
     sub.syncFromParent();
     StatusArray subStatus = viewOf(status, patch);
 
-    sub.select(IndexRect(0, 3, 0, 4), nullptr, subStatus, SelectLocal, kPaintKeep, 3, ProgressSpan());
+    sub.select(IndexRect(0, 3, 0, 4), nullptr, subStatus, SelectLocal, kPaintKeep, 3, partition.function(),
+               ProgressSpan());
     EXPECT_EQ(partition.owners, std::vector<ClassificationState*>{&state});
     EXPECT_EQ(state.partitionLevel, 2);
     EXPECT_EQ(sub.partitionLevel, 2);
@@ -215,7 +217,8 @@ TEST_F(SelectTest, ABorrowingSubSessionPartitionsItsParent)
                                                     K, K, K, P}));
 
     sub.partitionLevel = -1;
-    sub.select(IndexRect(0, 3, 0, 4), nullptr, subStatus, SelectLocal, kPaintKeep, 3, ProgressSpan());
+    sub.select(IndexRect(0, 3, 0, 4), nullptr, subStatus, SelectLocal, kPaintKeep, 3, partition.function(),
+               ProgressSpan());
     EXPECT_EQ(partition.owners.size(), 1u);
     EXPECT_EQ(sub.partitionLevel, 2);
 }
