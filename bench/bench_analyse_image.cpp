@@ -11,7 +11,7 @@
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
 #include "engine/base/ProcessorCount.h"
 

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "engine/api/GenerateMaskRecords.h"
-#include "engine/api/MaskDomain.h"
+#include "engine/session/MaskDomain.h"
 #include "engine/api/OperationFrame.h"
 #include "engine/blending/GenerateMask.h"
+
+static_assert(kMaskGenerated == LmOk && kNothingToGenerate == LmNothingDone && kBlendMethodFailed == LmUnexpected);
 
 namespace {
 

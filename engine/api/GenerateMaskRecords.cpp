@@ -1,7 +1,7 @@
 #include "engine/api/GenerateMaskRecords.h"
 
-#include "engine/api/LmInImage.h"
-#include "engine/api/MaskDomain.h"
+#include "engine/session/LmInImage.h"
+#include "engine/session/MaskDomain.h"
 #include "engine/blending/GenerateMask.h"
 
 namespace {

@@ -108,6 +108,15 @@ typedef int (*LmProgressCallback)(int percent, void* userData);
 LmEngine* LmInit(void);
 int LmFinish(LmEngine* engine);
 
+/* The engine's diagnostic lines: the bounds of a sub-session's status array at each of its
+ * editing calls, the blending methods Generate mask runs, and the undo groups a Generate mask
+ * over part of a session takes back. Without a sink they go to the standard error stream (the
+ * undo count to the standard output). A sink receives each line instead, without its line
+ * end, on the thread of the entry point that wrote it. Set it once, before the first engine
+ * call; a null sink restores the standard streams. Not tied to an engine. */
+typedef void (*LmDiagnosticSink)(const char* line, void* userData);
+void LmSetDiagnosticSink(LmDiagnosticSink sink, void* userData);
+
 /* Makes a status image from the alpha of the caller's pixels: Unassigned where the alpha
  * is full, 0x00 elsewhere, Unassigned everywhere for formats other than 1 to 3. The
  * engine owns it until LmFinish. */

@@ -1,7 +1,7 @@
 // Beginning and ending sessions and sub-sessions, and their analysis parameters.
 #include "engine/api/EntryFrame.h"
-#include "engine/api/ImageSession.h"
-#include "engine/api/SessionVariables.h"
+#include "engine/session/ImageSession.h"
+#include "engine/variables/SessionVariables.h"
 
 #include <cstdint>
 

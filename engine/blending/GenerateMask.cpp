@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
+#include <string>
 
+#include "engine/base/Diagnostics.h"
+#include "engine/base/DivideRect.h"
 #include "engine/blending/AutoFillRegions.h"
 #include "engine/blending/DistanceMap.h"
-#include "engine/base/DivideRect.h"
 #include "engine/blending/StatusFormulas.h"
 #include "engine/blending/palette/PaletteGeometry.h"
 #include "engine/state/ClassificationState.h"
@@ -153,7 +154,7 @@ private:
 
     int runChoices()
     {
-        std::cerr << "---Choices---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Choices---");
         const float n = float(regions_.size());
         int failed = 0;
         for (std::size_t k = 0; k < regions_.size(); ++k) {
@@ -171,7 +172,7 @@ private:
 
     int runMembrane()
     {
-        std::cerr << "---Membrane---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Membrane---");
         int failed = 0;
         for (const BlendRegion& region : regions_) {
             const IndexRect r = usableRect(region, passLimit_);
@@ -189,7 +190,7 @@ private:
 
     int runOctaves()
     {
-        std::cerr << "---Octaves---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Octaves---");
         const StatusArray all = viewOf(status_, roi_);
         orStatusBits(all, LmStatusWorkMarkB);
         inputs_.regionRect = roi_;
@@ -293,7 +294,7 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
     }
 
     if (!wholeImage) {
-        std::cout << "nUndo " << history.undoCount() << '\n';
+        writeDiagnosticLine(DiagnosticStream::Output, "nUndo " + std::to_string(history.undoCount()));
         history.rollBackTo(entry, state);
     }
     andStatusBits(viewOrEmpty(status, run.roi()), kClearMarks);

@@ -1,5 +1,5 @@
 #include "engine/analysis/classification/AnalyseImage.h"
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
 
 #include "tests/engine/analysis/AnalyseImageFixture.h"

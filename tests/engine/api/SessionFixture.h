@@ -3,9 +3,9 @@
 // state where a test needs them.
 #pragma once
 
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
-#include "engine/api/LmInEngine.h"
+#include "engine/session/LmInEngine.h"
 #include "tests/engine/state/StateFixtures.h"
 
 #include <gtest/gtest.h>

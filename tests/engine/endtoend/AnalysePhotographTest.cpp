@@ -1,7 +1,7 @@
 // Analyse Image on a real photograph, and a Local brush stroke that follows what it found.
 #include "tests/engine/endtoend/MattingData.h"
 
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
 
 #include <gtest/gtest.h>

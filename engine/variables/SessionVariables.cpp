@@ -1,4 +1,4 @@
-#include "engine/api/SessionVariables.h"
+#include "engine/variables/SessionVariables.h"
 
 #include "engine/state/ClassificationState.h"
 

@@ -2,7 +2,7 @@
 // its cancel answer into LmExCancel and sends the final 100 %.
 #pragma once
 
-#include "engine/api/EngineMessages.h"
+#include "engine/session/EngineMessages.h"
 #include "engine/api/LmEngine.h"
 #include "engine/base/Progress.h"
 

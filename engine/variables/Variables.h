@@ -3,9 +3,9 @@
 // to recompute and rolls the variables back when it is cancelled.
 #pragma once
 
-#include "engine/api/DependentVariables.h"
+#include "engine/variables/DependentVariables.h"
 #include "engine/api/LmEngine.h"
-#include "engine/api/VariableValues.h"
+#include "engine/variables/VariableValues.h"
 
 #include <cmath>
 #include <cstddef>

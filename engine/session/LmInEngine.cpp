@@ -1,7 +1,7 @@
-#include "engine/api/LmInEngine.h"
+#include "engine/session/LmInEngine.h"
 
-#include "engine/api/LmInImage.h"
-#include "engine/api/LmInSession.h"
+#include "engine/session/LmInImage.h"
+#include "engine/session/LmInSession.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/api/LmEngine.h"
-#include "engine/api/LmSigned.h"
+#include "engine/session/LmSigned.h"
 
 #include <set>
 

@@ -1,4 +1,4 @@
-#include "engine/api/VariableValues.h"
+#include "engine/variables/VariableValues.h"
 
 #include <cmath>
 #include <cstdio>

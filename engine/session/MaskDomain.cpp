@@ -1,4 +1,4 @@
-#include "engine/api/MaskDomain.h"
+#include "engine/session/MaskDomain.h"
 
 IndexRect placedRect(const LmPlacedImage& placed)
 {

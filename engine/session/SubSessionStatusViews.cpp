@@ -1,6 +1,6 @@
-#include "engine/api/SubSessionStatusViews.h"
+#include "engine/session/SubSessionStatusViews.h"
 
-#include "engine/api/LmInImage.h"
+#include "engine/session/LmInImage.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/outlines/MaskOutlines.h"
-#include "engine/api/LmInImage.h"
-#include "engine/api/SessionVariables.h"
+#include "engine/base/Diagnostics.h"
+#include "engine/session/LmInImage.h"
+#include "engine/variables/SessionVariables.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
+#include <string>
 
 namespace {
 
@@ -130,9 +131,11 @@ StatusArray ImageSession::statusArray(const LmImage& status)
     StatusArray array = statusView(status);
     if (region) {
         const IndexRect r = domainOf(array);
-        std::cerr << "status array's dimensions: [[0,0], [" << r.uboundRow - r.lboundRow << ','
-                  << r.uboundColumn - r.lboundColumn << "]]\n"
-                  << "Reindexing from [0,0] to [" << y << ',' << x << "]\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "status array's dimensions: [[0,0], [" +
+                                                         std::to_string(r.uboundRow - r.lboundRow) + ',' +
+                                                         std::to_string(r.uboundColumn - r.lboundColumn) + "]]");
+        writeDiagnosticLine(DiagnosticStream::Error,
+                            "Reindexing from [0,0] to [" + std::to_string(y) + ',' + std::to_string(x) + ']');
     }
     return array;
 }

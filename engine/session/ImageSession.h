@@ -2,12 +2,12 @@
 // over a rectangle of its parent (a patch), optionally restricted by a mask.
 #pragma once
 
-#include "engine/api/LmInProgress.h"
-#include "engine/api/LmInSession.h"
-#include "engine/api/MaskDomain.h"
-#include "engine/api/SessionOutlines.h"
-#include "engine/api/SubSessionStatusViews.h"
-#include "engine/api/Variables.h"
+#include "engine/session/LmInProgress.h"
+#include "engine/session/LmInSession.h"
+#include "engine/session/MaskDomain.h"
+#include "engine/session/SessionOutlines.h"
+#include "engine/session/SubSessionStatusViews.h"
+#include "engine/variables/Variables.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/state/ClassificationState.h"
 

@@ -1,4 +1,4 @@
-#include "engine/api/SessionOutlines.h"
+#include "engine/session/SessionOutlines.h"
 
 #include <utility>
 

@@ -3,7 +3,7 @@
 // of a lorimat::Variables table.
 #pragma once
 
-#include "engine/api/VariableValues.h"
+#include "engine/variables/VariableValues.h"
 
 namespace lorimat {
 

@@ -1,6 +1,6 @@
-#include "engine/api/LmInSession.h"
+#include "engine/session/LmInSession.h"
 
-#include "engine/api/LmInEngine.h"
+#include "engine/session/LmInEngine.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/api/LmInProgress.h"
+#include "engine/session/LmInProgress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/api/Variables.h"
+#include "engine/variables/Variables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/api/DependentVariables.h"
+#include "engine/variables/DependentVariables.h"
 
-#include "engine/api/Variables.h"
+#include "engine/variables/Variables.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/api/LmSigned.h"
+#include "engine/session/LmSigned.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/api/LmEngine.h"
-#include "engine/api/Variables.h"
+#include "engine/variables/Variables.h"
 
 class ClassificationState;
 

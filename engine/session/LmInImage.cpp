@@ -1,6 +1,6 @@
-#include "engine/api/LmInImage.h"
+#include "engine/session/LmInImage.h"
 
-#include "engine/api/LmInEngine.h"
+#include "engine/session/LmInEngine.h"
 
 #include <cstdint>
 #include <limits>

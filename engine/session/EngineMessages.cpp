@@ -1,4 +1,4 @@
-#include "engine/api/EngineMessages.h"
+#include "engine/session/EngineMessages.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/api/LmEngine.h"
-#include "engine/api/MaskDomain.h"
+#include "engine/session/MaskDomain.h"
 #include "engine/base/StatusArray.h"
 
 #include <map>

@@ -3,7 +3,7 @@
 // parameters, everything committed and the texts refreshed.
 #pragma once
 
-#include "engine/api/SessionVariables.h"
+#include "engine/variables/SessionVariables.h"
 
 #include <algorithm>
 
