@@ -6,9 +6,6 @@
 namespace lorimat {
 namespace {
 
-const char* const imageTolName = "imageTol";
-constexpr float defaultImageTolFraction = 0.51f;
-
 float clampedFraction(const VariableBase& variable)
 {
     return std::clamp(variable.getNormalised(), 0.0f, 1.0f);
@@ -36,29 +33,6 @@ void Variables::Entry::takeSnapshot()
 
 Variables::Variables()
 {
-    add(imageTolName, imageTol);
-    add("inFocusEdgeWidth", inFocusEdgeWidth);
-    add("edgeContrast", edgeContrast);
-    add("textureFilter", textureFilter);
-    add("interpolation", interpolation);
-    add("#resolution", resolution);
-    add("#texture", texture);
-    add("#colourBits", colourBits);
-    add("#maxBits", maxBits);
-    add("featureTol", featureTol);
-    add("focus", focus);
-    add("overlap", overlap);
-    add("t%", tPercent);
-    add("b-smooth", bSmooth);
-    add("b-careful", bCareful);
-    add("b-greedy", bGreedy);
-    add("v-mdPt", vMdPt);
-    add("v-smplf", vSmplf);
-    add("v-smth", vSmth);
-    add("BlendMode", blendMode);
-    add("fg sampling", fgSampling);
-    add("bg sampling", bgSampling);
-
     // Allocated once: the caller keeps a pointer to the first record for the table's life.
     published_.assign(entries_.size(), LmVariable{0.0f, nullptr, ""});
     for (const auto& [name, i] : index_)
@@ -68,10 +42,10 @@ Variables::Variables()
     commitAll();
 }
 
-void Variables::add(const char* name, VariableBase& variable)
+void Variables::add(const char* name, VariableBase& variable, Default initial, void (*store)(VariableBase&, double))
 {
     index_[name] = entries_.size();
-    entries_.push_back(Entry{&variable, std::string(), 0.0f});
+    entries_.push_back(Entry{&variable, initial, store, std::string(), 0.0f});
     variable.owner = this;
 }
 
@@ -85,38 +59,28 @@ std::size_t Variables::find(std::string_view name) const
 
 void Variables::setImageTolFraction(float n)
 {
-    published_[find(imageTolName)].normalised = n;
+    published_[find("imageTol")].normalised = n;
     imageTol.setNormalised(n);
 }
 
 void Variables::reset(int maxSide)
 {
-    setImageTolFraction(defaultImageTolFraction);
-
-    // The edge width grows with the image: 2 up to a side of about 724, 32 from about 11586.
-    double edgeWidth = std::clamp(maxSide * std::pow(2.0, -8.5), 2.0, 32.0);
-
-    featureTol.value = 1.05f;
-    focus.value = 0.0f;
-    inFocusEdgeWidth.value = static_cast<float>(edgeWidth);
-    edgeContrast.value = 1;
-    textureFilter.value = 1;
-    interpolation.value = 0;
-    resolution.value = 1.0f;
-    overlap.value = 1;
-    colourBits.value = 4;
-    maxBits.value = 7;
-    tPercent.value = 1.0f / 6.0f;
-    texture.value = 1.0f;
-    bSmooth.value = 5;
-    bCareful.value = 16;
-    bGreedy.value = 8;
-    vMdPt.value = 5;
-    vSmplf.value = 0.6f;
-    vSmth.value = 0.4f;
-    blendMode.value = 2;
-    fgSampling.value = 1;
-    bgSampling.value = 1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        const Entry& e = entries_[k];
+        switch (e.initial.rule) {
+        case Default::Rule::Value:
+            e.store(*e.variable, e.initial.amount);
+            break;
+        case Default::Rule::Fraction:
+            published_[k].normalised = float(e.initial.amount);
+            e.variable->setNormalised(float(e.initial.amount));
+            break;
+        case Default::Rule::EdgeWidth:
+            // 2 up to a side of about 724, 32 from about 11586.
+            e.store(*e.variable, std::clamp(maxSide * std::pow(2.0, -8.5), 2.0, 32.0));
+            break;
+        }
+    }
 }
 
 void Variables::publishFractions()

@@ -94,6 +94,10 @@ TEST(Variables, FindKnowsOnlyRegisteredNames)
     EXPECT_EQ(table.find("imageTol"), 0u);
     EXPECT_EQ(table.find("bg sampling"), 21u);
     EXPECT_THROW(table.find("imagetol"), Variables::VariableNotFound);
+    // A name declared twice would make one record unreachable by name.
+    ASSERT_EQ(table.entries().size(), std::size_t(table.count()));
+    for (int k = 0; k < table.count(); ++k)
+        EXPECT_EQ(table.find(table.records()[k].name), std::size_t(k)) << table.records()[k].name;
 }
 
 // What an analysis does when it is cancelled after the parameters changed: snapshot,
