@@ -78,9 +78,6 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
     int result;
     try {
         StatusArray status = session.statusArray(statusImage);
-        state.bSmooth = session.variableTable.bSmooth.get();
-        state.bCareful = session.variableTable.bCareful.get();
-        state.bGreedy = session.variableTable.bGreedy.get();
         result = generateMask<Format>(state, working, pixelsOf<Format>(sourceImage), status, request, strokes,
                                       regions, operation.sub(0.75f), realBlendPasses<Format>());
     } catch (...) {

@@ -183,8 +183,4 @@ public:
 
     // ---- Mask generation ----
     float opaqueThreshold = 1.0f; // output pixels are written where alpha reaches this fraction
-    // Set from the session variables before each mask generation.
-    std::int32_t bSmooth = 0;
-    std::int32_t bCareful = 0;
-    std::int32_t bGreedy = 0;
 };
