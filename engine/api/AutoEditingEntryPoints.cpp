@@ -3,6 +3,7 @@
 
 #include "engine/api/AutoEditingOperations.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/session/MaskDomain.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ int LmAutoFillImpl(ImageSession& session, const LmImage& status, const LmPlacedI
                 return int(LmNothingDone);
             // Clipped before the view is taken, so that an area reaching past the session
             // never addresses pixels outside it.
-            rect = intersectRect(placedRect(*area), domainOf(statusArray));
+            rect = intersectRect(*placedRect(*area), domainOf(statusArray));
             if (!rect->empty())
                 view.reference(viewOf(statusArray, *rect));
         }
@@ -97,6 +98,8 @@ int LmAutoFill(LmSession* session, LmImage* image, const LmPlacedImage* area, ui
                LmProgressCallback callback, void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
+        if (area != nullptr && !placedRect(*area))
+            return int(LmNothingDone);
         return LmAutoFillImpl(s, status, area, reference, blendWidth, callback, userData);
     });
 }

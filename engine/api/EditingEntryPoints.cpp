@@ -1,6 +1,7 @@
 // Select and Set status through the engine interface.
 #include "engine/api/EditingOperations.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/session/MaskDomain.h"
 
 SelectionRule selectionRuleFor(StatusByte newStatus, StatusByte allowedSet, int mode)
 {
@@ -63,7 +64,7 @@ int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection,
 {
     const SelectionRule rule = selectionRuleFor(newStatus, allowedSet, mode);
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        if (selection == nullptr)
+        if (selection == nullptr || !placedImageReadable(*selection))
             return int(LmNothingDone);
         return LmSelectImpl(s, status, *selection, rule, mode, strength, callback, userData);
     });
@@ -73,7 +74,7 @@ int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source,
                 void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        if (source == nullptr || source->data == nullptr)
+        if (source == nullptr || source->data == nullptr || !placedImageReadable(*source))
             return int(LmNothingDone);
         return LmSetStatusImpl(s, status, *source, callback, userData);
     });

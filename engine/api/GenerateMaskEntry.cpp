@@ -102,7 +102,8 @@ int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t output
     return runOnSessionAndStatus(session, statusImage, [&](ImageSession& s, LmInImage& status) -> int {
         const LmImage output{outputWidth, outputHeight, outputStride, outputFormat, outputData};
         const LmImage source{sourceWidth, sourceHeight, sourceStride, sourceFormat, const_cast<void*>(sourceData)};
-        if (!imagesFitTogether(output, source) || !recordsReadable(edges, edgeCount, regions, regionCount))
+        if (!imagesFitTogether(output, source) || !recordsReadable(edges, edgeCount, regions, regionCount) ||
+            (area != nullptr && !placedRect(*area)))
             return int(LmNothingDone);
         const std::optional<int> scale = outputScale(output.width, output.height, status.width, status.height);
         if (!scale)
@@ -114,7 +115,7 @@ int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t output
         request.blendRatio = clampedBlendRatio(blendRatio);
         IndexRect outputRect(0, 0, output.height - 1, output.width - 1);
         if (area) {
-            request.rect = intersectRect(placedRect(*area), IndexRect(0, 0, status.height - 1, status.width - 1));
+            request.rect = intersectRect(*placedRect(*area), IndexRect(0, 0, status.height - 1, status.width - 1));
             outputRect = outputRectOf(*request.rect, *scale, output);
         }
         const EntryRecords records{edges, edgeCount, regions, regionCount};

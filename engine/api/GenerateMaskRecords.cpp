@@ -11,11 +11,6 @@ constexpr int kPaletteMethod = 1;
 
 std::int64_t reducedSide(std::int32_t side, int factor) { return (std::int64_t(side) + factor - 1) / factor; }
 
-bool maskReadable(const LmPlacedImage& area)
-{
-    return area.data == nullptr || area.width <= 0 || area.height <= 0 || area.stride >= area.width;
-}
-
 } // namespace
 
 std::optional<int> outputScale(std::int32_t outputWidth, std::int32_t outputHeight, std::int32_t statusWidth,
@@ -43,7 +38,7 @@ bool recordsReadable(const LmForcedEdge* edges, std::int32_t edgeCount, const Lm
         if (edges[k].count < 0 || (edges[k].count > 0 && !edges[k].points))
             return false;
     for (std::int32_t k = 0; k < regionCount; ++k)
-        if (!maskReadable(regions[k].area))
+        if (!placedImageReadable(regions[k].area))
             return false;
     return true;
 }

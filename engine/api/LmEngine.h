@@ -49,7 +49,10 @@ typedef struct LmImage {
     void* data;
 } LmImage;
 
-/* An image placed at an origin in image coordinates (masks, status blocks). */
+/* An image placed at an origin in image coordinates (masks, status blocks). Every entry point
+ * that takes one refuses it (LmNothingDone; a sub-session constructor answers null) when
+ * x + width - 1 or y + height - 1 lies beyond the 32-bit range, or when it has bytes over a
+ * non-empty rectangle and its row step `stride` is shorter than its width. */
 typedef struct LmPlacedImage {
     int32_t x;
     int32_t y;
@@ -143,8 +146,8 @@ int LmSetAnalysisParams(LmSession* session, LmAnalysisParams params);
  * their labels, 3 their connected same-label areas; modes other than 0 need an analysis
  * (LmNeedsAnalysis). The strength 0 .. 7 chooses the label level. A selection's bytes
  * (one per pixel, null for the whole rectangle) mark the stroke; a Set status source's
- * bytes are the statuses to write, 0 for none. A null selection or source, or a source
- * without bytes, gives LmNothingDone. A cancelled or failed call undoes only what it
+ * bytes are the statuses to write, 0 for none. A null selection or source, a source without
+ * bytes, or a placed image refused as above gives LmNothingDone. A cancelled or failed call undoes only what it
  * recorded itself and leaves nothing to redo. */
 int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection, uint8_t newStatus,
              uint8_t allowedSet, int32_t mode, float strength, LmProgressCallback callback, void* userData);
@@ -157,7 +160,7 @@ int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source,
  * 0 for the class of the first Keep or Delete pixel in reading order), after a band of
  * Blend discs `blendWidth` times the local edge width along the reference border when the
  * session has an analysis. LmNothingDone for another reference, for an area on a
- * sub-session, and when no reference is found.
+ * sub-session or one refused as a placed image, and when no reference is found.
  * LmAutoComplex and LmDespeckleSelection continue the Select just before them: the first
  * lays the Blend band where its selection meets the opposite class (discs `widthFactor`
  * times the local edge width), the second closes the gaps the selection encloses that fit a
@@ -219,8 +222,8 @@ typedef struct LmForcedEdge {
  * status image must be the output reduced by 1, 2, 4 or 8 (ceil in both directions).
  * The blend ratio is held to 0..1. Answers:
  *   0 the output is written;
- *   1 nothing done: the area misses the session, or the images, strides or records do not
- *     fit together (nothing is read, reported or written then);
+ *   1 nothing done: the area misses the session, or the images, strides, placed images or
+ *     records do not fit together (nothing is read, reported or written then);
  *   2, 3 cancelled or out of memory: statuses and output are as they were;
  *   4 a blending method gave up (a colour palette came out empty): the statuses are as they
  *     were, the output is not written, and the engine is NOT marked broken; 4 also answers

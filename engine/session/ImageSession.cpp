@@ -36,7 +36,7 @@ ImageSession::ImageSession(LmInEngine& engine, const LmImage& pixels, const LmAn
 
 ImageSession::ImageSession(ImageSession& parent, const LmPlacedImage& placed, bool ownsAnalysis,
                            const LmAnalysisParams* params, LmProgressCallback callback, void* userData)
-    : LmInSession(*parent.engine, &parent), view(viewOf(parent.view, placedRect(placed))),
+    : LmInSession(*parent.engine, &parent), view(viewOf(parent.view, *placedRect(placed))),
       progress(callback, userData, "Begin sub-session", true), span(&progress, 0.0f),
       state(view, &parent.state, ownsAnalysis), region(std::make_unique<LmMaskDomain>(makeMaskArrays(placed))),
       ownAnalysis(ownsAnalysis), partition(parent.partition)
