@@ -11,9 +11,9 @@
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"
-#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
 #include "engine/base/ProcessorCount.h"
+#include "engine/session/ImageSession.h"
 
 #include <chrono>
 #include <cstdio>

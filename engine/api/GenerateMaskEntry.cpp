@@ -4,9 +4,9 @@
 #include <new>
 
 #include "engine/api/GenerateMaskRecords.h"
-#include "engine/session/MaskDomain.h"
 #include "engine/api/OperationFrame.h"
 #include "engine/blending/GenerateMask.h"
+#include "engine/session/MaskDomain.h"
 
 static_assert(kMaskGenerated == LmOk && kNothingToGenerate == LmNothingDone && kBlendMethodFailed == LmUnexpected);
 

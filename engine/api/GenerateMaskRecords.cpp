@@ -1,8 +1,8 @@
 #include "engine/api/GenerateMaskRecords.h"
 
+#include "engine/blending/GenerateMask.h"
 #include "engine/session/LmInImage.h"
 #include "engine/session/MaskDomain.h"
-#include "engine/blending/GenerateMask.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <queue>
 #include <vector>
 
-#include "engine/base/PixelStatus.h"
 #include "engine/base/NeighbourCollector.h"
+#include "engine/base/PixelStatus.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {

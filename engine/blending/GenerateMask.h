@@ -15,12 +15,12 @@
 #include <blitz/array.h>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/OutputFormat.h"
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/BlendRegion.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/base/OutputFormat.h"
-#include "engine/base/StatusArray.h"
 
 class ClassificationState;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/base/SafeConversion.h"
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/OctavePyramid.h"
 #include "engine/blending/RegionBand.h"
-#include "engine/base/SafeConversion.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelStatus.h"
-#include "engine/blending/FeatherField.h"
 #include "engine/base/SafeConversion.h"
+#include "engine/blending/FeatherField.h"
 
 namespace {
 

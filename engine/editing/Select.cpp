@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/IndexPoint.h"
-#include "engine/state/ClassificationState.h"
 #include "engine/editing/LabelSet.h"
+#include "engine/state/ClassificationState.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // over a rectangle of its parent (a patch), optionally restricted by a mask.
 #pragma once
 
+#include "engine/base/PixelTypes.h"
 #include "engine/session/LmInProgress.h"
 #include "engine/session/LmInSession.h"
 #include "engine/session/MaskDomain.h"
 #include "engine/session/SessionOutlines.h"
 #include "engine/session/SubSessionStatusViews.h"
-#include "engine/variables/Variables.h"
-#include "engine/base/PixelTypes.h"
 #include "engine/state/ClassificationState.h"
+#include "engine/variables/Variables.h"
 
 #include <memory>
 

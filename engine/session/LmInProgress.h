@@ -2,9 +2,9 @@
 // its cancel answer into LmExCancel and sends the final 100 %.
 #pragma once
 
-#include "engine/session/EngineMessages.h"
 #include "engine/api/LmEngine.h"
 #include "engine/base/Progress.h"
+#include "engine/session/EngineMessages.h"
 
 #include <chrono>
 #include <functional>

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/api/LmEngine.h"
-#include "engine/session/MaskDomain.h"
 #include "engine/base/StatusArray.h"
+#include "engine/session/MaskDomain.h"
 
 #include <map>
 

@@ -3,8 +3,8 @@
 // to recompute and rolls the variables back when it is cancelled.
 #pragma once
 
-#include "engine/variables/DependentVariables.h"
 #include "engine/api/LmEngine.h"
+#include "engine/variables/DependentVariables.h"
 #include "engine/variables/VariableValues.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "engine/analysis/classification/AnalyseImage.h"
 
-#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/ChannelFilterStage.h"
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"

@@ -1,7 +1,7 @@
 #include "engine/analysis/classification/ChannelFilterStage.h"
 
-#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/ChannelFilter.h"
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/state/ClassificationState.h"
 
 namespace classification {

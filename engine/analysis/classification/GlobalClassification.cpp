@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelFlooding.h"
-#include "engine/base/WorkerThreads.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
 namespace classification {

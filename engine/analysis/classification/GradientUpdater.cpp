@@ -1,9 +1,9 @@
 #include "engine/analysis/classification/GradientUpdater.h"
 
 #include "engine/analysis/classification/CellInterpolation.h"
+#include "engine/base/ReplicateBorder.h"
 #include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
-#include "engine/base/ReplicateBorder.h"
 #include "engine/state/ClassificationState.h"
 
 #include <algorithm>

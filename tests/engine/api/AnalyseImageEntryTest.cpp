@@ -1,10 +1,10 @@
 #include "engine/analysis/classification/AnalyseImage.h"
-#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
+#include "engine/session/ImageSession.h"
 
+#include "tests/engine/AllocationFailure.h"
 #include "tests/engine/analysis/AnalyseImageFixture.h"
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 

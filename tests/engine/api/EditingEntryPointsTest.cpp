@@ -1,5 +1,5 @@
-#include "tests/engine/api/SessionFixture.h"
 #include "tests/engine/api/RollbackOnFailedAllocation.h"
+#include "tests/engine/api/SessionFixture.h"
 #include "tests/engine/editing/FakePartition.h"
 
 #include <gtest/gtest.h>

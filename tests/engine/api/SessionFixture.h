@@ -3,8 +3,8 @@
 // state where a test needs them.
 #pragma once
 
-#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
+#include "engine/session/ImageSession.h"
 #include "engine/session/LmInEngine.h"
 #include "tests/engine/state/StateFixtures.h"
 

@@ -1,5 +1,5 @@
-#include "engine/base/RowBands.h"
 #include "engine/base/ProcessorCount.h"
+#include "engine/base/RowBands.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
+#include "engine/state/ClassificationState.h"
 #include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/state/StateFixtures.h"
 #include "tests/engine/state/StatusPictures.h"
-#include "engine/state/ClassificationState.h"
 
 namespace {
 

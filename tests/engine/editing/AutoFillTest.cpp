@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "engine/state/ClassificationState.h"
 #include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/state/StateFixtures.h"
 #include "tests/engine/state/StatusPictures.h"
-#include "engine/state/ClassificationState.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "tests/engine/editing/FakePartition.h"
-#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 #include "tests/engine/ProgressRecorder.h"
+#include "tests/engine/editing/FakePartition.h"
+#include "tests/engine/state/StateFixtures.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <new>
 #include <vector>
 
-#include "tests/engine/AllocationFailure.h"
-#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
 #include "engine/state/IiUndoModifyStatus.h"
+#include "tests/engine/AllocationFailure.h"
+#include "tests/engine/state/StateFixtures.h"
 
 namespace {
 

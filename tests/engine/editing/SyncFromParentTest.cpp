@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/engine/state/StateFixtures.h"
 #include "engine/state/ClassificationState.h"
+#include "tests/engine/state/StateFixtures.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Analyse Image on a real photograph, and a Local brush stroke that follows what it found.
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/MattingData.h"
 
-#include "engine/session/ImageSession.h"
 #include "engine/api/LmEngine.h"
+#include "engine/session/ImageSession.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // points only and judge the result against the matte.
 #pragma once
 
+#include "bench/matting/MattingData.h"
 #include "engine/api/LmEngine.h"
-#include "tests/engine/endtoend/MattingData.h"
 
 #include <QImage>
 #include <QRect>

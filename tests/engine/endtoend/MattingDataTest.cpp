@@ -1,4 +1,4 @@
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/MattingData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 // The road of a photograph through the engine's public entry points, as the application
 // takes it: engine, working image at the resolution divisor, status image, session,
 // analysis, statuses from a trimap, mask generation into the full-resolution cut-out,
-// finish. Every stage is timed; the first refused or failed call ends the road.
+// finish. Every stage is timed; the first refused or failed call ends the road. The engine
+// demo drives it; the end-to-end tests check what it gives.
 #pragma once
 
+#include "bench/matting/MattingData.h"
 #include "engine/api/LmEngine.h"
-#include "tests/engine/endtoend/MattingData.h"
 
 #include <QImage>
 
