@@ -12,21 +12,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
-
-// Gives back the authorization on every way out of a confirmation.
-class ReleaseOnExit {
-public:
-    explicit ReleaseOnExit(Authorization& authorization) : authorization_(authorization) {}
-    ~ReleaseOnExit() { authorization_.release(); }
-    ReleaseOnExit(const ReleaseOnExit&) = delete;
-    ReleaseOnExit& operator=(const ReleaseOnExit&) = delete;
-
-private:
-    Authorization& authorization_;
-};
 
 // An information box with no title and OK only. Its text holds paths, shown as written
 // even when they look like markup.
@@ -95,7 +84,8 @@ void MainWindow::makeSymLinks()
 {
     const Authorization::Outcome outcome = authorization.acquire();
     {
-        const ReleaseOnExit release(authorization);
+        // The authorization is given back on every way out, refusals included.
+        const auto release = qScopeGuard([this] { authorization.release(); });
         if (outcome == Authorization::Outcome::CannotCreate) {
             QMessageBox::critical(this, tr("Bad Permissions"), tr("Insufficient privileges to attempt the operation"));
             return;
