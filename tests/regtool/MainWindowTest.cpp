@@ -93,14 +93,14 @@ TEST_F(RegistrationWindow, ShowsOneCheckedBoxPerDiscoveredFolderAboveTheCustomRo
 {
     const QString second = addInstallation("Photoshop B");
     const QString first = addInstallation("Photoshop A");
-    const LinuxFileSpecResolver linux;
+    const LinuxFileSpecResolver linuxLayer;
     const struct {
         const char* what;
         const FileSpecResolver& fileSpecs;
         QStringList folders;
     } cases[] = {
         {"table layer", resolver, {first, second}},
-        {"Linux layer", linux, {}},
+        {"Linux layer", linuxLayer, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
