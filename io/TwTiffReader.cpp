@@ -1,44 +1,65 @@
 #include "io/TwTiffReader.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
               "libtiff's packed RGBA raster is read as the bytes R, G, B, A of a little-endian machine");
 
+// The bytes libtiff reads, through its mapped-file path: its path for unmapped files
+// misreads a tile that reaches past a small image's edge.
+struct TwTiffBytes {
+    const uchar* data;
+    quint64 size;
+    quint64 position;
+};
+
 namespace {
 
-// libtiff's client procedures over a QIODevice. The reader only reads; it never seeks past
-// the end, which libtiff does not need and a QBuffer would warn about.
-tmsize_t readDevice(thandle_t handle, void* buffer, tmsize_t size)
+using Bytes = TwTiffBytes;
+
+tmsize_t readBytes(thandle_t handle, void* buffer, tmsize_t size)
 {
-    return tmsize_t(static_cast<QIODevice*>(handle)->read(static_cast<char*>(buffer), qint64(size)));
+    auto* bytes = static_cast<Bytes*>(handle);
+    const quint64 count = std::min<quint64>(quint64(std::max<tmsize_t>(size, 0)), bytes->size - bytes->position);
+    std::memcpy(buffer, bytes->data + bytes->position, count);
+    bytes->position += count;
+    return tmsize_t(count);
 }
 
 tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
 
-toff_t seekDevice(thandle_t handle, toff_t offset, int whence)
+toff_t seekBytes(thandle_t handle, toff_t offset, int whence)
 {
-    auto* device = static_cast<QIODevice*>(handle);
-    const quint64 base = whence == SEEK_CUR ? quint64(device->pos()) : whence == SEEK_END ? quint64(device->size()) : 0;
+    auto* bytes = static_cast<Bytes*>(handle);
+    const quint64 base = whence == SEEK_CUR ? bytes->position : whence == SEEK_END ? bytes->size : 0;
     const quint64 target = base + offset; // wraps round for negative offsets, as intended
-    if (target > quint64(device->size()) || !device->seek(qint64(target)))
+    if (target > bytes->size)
         return toff_t(-1);
+    bytes->position = target;
     return target;
 }
 
-int closeDevice(thandle_t) { return 0; }
+int closeBytes(thandle_t) { return 0; }
 
-toff_t deviceSize(thandle_t handle) { return toff_t(static_cast<QIODevice*>(handle)->size()); }
+toff_t bytesSize(thandle_t handle) { return static_cast<Bytes*>(handle)->size; }
 
-int noMapping(thandle_t, void**, toff_t*) { return 0; }
+int mapBytes(thandle_t handle, void** base, toff_t* size)
+{
+    auto* bytes = static_cast<Bytes*>(handle);
+    *base = const_cast<uchar*>(bytes->data);
+    *size = bytes->size;
+    return 1;
+}
 
-void noUnmapping(thandle_t, void*, toff_t) {}
+void unmapBytes(thandle_t, void*, toff_t) {}
 
 QString formatted(const char* module, const char* format, va_list arguments)
 {
@@ -67,6 +88,17 @@ int TwTiffReader::onWarning(tiff*, void* reader, const char* module, const char*
 
 TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
 {
+    // A file is mapped; any other device is read into memory.
+    auto* file = qobject_cast<QFileDevice*>(&device);
+    const qint64 size = file ? file->size() : 0;
+    const uchar* data = size > 0 ? file->map(0, size) : nullptr;
+    if (data) {
+        bytes_ = std::make_unique<TwTiffBytes>(TwTiffBytes{data, quint64(size), 0});
+    } else {
+        contents_ = device.readAll();
+        bytes_ = std::make_unique<Bytes>(
+            Bytes{reinterpret_cast<const uchar*>(contents_.constData()), quint64(contents_.size()), 0});
+    }
     const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
     if (!options) {
         fail(QStringLiteral("out of memory"));
@@ -74,10 +106,11 @@ TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
     }
     TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TwTiffReader::onError, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TwTiffReader::onWarning, this);
-    // No single allocation of libtiff's needs more than a whole 16-bit RGBA image.
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(pixelLimit * 8));
-    tiff_ = TIFFClientOpenExt("TIFF", "rm", &device, readDevice, refuseWrite, seekDevice, closeDevice, deviceSize,
-                              noMapping, noUnmapping, options.get());
+    // No single allocation of libtiff's needs more than a whole 16-bit RGBA image, or a few
+    // megabytes for the directories of a small one.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(std::max<qint64>(pixelLimit * 8, 16 << 20)));
+    tiff_ = TIFFClientOpenExt("TIFF", "r", bytes_.get(), readBytes, refuseWrite, seekBytes, closeBytes, bytesSize,
+                              mapBytes, unmapBytes, options.get());
     if (tiff_)
         readHeader(pixelLimit);
 }

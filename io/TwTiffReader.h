@@ -7,9 +7,11 @@
 #include <QStringList>
 
 #include <cstdarg>
+#include <memory>
 
 class QIODevice;
 struct tiff;
+struct TwTiffBytes;
 
 // Reads the first image of a TIFF through libtiff from any device (a file, or bytes in
 // memory). libtiff's errors and warnings go to handlers of this reader, which keep them;
@@ -28,7 +30,8 @@ public:
         bool tiled = false;
     };
 
-    // The device must be open for reading and outlive the reader.
+    // The device must be open for reading and outlive the reader. A file is mapped into
+    // memory; any other device is read whole.
     explicit TwTiffReader(QIODevice& device, qint64 pixelLimit = kTwMaxImagePixels);
     ~TwTiffReader();
     TwTiffReader(const TwTiffReader&) = delete;
@@ -61,6 +64,8 @@ private:
     void readHeader(qint64 pixelLimit);
     bool fail(const QString& message);
 
+    QByteArray contents_;
+    std::unique_ptr<TwTiffBytes> bytes_; // what libtiff reads: the mapped file or contents_
     tiff* tiff_ = nullptr;
     Header header_;
     QStringList errors_;

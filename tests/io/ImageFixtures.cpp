@@ -8,6 +8,8 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
+
 QString fixturePath(const QString& name)
 {
     static QTemporaryDir folder;
@@ -21,6 +23,13 @@ bool convertWithImageMagick(const QStringList& arguments)
     return convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0;
 }
 
+QString makeWithImageMagick(const QString& name, QStringList arguments)
+{
+    const QString path = fixturePath(name);
+    arguments.last() = arguments.last().arg(path);
+    return convertWithImageMagick(arguments) ? path : QString();
+}
+
 QString writeFixture(const QString& name, const QByteArray& bytes)
 {
     QFile file(fixturePath(name));
@@ -30,7 +39,7 @@ QString writeFixture(const QString& name, const QByteArray& bytes)
 }
 
 QString writeTiff16(const QString& name, int width, int height, int samples, const QList<quint16>& values,
-                    bool resolutionTags)
+                    bool resolutionTags, TiffOrganisation organisation)
 {
     const QString path = fixturePath(name);
     TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
@@ -42,7 +51,6 @@ QString writeTiff16(const QString& name, int width, int height, int samples, con
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
     if (samples == 4) {
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
@@ -52,10 +60,23 @@ QString writeTiff16(const QString& name, int width, int height, int samples, con
         TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0f);
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
     }
-    bool written = values.size() == qsizetype(width) * height * samples;
-    for (int y = 0; written && y < height; ++y) {
-        QList<quint16> row = values.mid(qsizetype(y) * width * samples, qsizetype(width) * samples);
-        written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) == 1;
+    const qsizetype rowSamples = qsizetype(width) * samples;
+    bool written = values.size() == rowSamples * height;
+    if (organisation == TiffOrganisation::Tile) {
+        const int side = 16;
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(side));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(side));
+        QList<quint16> tile(qsizetype(side) * side * samples, 0);
+        for (int y = 0; written && y < height; ++y)
+            std::copy_n(values.begin() + y * rowSamples, rowSamples, tile.begin() + qsizetype(y) * side * samples);
+        written = written && width <= side && height <= side &&
+                  TIFFWriteTile(tiff, tile.data(), 0, 0, 0, 0) == tmsize_t(tile.size() * 2);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
+        for (int y = 0; written && y < height; ++y) {
+            QList<quint16> row = values.mid(y * rowSamples, rowSamples);
+            written = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) == 1;
+        }
     }
     TIFFClose(tiff);
     return written ? path : QString();
