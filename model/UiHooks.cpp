@@ -1,5 +1,7 @@
 #include "model/UiHooks.h"
 
+#include "io/SessionLog.h"
+
 namespace {
 
 UiHooks* installed = nullptr;
@@ -21,4 +23,9 @@ UiHooks& UiHooks::current()
 void UiHooks::install(UiHooks* hooks)
 {
     installed = hooks;
+}
+
+void UiHooks::information(const QString& title, const QString& text)
+{
+    sessionLogLine(title + QStringLiteral(": ") + text);
 }

@@ -2,6 +2,7 @@
 #define TW_MODEL_UIHOOKS_H
 
 #include <QObject>
+#include <QString>
 
 // The model's one way up to the widgets: the main window, dialogs, views and tools.
 //
@@ -24,6 +25,11 @@ public:
     // Installs `hooks` (not owned) until it is destroyed or another is installed; null
     // returns to the headless default.
     static void install(UiHooks* hooks);
+
+    // An information box over the main window with `title`, `text` (rich text) and one OK
+    // button; returns when the user has closed it. Headless: the title and text go to the
+    // session log as one line and the call returns at once.
+    virtual void information(const QString& title, const QString& text);
 };
 
 #endif
