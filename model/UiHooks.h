@@ -1,7 +1,11 @@
 #ifndef TW_MODEL_UIHOOKS_H
 #define TW_MODEL_UIHOOKS_H
 
+#include <QColor>
 #include <QObject>
+
+class QAction;
+class QToolButton;
 
 // The model's one way up to the widgets: the main window, dialogs, views and tools.
 //
@@ -24,6 +28,29 @@ public:
     // Installs `hooks` (not owned) until it is destroyed or another is installed; null
     // returns to the headless default.
     static void install(UiHooks* hooks);
+
+    // --- Main window status bar ---
+    // Shows `text` in the main window's status bar for `timeoutMs` milliseconds, or until
+    // it is cleared or replaced when 0. Headless: nothing.
+    virtual void showStatusMessage(const QString& text, int timeoutMs);
+    // Clears the status bar's message. Headless: nothing.
+    virtual void clearStatusMessage();
+
+    // --- Colour settings ---
+    // A new swatch button for a colour setting: no parent, no focus, `changeAction` as its
+    // default action (so it shows the action's icon), `toolTip` as its tool tip. A
+    // container may show it but must take it back out (no parent) before the container
+    // is destroyed; the button is deleted with `owner` when it has no parent then.
+    // Headless: null (there are no widgets).
+    virtual QToolButton* newColorButton(QAction* changeAction, const QString& toolTip, QObject* owner);
+    // The modal colour dialog over the main window, opened on `initial`: the colour the
+    // user accepted, or an invalid colour when cancelled. Headless: an invalid colour.
+    virtual QColor getColor(const QColor& initial);
+    // The colour dialog's custom colours, shared by every dialog of the run: how many
+    // there are, and each by index. Headless: none (0), an invalid colour, nothing kept.
+    virtual int customColorCount() const;
+    virtual QColor customColor(int index) const;
+    virtual void setCustomColor(int index, const QColor& color);
 };
 
 #endif
