@@ -37,11 +37,15 @@ std::uint8_t truncatedByte(float v)
 
 } // namespace
 
+// Every comparison below puts the scalar on the left. With the array expression on the left,
+// clang's C++20 rewritten-comparison rules pick Blitz++'s reversed operator==, whose result is
+// an array expression rather than bool, and reject the code; this order compiles everywhere.
+
 bool anyStatusInRect(const StatusArray& status, int bits)
 {
     if (hasNoElements(status))
         return false;
-    return blitz::any((status & bits) != 0);
+    return blitz::any(0 != (status & bits));
 }
 
 void orStatusBits(StatusArray status, int bits)
@@ -63,14 +67,14 @@ void markRegionPass(StatusArray status, const ByteArray& regionMask)
     if (hasNoElements(status))
         return;
     const ByteArray mask = pairedWith(regionMask, status);
-    status = blitz::where(mask != 0, status | kInPass, status & ~kInPass);
+    status = blitz::where(0 != mask, status | kInPass, status & ~kInPass);
 }
 
 void retirePassMarks(StatusArray status)
 {
     if (hasNoElements(status))
         return;
-    status = blitz::where((status & kInPass) != 0, (status | kSettled) & ~kInPass, status);
+    status = blitz::where(0 != (status & kInPass), (status | kSettled) & ~kInPass, status);
 }
 
 void excludeOutsideRegion(StatusArray status, const ByteArray& regionMask)
@@ -78,7 +82,7 @@ void excludeOutsideRegion(StatusArray status, const ByteArray& regionMask)
     if (hasNoElements(status))
         return;
     const ByteArray mask = pairedWith(regionMask, status);
-    status = blitz::where(mask == 0, status | kSettled, status & ~kSettled);
+    status = blitz::where(0 == mask, status | kSettled, status & ~kSettled);
 }
 
 void paintRegionBlendValue(ByteArray blendRatio, const ByteArray& regionMask, float value255)
@@ -87,7 +91,7 @@ void paintRegionBlendValue(ByteArray blendRatio, const ByteArray& regionMask, fl
         return;
     const ByteArray mask = pairedWith(regionMask, blendRatio);
     const int value = truncatedByte(value255);
-    blendRatio = blitz::where(mask != 0, value, blendRatio);
+    blendRatio = blitz::where(0 != mask, value, blendRatio);
 }
 
 void bandLabels(ByteArray labels, const StatusArray& status, StatusByte side)
@@ -95,8 +99,8 @@ void bandLabels(ByteArray labels, const StatusArray& status, StatusByte side)
     if (hasNoElements(labels))
         return;
     const StatusArray s = pairedWith(status, labels);
-    labels = blitz::where((s & side) != 0, int(kBandKnown),
-                          blitz::where((s & (kInPass | kSettled)) == kInPass, int(kBandEstimated), int(kBandExcluded)));
+    labels = blitz::where(0 != (s & side), int(kBandKnown),
+                          blitz::where(kInPass == (s & (kInPass | kSettled)), int(kBandEstimated), int(kBandExcluded)));
 }
 
 void seedChamferDistance(blitz::Array<std::int32_t, 2> distance, const ByteArray& labels)
@@ -104,7 +108,7 @@ void seedChamferDistance(blitz::Array<std::int32_t, 2> distance, const ByteArray
     if (hasNoElements(distance))
         return;
     const ByteArray l = pairedWith(labels, distance);
-    distance = blitz::where(l == kBandKnown, 0, kChamferUnreached);
+    distance = blitz::where(kBandKnown == l, 0, kChamferUnreached);
 }
 
 void seedDistancePairs(blitz::Array<DistancePair, 2> pairs, const StatusArray& status)
@@ -113,5 +117,5 @@ void seedDistancePairs(blitz::Array<DistancePair, 2> pairs, const StatusArray& s
         return;
     const StatusArray s = pairedWith(status, pairs);
     // Both components take the same value, so one scalar expression fills the pair.
-    pairs = blitz::where((s & (LmKeep | LmDelete)) != 0, 0.0f, kFarDistance);
+    pairs = blitz::where(0 != (s & (LmKeep | LmDelete)), 0.0f, kFarDistance);
 }
