@@ -5,13 +5,19 @@
 
 class QIODevice;
 
-// The session log's line writer, shared by every layer. Each call writes one whole line
-// under one lock, so lines of different threads never interleave. Lines go to standard
-// error until a log device is set.
-void sessionLogLine(const QString& line);
+// The session log's line writer, shared by every layer.
+//
+// A line is the local time of day "hh:mm:ss.zzz ", the text and a line feed, written and
+// flushed under the one lock that guards every write to the log (these lines, the Qt
+// messages the logger routes here, and its echo on standard error), so lines of different
+// threads never interleave. Lines go to standard error until a log device is set.
+void sessionLogLine(const QString& text);
 
-// Directs later lines to `device` (not owned; it must outlive its use), or back to
-// standard error for null.
+// Writes `text` and a line feed to standard error under the same lock, without the time.
+void sessionLogEcho(const QString& text);
+
+// Directs later lines to `device` (not owned; it must stay open until it is replaced), or
+// back to standard error for null. Returns once no thread is writing to the old device.
 void setSessionLogDevice(QIODevice* device);
 
 #endif

@@ -1,5 +1,7 @@
 #include "model/UiHooks.h"
 
+#include "io/SessionLog.h"
+
 namespace {
 
 UiHooks* installed = nullptr;
@@ -48,3 +50,8 @@ QColor UiHooks::customColor(int) const
 }
 
 void UiHooks::setCustomColor(int, const QColor&) {}
+
+void UiHooks::information(const QString& title, const QString& text)
+{
+    sessionLogLine(title + QStringLiteral(": ") + text);
+}

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 class QAction;
 class QToolButton;
@@ -51,6 +52,12 @@ public:
     virtual int customColorCount() const;
     virtual QColor customColor(int index) const;
     virtual void setCustomColor(int index, const QColor& color);
+
+    // --- Boxes ---
+    // An information box over the main window with `title`, `text` (rich text) and one OK
+    // button; returns when the user has closed it. Headless: the title and text go to the
+    // session log as one line and the call returns at once.
+    virtual void information(const QString& title, const QString& text);
 };
 
 #endif

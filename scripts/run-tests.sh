@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: optimised, and under
-# AddressSanitizer + UndefinedBehaviorSanitizer with Blitz++ bounds checks; then runs each
-# fuzz target (clang, libFuzzer) for a bounded time.
+# AddressSanitizer + UndefinedBehaviorSanitizer with Blitz++ bounds checks; then the suites
+# that run on worker threads under ThreadSanitizer; then runs each fuzz target (clang,
+# libFuzzer) for a bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -14,6 +15,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+
+# Qt is not built with ThreadSanitizer, so its own synchronisation is invisible to it: the
+# sanitizer ignores what the uninstrumented libraries touch and checks all of ours.
+bash "$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_TSAN=ON
+TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 \
+  ctest --test-dir "$root/build-tsan" --output-on-failure --parallel "$jobs"
 
 CC=clang CXX=clang++ bash "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
 ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs"

@@ -1,7 +1,7 @@
 #ifndef TW_TESTS_APP_APPHOOKSFIXTURE_H
 #define TW_TESTS_APP_APPHOOKSFIXTURE_H
 
-#include "app/AppUiHooks.h"
+#include "app/TwUiHooks.h"
 #include "support/IsolatedUserFolders.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ protected:
         UiHooks::install(&hooks);
     }
 
-    AppUiHooks hooks;
+    TwUiHooks hooks;
 };
 
 #endif

@@ -1,0 +1,35 @@
+#ifndef TW_APP_TWUIHOOKS_H
+#define TW_APP_TWUIHOOKS_H
+
+#include "model/UiHooks.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The application's UiHooks: real dialogs, boxes and buttons, parented by the main window
+// once it is known (before that, parentless). Status-bar messages go to the main window's
+// status bar when it is a QMainWindow, and nowhere before.
+class TwUiHooks : public UiHooks {
+    Q_OBJECT
+public:
+    explicit TwUiHooks(QWidget* mainWindow = nullptr);
+
+    QWidget* mainWindow() const { return mainWindow_; }
+    void setMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
+
+    void showStatusMessage(const QString& text, int timeoutMs) override;
+    void clearStatusMessage() override;
+
+    QToolButton* newColorButton(QAction* changeAction, const QString& toolTip, QObject* owner) override;
+    QColor getColor(const QColor& initial) override;
+    int customColorCount() const override;
+    QColor customColor(int index) const override;
+    void setCustomColor(int index, const QColor& color) override;
+
+    void information(const QString& title, const QString& text) override;
+
+private:
+    QPointer<QWidget> mainWindow_;
+};
+
+#endif

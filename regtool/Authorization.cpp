@@ -1,0 +1,8 @@
+#include "regtool/Authorization.h"
+
+Authorization::Outcome LinuxAuthorization::acquire()
+{
+    return Outcome::Granted;
+}
+
+void LinuxAuthorization::release() {}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Only engine commands call the engine's entry points that take a handle. Fails when an
+# object file outside the command folder refers to an engine entry point other than
+# LmScaleImage and LmResolutionDivisor (which need no engine and may run anywhere).
+# Usage: check-engine-calls.sh COMMAND_FOLDER OBJECT...
+#   Objects whose path contains COMMAND_FOLDER may refer to every entry point.
+set -euo pipefail
+commands="$1"
+shift
+if (($# == 0)); then
+  echo "no object files to check" >&2
+  exit 1
+fi
+status=0
+for object in "$@"; do
+  if [[ ! -f "$object" ]]; then
+    echo "missing object file: $object" >&2
+    status=1
+    continue
+  fi
+  [[ "$object" == *"$commands"* ]] && continue
+  calls="$(nm -u "$object" | awk '{ print $NF }' | grep -E '^Lm[A-Z][A-Za-z0-9]*$' |
+    grep -vxE 'LmScaleImage|LmResolutionDivisor' || true)"
+  if [[ -n "$calls" ]]; then
+    echo "$object calls the engine outside a command:" $calls
+    status=1
+  fi
+done
+exit "$status"
