@@ -1,0 +1,116 @@
+#include "io/TwPngReader.h"
+
+#include <QIODevice>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr png_alloc_size_t kMaxChunkBytes = 8 << 20;
+
+// libpng's read callback: runs inside a step, so it holds only plain values.
+void readFromDevice(png_structp png, png_bytep data, size_t length)
+{
+    auto* device = static_cast<QIODevice*>(png_get_io_ptr(png));
+    if (device->read(reinterpret_cast<char*>(data), qint64(length)) != qint64(length))
+        png_error(png, "unexpected end of file");
+}
+
+} // namespace
+
+TwPngReader::TwPngReader(QIODevice& device, qint64 pixelLimit) : pixelLimit_(pixelLimit)
+{
+    png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, twPngError, twPngWarning);
+    if (png_)
+        info_ = png_create_info_struct(png_);
+    if (!info_) {
+        fail("out of memory");
+        return;
+    }
+    png_set_read_fn(png_, &device, readFromDevice);
+    // Text and colour-profile chunks are decompressed into memory; no real one comes near this.
+    png_set_chunk_malloc_max(png_, kMaxChunkBytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Lets mutated inputs past the chunk checksums into the decoding they guard.
+    png_set_crc_action(png_, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
+}
+
+TwPngReader::~TwPngReader()
+{
+    if (png_)
+        png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
+}
+
+bool TwPngReader::fail(const char* message)
+{
+    std::strncpy(error_.message, message, sizeof error_.message - 1);
+    return false;
+}
+
+QString TwPngReader::errorText() const { return QString::fromUtf8(error_.message); }
+
+void TwPngReader::readHeaderStep(png_structp png, void* context)
+{
+    auto* self = static_cast<TwPngReader*>(context);
+    png_read_info(png, self->info_);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    png_get_IHDR(png, self->info_, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
+    if (width == 0 || height == 0 || qint64(width) * height > self->pixelLimit_)
+        png_error(png, "image too large");
+    self->header_ = {qint32(width), qint32(height), bitDepth, colourType};
+}
+
+bool TwPngReader::readHeader()
+{
+    if (!info_ || headerRead_)
+        return false;
+    headerRead_ = twRunPngStep(png_, &TwPngReader::readHeaderStep, this);
+    return headerRead_;
+}
+
+void TwPngReader::readBgraStep(png_structp png, void* context)
+{
+    auto* self = static_cast<TwPngReader*>(context);
+    const bool sixteen = self->header_.bitDepth == 16;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (sixteen)
+        png_set_swap(png);
+#endif
+    png_set_bgr(png);
+    if (self->header_.colourType == Rgb)
+        png_set_filler(png, sixteen ? 0xffff : 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, self->info_);
+    if (png_get_rowbytes(png, self->info_) != size_t(self->header_.width) * (sixteen ? 8 : 4))
+        png_error(png, "unexpected row size");
+    png_read_image(png, self->rows_);
+}
+
+bool TwPngReader::readBgra(const TwPixelView& target)
+{
+    if (!headerRead_)
+        return fail("no header read");
+    if (header_.colourType != Rgb && header_.colourType != Rgba)
+        return fail("not an RGB or RGBA image");
+    if (header_.bitDepth != 8 && header_.bitDepth != 16)
+        return fail("not of bit depth 8 or 16");
+    const int bytesPerPixel = header_.bitDepth == 16 ? 8 : 4;
+    if (target.width != header_.width || target.height != header_.height || !target.holds(bytesPerPixel))
+        return fail("target does not fit the image");
+    std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[size_t(header_.height)]);
+    if (!rows)
+        return fail("out of memory");
+    for (qint32 y = 0; y < header_.height; ++y)
+        rows[size_t(y)] = target.row(y);
+    rows_ = rows.get();
+    const bool read = twRunPngStep(png_, &TwPngReader::readBgraStep, this);
+    rows_ = nullptr;
+    headerRead_ = false; // libpng reads an image once
+    return read;
+}

@@ -1,0 +1,123 @@
+#ifndef TW_IO_TWSOURCEIMAGE_H
+#define TW_IO_TWSOURCEIMAGE_H
+
+#include "io/TwPixelView.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+// One image of the document (the photograph being cut out, or the cut-out result), held in
+// the form in which it arrived, with what the rest of the program derives from it: the
+// 8-bit display image and pixmap, the reduced copy at the working resolution on which the
+// engine works, and the checksum that ties a project file to its image.
+//
+// Every four-channel buffer holds its channels in memory as B, G, R, A. The layout is the
+// engine's pixel format code of the master pixels: 1 (8 bits), 2 (16 bits, white 65535) or
+// 3 (16 bits, white 32768, the image-editor host's scale).
+//
+// GUI thread only. While an engine command uses the pixels, the owner keeps the holder alive.
+class TwSourceImage {
+public:
+    // Where the master pixels live.
+    enum Kind : qint32 {
+        QtImage = 0,  // the display image itself (decoded by Qt or by the TIFF reader); layout 1
+        Master16 = 1, // 16-bit pixels in view16 (own memory, or the caller's); layout 2 or 3
+        Buffer8 = 2   // 8-bit pixels in view8 (the caller's memory, or own memory); layout 1
+    };
+
+    // Loads an image file (see TwSourceImageLoading.cpp). Never null; test isValid(). An
+    // invalid holder's loadError() says why, for the message the file handling shows.
+    static std::unique_ptr<TwSourceImage> fromFile(const QString& fileName);
+
+    // Over the caller's 8-bit pixels (kind 2, layout 1), or 16-bit pixels in the host's
+    // scale (kind 1, layout 3). The memory stays the caller's and must outlive the holder.
+    // Invalid when the view has no pixels, a side is not positive or a row is too short.
+    static std::unique_ptr<TwSourceImage> overExternal8(const TwPixelView& pixels, const QString& fileName);
+    static std::unique_ptr<TwSourceImage> overExternalHost16(const TwPixelView& pixels, const QString& fileName);
+
+    // A holder of the same kind, layout and size with memory of its own.
+    TwSourceImage(const TwSourceImage& other);
+    TwSourceImage& operator=(const TwSourceImage&) = delete;
+    virtual ~TwSourceImage();
+
+    const QString& fileName() const { return fileName_; }
+    bool isValid() const { return valid_; }
+    const QString& loadError() const { return loadError_; }
+    bool isDirty() const { return dirty_; }
+    Kind kind() const { return kind_; }
+    int layout() const { return layout_; }
+    bool isExternal() const { return external_; }
+
+    const QImage& displayImage() const { return displayImage_; }
+    const QPixmap& displayPixmap() const { return displayPixmap_; }
+    const QImage& workspaceImage() const { return workspaceImage_; }
+    const QPixmap& workspacePixmap() const { return workspacePixmap_; }
+    const TwPixelView& workspaceView() const { return workspaceView_; }
+    const TwPixelView& view8() const { return view8_; }
+    const TwPixelView& view16() const { return view16_; }
+
+    // The 16-bit pixels changed (the engine wrote a cut-out into them): the display pixels
+    // are recomputed by the next refreshDisplay.
+    void markDirty() { dirty_ = true; }
+
+    // Recomputes the 8-bit display pixels and pixmap of a dirty 16-bit holder.
+    void refreshDisplay();
+
+    // Makes the working-resolution image for the divisor (1, 2, 4 or 8): the display image
+    // itself at 1, else the engine's reduction to ceil(width / divisor) x ceil(height /
+    // divisor). False, with no working image and the reason in the session log, when the
+    // reduction fails.
+    bool buildWorkspaceImage(int divisor);
+
+    // 16-bit CRC (ISO 3309) of the first `width` bytes of the master pixels, XOR width XOR
+    // height; 0 for an invalid holder. It ties a project file to its image.
+    quint16 checksum() const;
+
+    // Copies the pixels of a holder of the same kind, layout and size; false, changing
+    // nothing, when they differ.
+    bool copyPixelsFrom(const TwSourceImage& other);
+
+    // Copies a host-scale holder's pixels into this full-scale one of the same size; false,
+    // changing nothing, for any other pair of layouts or sizes.
+    bool convertPixelsFrom(const TwSourceImage& other);
+
+private:
+    explicit TwSourceImage(const QString& fileName);
+
+    // Builds view8, the display image and its pixmap from the master pixels, and logs it;
+    // false when the 8-bit memory of a 16-bit holder could not be had.
+    bool init();
+    void resetWorkspace();
+    bool sameShapeAs(const TwSourceImage& other) const;
+
+    // Loading branches (TwSourceImageLoading.cpp); each answers whether it made the image.
+    bool loadPng16(QIODevice& file);
+    bool loadTiff(QIODevice& file);
+    bool loadWithQt(const QString& path);
+    bool adoptMaster16(TwOwnedBuffer&& master);
+    bool adoptQtImage(QImage&& image);
+
+    QString fileName_;
+    bool valid_ = false;
+    bool dirty_ = true;
+    QString loadError_;
+    QPixmap displayPixmap_;
+    QPixmap workspacePixmap_;
+    QImage displayImage_;
+    QImage workspaceImage_;
+    TwPixelView workspaceView_;
+    TwPixelView view8_;
+    TwPixelView view16_;
+    TwOwnedBuffer owned8_;
+    TwOwnedBuffer owned16_;
+    Kind kind_ = QtImage;
+    bool external_ = false;
+    int layout_ = 1;
+};
+
+#endif

@@ -1,0 +1,17 @@
+// The libpng reader over arbitrary bytes: the header, then the pixels of an RGB or RGBA
+// image of depth 8 or 16, as the image loading reads them.
+#include "io/TwPngReader.h"
+#include "tests/fuzz/FuzzInputDevice.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInputDevice input(data, size);
+    TwPngReader reader(input.device(), FuzzInputDevice::kPixelLimit);
+    if (!reader.readHeader())
+        return 0;
+    const TwPngReader::Header& header = reader.header();
+    TwOwnedBuffer pixels;
+    if (pixels.allocate(header.width, header.height, header.bitDepth == 16 ? 8 : 4))
+        reader.readBgra(pixels.view());
+    return 0;
+}
