@@ -125,8 +125,8 @@ awk '
         printf "%-10s %-8s %-9s %9s %13s %10s\n", part[1], part[2], part[3], "-", "-", "-"
         continue
       }
-      printf "%-10s %-8s %-9s %+9.2f %+13.2f %10s\n", part[1], part[2], part[3], 100 * (s16 / s8 - 1), worst,
-        t8 > 0 ? sprintf("%.2f", t16 / t8) : "-"
+      ratio = t8 > 0 ? sprintf("%.2f", t16 / t8) : "-"
+      printf "%-10s %-8s %-9s %+9.2f %+13.2f %10s\n", part[1], part[2], part[3], 100 * (s16 / s8 - 1), worst, ratio
     }
   }' "$rows"
 
