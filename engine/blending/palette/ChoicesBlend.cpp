@@ -139,13 +139,14 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     }
 
     const Mask reaches = pixelsThatReachTheOutput(status, map);
+    const float fitThreshold = float(kPaletteFitThreshold * Format::kSampleScale);
     const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
             if (!reaches(y, x) || !solvedPixel(status, map, y, x))
                 continue;
             const typename Format::Pixel& s = source(y, x);
             const BlendFit fit = solveAcrossLevels(y, x, keep, remove, Colour3f{float(s[0]), float(s[1]), float(s[2])},
-                                                   0, 0, kPaletteFitThreshold, scratch);
+                                                   0, 0, fitThreshold, Format::kSampleScale, scratch);
             if (!fit.found())
                 continue;
             for (int k = 0; k < 3; ++k) {
@@ -194,11 +195,11 @@ void writeOutput(const blitz::Array<typename Format::Pixel, 2>& output,
 
 } // namespace
 
-double paletteSplitDistance(float paletteSize)
+double paletteSplitDistance(float paletteSize, double sampleScale)
 {
     const float u = 1.0f - paletteSize;
     const float u5 = u * u * u * u * u;
-    return double(float(215.0 * double(u5) + 5.0));
+    return double(float(215.0 * double(u5) + 5.0)) * sampleScale;
 }
 
 bool anyFlaggedWithout(const StatusArray& first, int a, const StatusArray& second, int b)
@@ -238,8 +239,10 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep};
     PaletteSampling removeSampling = keepSampling;
     removeSampling.classMask = LmStatusDelete;
-    buildPalettes(keep, source, keepSampling, paletteSplitDistance(params.keepPaletteSize), span.sub(0.1f));
-    buildPalettes(remove, source, removeSampling, paletteSplitDistance(params.deletePaletteSize), span.sub(0.2f));
+    const double keepSplit = paletteSplitDistance(params.keepPaletteSize, Format::kSampleScale);
+    const double deleteSplit = paletteSplitDistance(params.deletePaletteSize, Format::kSampleScale);
+    buildPalettes(keep, source, keepSampling, keepSplit, span.sub(0.1f));
+    buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(0.2f));
 
     const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
     if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, span.sub(0.85f), failure))

@@ -27,8 +27,9 @@ struct PaletteBlendParams {
     float deletePaletteSize = 0.5f; // 0..1; larger gives more delete clusters
 };
 
-// The split distance of a palette size v: 215 (1 - v)^5 + 5 in the channel scale.
-double paletteSplitDistance(float paletteSize);
+// The split distance of a palette size v: 215 (1 - v)^5 + 5 8-bit steps, in samples of
+// `sampleScale` per step.
+double paletteSplitDistance(float paletteSize, double sampleScale);
 
 // True when some position of the two arrays' common index rectangle has (first & a) != 0 and
 // (second & b) == 0; scans rows, then columns, in ascending order.

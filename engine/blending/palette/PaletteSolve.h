@@ -111,21 +111,26 @@ struct SolveScratch {
 // with the best score less each sample's penalty for lying off its cluster's spread. The
 // first pair wins a tie (foreground outer, background inner). `fit.score` becomes the best
 // total; the colours change only when a pair is chosen. Every cluster must hold a sample.
+//
+// `sampleScale` is one 8-bit step in the samples' units (1 for 8-bit samples). Distances grow
+// with it, a penalty (a distance measured in its cluster's own spread) does not: penalties
+// are weighed by it, and the determinant below which a spread counts as flat grows with its
+// sixth power, so that a picture in 16-bit samples is solved as in 8-bit ones.
 template <typename T>
 void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const ClusterList<T>& background,
-                      const Colour3f& c, SolveScratch& scratch);
+                      const Colour3f& c, double sampleScale, SolveScratch& scratch);
 
 // The per-pixel driver: solves at the cells above (row, column) from the start levels up,
 // each attempt one level above the cell where the previous one found samples, until a
 // score exceeds `threshold` or both sides have reached their last level; returns the best
 // attempt. Throws EmptyPaletteError when a side has no sample above the pixel (the
-// foreground side is tested first).
+// foreground side is tested first). `sampleScale` as for solveBlendPixels.
 template <typename T>
 BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foreground, const PaletteLevels<T>& background,
                            const Colour3f& c, int foregroundStart, int backgroundStart, float threshold,
-                           SolveScratch& scratch);
+                           double sampleScale, SolveScratch& scratch);
 
-// The fit threshold of the pipelines: an attempt scoring above it ends the climb.
+// The fit threshold of the pipelines, in 8-bit steps: an attempt scoring above it ends the climb.
 inline constexpr float kPaletteFitThreshold = -0.01f;
 
 } // namespace orvane::matting

@@ -1,4 +1,5 @@
 #include "engine/blending/palette/PaletteQuadtree.h"
+#include "engine/blending/palette/ChoicesBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,50 @@ TEST(PaletteQuadtree, PixelsMappingOutsideTheStatusArrayAreRefused)
     // At half resolution the same image fits.
     status = kKeepInPass;
     EXPECT_NO_THROW(buildPalettes(levels, image, PaletteSampling{&status, 0.5f, 0.5f, LmStatusKeep}, 10.0, ProgressSpan()));
+}
+
+namespace {
+
+// The clusters of all levels above the finest, where the cells split their samples.
+template <typename T>
+std::size_t coarserClusters(const PaletteLevels<T>& levels)
+{
+    std::size_t count = 0;
+    for (std::size_t l = 1; l < levels.size(); ++l)
+        count += levels[l].representatives.size();
+    return count;
+}
+
+} // namespace
+
+TEST(PaletteQuadtree, SixteenBitCopySplitsLikeTheEightBitImage)
+{
+    // Four colour groups with a few steps of noise, all Keep samples.
+    std::mt19937 random(11);
+    const PalettePixel<std::uint8_t> groups[] = {{40, 60, 200, 255}, {200, 40, 40, 255}, {90, 160, 70, 255},
+                                                 {120, 120, 120, 255}};
+    Image8 image = imageOver(0, 0, 32, 32);
+    blitz::Array<PalettePixel<std::uint16_t>, 2> wide(32, 32);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j) {
+            PalettePixel<std::uint8_t> p = groups[(i / 8 + j / 8 + int(random() % 2)) % 4];
+            for (int k = 0; k < 3; ++k)
+                p[k] = std::uint8_t(p[k] + random() % 9);
+            image(i, j) = p;
+            for (int k = 0; k < 4; ++k)
+                wide(i, j)[k] = std::uint16_t(p[k] * 257);
+        }
+    const StatusArray status = statusLike(image, kKeepInPass);
+    const PaletteSampling sampling{&status, 1.0f, 1.0f, LmStatusKeep};
+    for (const float paletteSize : {0.0f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(paletteSize);
+        PaletteLevels<std::uint8_t> eightBit;
+        buildPalettes(eightBit, image, sampling, paletteSplitDistance(paletteSize, 1.0), ProgressSpan());
+        PaletteLevels<std::uint16_t> sixteenBit;
+        buildPalettes(sixteenBit, wide, sampling, paletteSplitDistance(paletteSize, 257.0), ProgressSpan());
+        ASSERT_EQ(sixteenBit.size(), eightBit.size());
+        // Not exactly alike: condensed colours are truncated to whole samples, 257 times finer.
+        const double expected = double(coarserClusters(eightBit));
+        EXPECT_NEAR(double(coarserClusters(sixteenBit)), expected, 0.1 * expected);
+    }
 }

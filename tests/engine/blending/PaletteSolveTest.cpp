@@ -20,24 +20,30 @@ constexpr std::uint8_t kKeepInPass = LmStatusKeep | LmStatusWorkMarkB;
 constexpr std::uint8_t kDeleteInPass = LmStatusDelete | LmStatusWorkMarkB;
 
 // Clusters stored back to back, as a palette cell holds them.
-struct Clusters {
-    Samples samples;
+template <typename T>
+struct BasicClusters {
+    using List = std::vector<ColourSample<T>>;
+    List samples;
     std::vector<std::uint32_t> starts{0};
-    Samples representatives;
+    List representatives;
 
-    Clusters(std::initializer_list<Samples> clusters)
+    BasicClusters(std::initializer_list<List> clusters)
     {
-        for (const Samples& c : clusters) {
-            samples.insert(samples.end(), c.begin(), c.end());
-            starts.push_back(std::uint32_t(samples.size()));
-            representatives.push_back(representativeSample(c.data(), c.data() + c.size()));
-        }
+        for (const List& c : clusters)
+            add(c);
     }
-    ClusterList<std::uint8_t> list() const
+    void add(const List& c)
+    {
+        samples.insert(samples.end(), c.begin(), c.end());
+        starts.push_back(std::uint32_t(samples.size()));
+        representatives.push_back(representativeSample(c.data(), c.data() + c.size()));
+    }
+    ClusterList<T> list() const
     {
         return {samples.data(), starts.data(), representatives.data(), std::uint32_t(starts.size() - 1)};
     }
 };
+using Clusters = BasicClusters<std::uint8_t>;
 
 // A palette image: each listed pixel is a Keep or Delete sample of the given colour.
 struct PaletteFixture {
@@ -63,7 +69,7 @@ struct PaletteFixture {
     BlendFit solve(int r, int c, Colour3f colour)
     {
         SolveScratch scratch;
-        return solveAcrossLevels(r, c, keep, remove, colour, 0, 0, kPaletteFitThreshold, scratch);
+        return solveAcrossLevels(r, c, keep, remove, colour, 0, 0, kPaletteFitThreshold, 1.0, scratch);
     }
 };
 
@@ -125,13 +131,13 @@ TEST(PaletteSolve, FirstPairWinsTies)
     for (const bool swapped : {false, true}) {
         const Clusters foreground = swapped ? Clusters{{{0, 10, 0}}, {{10, 0, 0}}} : Clusters{{{10, 0, 0}}, {{0, 10, 0}}};
         BlendFit fit;
-        solveBlendPixels(fit, foreground.list(), background.list(), {0, 0, 0}, scratch);
+        solveBlendPixels(fit, foreground.list(), background.list(), {0, 0, 0}, 1.0, scratch);
         EXPECT_EQ(fit.score, 0.0f);
         EXPECT_EQ(fit.foreground, swapped ? (Colour3f{0, 10, 0}) : (Colour3f{10, 0, 0}));
     }
     // Samples of one flat cluster (no penalty): the first sample wins.
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{{{0, 10, 0}, {10, 0, 0}}}.list(), background.list(), {0, 0, 0}, scratch);
+    solveBlendPixels(fit, Clusters{{{0, 10, 0}, {10, 0, 0}}}.list(), background.list(), {0, 0, 0}, 1.0, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{0, 10, 0}));
     EXPECT_EQ(fit.background, (Colour3f{0, 0, 0}));
 }
@@ -144,7 +150,7 @@ TEST(PaletteSolve, RepresentativeIsTheSampleNearestTheMean)
     const Clusters foreground{{{40, 0, 0}}, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}};
     const Clusters background{{{100, 0, 100}}, {{12, 12, 0}, {16, 12, 0}, {20, 12, 0}}};
     BlendFit fit;
-    solveBlendPixels(fit, foreground.list(), background.list(), {7, 3, 0}, scratch);
+    solveBlendPixels(fit, foreground.list(), background.list(), {7, 3, 0}, 1.0, scratch);
     EXPECT_EQ(fit.score, 0.0f);
     EXPECT_EQ(fit.foreground, (Colour3f{4, 0, 0}));
     EXPECT_EQ(fit.background, (Colour3f{16, 12, 0}));
@@ -158,16 +164,51 @@ TEST(PaletteSolve, PenaltyPrefersTypicalSamples)
     const Clusters foreground{{{100, 0, 0}, {60, 0, 0}, {61, 1, 0}, {59, 0, 1}, {60, 1, 1}, {61, 0, 1}, {59, 1, 0}}};
     const Clusters background{{{0, 0, 0}}};
     BlendFit fit;
-    solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, scratch);
+    solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, 1.0, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{60, 0, 0}));
     EXPECT_LT(fit.score, 0.0f);
+}
+
+namespace {
+
+// The solve of PenaltiesOutweighSmallDistancesInEveryScale with colours given in 8-bit steps
+// and held in samples `scale` times as fine; the chosen foreground back in 8-bit steps.
+template <typename T>
+Colour3f chosenForeground(double scale)
+{
+    const auto sample = [&](int r, int g, int b) {
+        return ColourSample<T>{T(std::lround(r * scale)), T(std::lround(g * scale)), T(std::lround(b * scale))};
+    };
+    BasicClusters<T> foreground{};
+    foreground.add(typename BasicClusters<T>::List{sample(100, 0, 0), sample(60, 1, 0), sample(61, 2, 0),
+                                                   sample(59, 1, 1), sample(60, 2, 1), sample(61, 1, 1),
+                                                   sample(59, 2, 0)});
+    BasicClusters<T> background{};
+    background.add(typename BasicClusters<T>::List{sample(0, 0, 0)});
+    SolveScratch scratch;
+    BlendFit fit;
+    solveBlendPixels(fit, foreground.list(), background.list(),
+                     {float(30 * scale), float(0.2 * scale), float(0.2 * scale)}, scale, scratch);
+    return {float(std::round(fit.foreground[0] / scale)), float(std::round(fit.foreground[1] / scale)),
+            float(std::round(fit.foreground[2] / scale))};
+}
+
+} // namespace
+
+TEST(PaletteSolve, PenaltiesOutweighSmallDistancesInEveryScale)
+{
+    // The outlier (100, 0, 0) explains C to 0.28 steps, the typical (61, 1, 1) to 0.41;
+    // the outlier's larger penalty decides for the typical sample, however fine the samples.
+    EXPECT_EQ(chosenForeground<std::uint8_t>(1.0), (Colour3f{61, 1, 1}));
+    EXPECT_EQ(chosenForeground<std::uint16_t>(257.0), (Colour3f{61, 1, 1}));
+    EXPECT_EQ(chosenForeground<std::uint16_t>(32768.0 / 255.0), (Colour3f{61, 1, 1}));
 }
 
 TEST(PaletteSolve, NoClusterPairLeavesTheColoursUnset)
 {
     SolveScratch scratch;
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{}.list(), Clusters{{{0, 0, 0}}}.list(), {1, 0, 0}, scratch);
+    solveBlendPixels(fit, Clusters{}.list(), Clusters{{{0, 0, 0}}}.list(), {1, 0, 0}, 1.0, scratch);
     EXPECT_FALSE(fit.found());
     EXPECT_EQ(fit.foreground, (Colour3f{-1, -1, -1}));
     EXPECT_EQ(fit.background, (Colour3f{-1, -1, -1}));
@@ -366,7 +407,7 @@ void expectSolveMatchesReference(T top)
                                                : float(random() % (top + 1u)) + float(random() % 4) * 0.25f;
             const BlendFit expected = ReferenceSolve::solve(fg.list(), bg.list(), c);
             BlendFit fit;
-            solveBlendPixels(fit, fg.list(), bg.list(), c, scratch);
+            solveBlendPixels(fit, fg.list(), bg.list(), c, 1.0, scratch);
             ASSERT_EQ(fit.score, expected.score) << round << " " << pixel;
             ASSERT_EQ(fit.foreground, expected.foreground) << round << " " << pixel;
             ASSERT_EQ(fit.background, expected.background) << round << " " << pixel;
