@@ -166,7 +166,8 @@ TEST(TwSourceImage, InitLogsTheNameAndSize)
     LogCapture log;
     Pixels8 pixels(3, 2);
     TwSourceImage::overExternal8(pixels.view(), QStringLiteral("/photos/cat.png"));
-    EXPECT_EQ(log.text(), QStringLiteral("TwSourceImage::init /photos/cat.png, (width, height) = (3, 2)\n"));
+    // Each log line starts with its time, "hh:mm:ss.zzz ".
+    EXPECT_EQ(log.text().mid(13), QStringLiteral("TwSourceImage::init /photos/cat.png, (width, height) = (3, 2)\n"));
 }
 
 TEST(TwSourceImage, CopiesHaveMemoryOfTheirOwn)
