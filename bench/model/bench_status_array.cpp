@@ -1,6 +1,7 @@
 // Times what the status array does on the GUI thread after every command and on every colour
 // change, over a 4-megapixel working image: the statuses-present scan with the overlay copy
 // (GmModel::refreshStatus) and the colour table rebuild (GmStatusArray::setColours).
+#include "bench/model/ModelBench.h"
 #include "engine/api/LmEngine.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
@@ -33,8 +34,7 @@ void report(const char* what, int runs, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenPlatform();
     QGuiApplication app(argc, argv);
 
     const int side = 2000; // 4,000,000 pixels, the largest working image at divisor 1

@@ -3,6 +3,7 @@
 #include "support/DocumentFixture.h"
 #include "ScriptedCommand.h"
 #include "ScriptedWindow.h"
+#include "WatchedImage.h"
 
 #include "model/GmStatusArray.h"
 #include "model/LorimatCommand.h"
@@ -10,20 +11,6 @@
 #include <QGuiApplication>
 
 namespace {
-
-// An image holder that reports its deletion.
-class WatchedImage : public TwSourceImage {
-public:
-    WatchedImage(const TwSourceImage& pixels, bool& deleted)
-        : TwSourceImage(pixels)
-        , deleted_(deleted)
-    {
-    }
-    ~WatchedImage() override { deleted_ = true; }
-
-private:
-    bool& deleted_;
-};
 
 QImage picture(int width, int height)
 {

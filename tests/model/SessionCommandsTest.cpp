@@ -1,4 +1,5 @@
 // The session and analysis commands' own rules, on the real engine.
+#include "WatchedImage.h"
 #include "support/DocumentFixture.h"
 
 #include "model/GmStatusArray.h"
@@ -9,20 +10,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// An image holder that reports its deletion.
-class WatchedImage : public TwSourceImage {
-public:
-    WatchedImage(const TwSourceImage& pixels, bool& deleted)
-        : TwSourceImage(pixels)
-        , deleted_(deleted)
-    {
-    }
-    ~WatchedImage() override { deleted_ = true; }
-
-private:
-    bool& deleted_;
-};
 
 class SessionCommands : public DocumentFixture {
 protected:
