@@ -4,6 +4,8 @@
 #include "engine/api/LmEngine.h"
 #include "model/ArrowTarget.h"
 
+class QImage;
+
 // A forced edge: an open polyline drawn over the image where object and background have too
 // little contrast. Its pixels carry the forced-edge status bit, so Local brushes do not flood
 // across it, and the cut-out feathers the mask across it. Owned by the model.
@@ -17,6 +19,13 @@ public:
 
     // The feather width in source-image pixels.
     int width() const { return width_; }
+
+    // The edge's raster at the working resolution (a line one working pixel wide, owned by the
+    // shape's snapshot and kept until released), or null when it covers no pixel.
+    QImage* maskImage();
+    void releaseMaskImage();
+    // The record for the cut-out: the vertices in working-image pixels and the width.
+    const LmForcedEdge* engineEdge();
 
 private:
     int width_ = 3;

@@ -5,7 +5,10 @@
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
+#include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
+#include "model/Shape.h"
+#include "model/commands/UndoCommands.h"
 
 #include <QAction>
 #include <QIcon>
@@ -85,6 +88,9 @@ GmModel::GmModel()
     qRegisterMetaType<ImageRectF>();
     qRegisterMetaType<GmSession::SettingsPreservation>();
     qRegisterMetaType<const TwSourceImage*>();
+    // After every command that changes the undo stack the thread reads the counts in place.
+    LorimatThread::setUndoCountQueryFactory(
+        [](GmModel* model) -> LorimatCommand* { return model ? new LmCmdNumAvailableUndoRedo(model) : nullptr; });
     segmentation_ = new SegmentationStuff;
     blending_ = new BlendingStuff;
     statusArray_ = new GmStatusArray(this);
@@ -297,7 +303,7 @@ void GmModel::dirtyRectSlot(ImageRectF rect)
 void GmModel::signalActiveRegionDirty()
 {
     if (activeRegion_) {
-        // Repainting the active patch's bounds comes with the patches' shapes.
+        emit rectDirty(ImageRectF(activeRegion_->shape()->boundingRect()), DirtyExact, PatchPreviewOutOfDate);
         return;
     }
     signalDirtyImageSlot(PatchPreviewCurrent);

@@ -3,8 +3,11 @@
 #include "io/TwSourceImage.h"
 #include "model/GmColor.h"
 #include "model/GmModel.h"
+#include "model/GmRegion.h"
 #include "model/TwAppPrefs.h"
 #include "model/UiHooks.h"
+#include "model/LorimatThread.h"
+#include "model/commands/EditingCommands.h"
 
 #include <cmath>
 #include <cstring>
@@ -191,8 +194,10 @@ void GmStatusArray::restoreStatuses(const QImage& statuses)
 
 void GmStatusArray::submitPendingStatuses()
 {
-    // Project statuses reach the engine through the set-status command, which comes with the
-    // editing commands; until then they wait here.
+    if (pendingStatuses_.isNull())
+        return;
+    submitToCommandThread(new LmCmdSetStatus(model_, pendingStatuses_));
+    pendingStatuses_ = QImage();
 }
 
 void GmStatusArray::markValidPreview(GmRegion*)
@@ -247,9 +252,16 @@ bool GmStatusArray::prepareHighlight(HighlightThread& worker, LmStatusSet status
     source->refreshDisplay();
     if (source->workspaceImage().isNull())
         source->buildWorkspaceImage(model_->resolution());
-    // Within the active patch's mask once patches exist; the whole working image until then.
-    worker.area = source->workspaceImage().rect();
-    worker.patchMask = QImage();
+    // Within the active patch's mask, or over the whole working image.
+    GmRegion* patch = model_->activeRegion();
+    const QImage* mask = patch ? patch->maskImage() : nullptr;
+    if (mask && !mask->isNull()) {
+        worker.area = mask->rect().translated(mask->offset());
+        worker.patchMask = *mask;
+    } else {
+        worker.area = source->workspaceImage().rect();
+        worker.patchMask = QImage();
+    }
     worker.abortRequested = false;
     worker.passEnded = false;
     worker.statusMask = statusMask;

@@ -82,6 +82,11 @@ int UiHooks::brushSize() const
 
 void UiHooks::setBrushSize(int) {}
 
+int UiHooks::brushStrength() const
+{
+    return 0;
+}
+
 int UiHooks::cleanStrength() const
 {
     return cleanStrength_;
@@ -95,4 +100,14 @@ void UiHooks::setCleanStrength(int strength)
 int UiHooks::launchMode() const
 {
     return 0;
+}
+
+void UiHooks::showTipHtml(const QString& html)
+{
+    sessionLogLine(QStringLiteral("Tip: ") + html);
+}
+
+void UiHooks::showTipPlainText(const QString& text)
+{
+    sessionLogLine(QStringLiteral("Tip: ") + text);
 }

@@ -79,10 +79,18 @@ public:
     // Sets the shared brush Size (its control holds it to 1..400) and rebuilds the brush
     // cursor. Headless: nothing.
     virtual void setBrushSize(int size);
+    // The brush Strength, 0..7 (the label level Local and Global strokes follow). Headless: 0.
+    virtual int brushStrength() const;
     // The clean tool's Strength, 1..20. Headless: 3, or the value last set.
     virtual int cleanStrength() const;
     // Headless: the value is kept, held to 1..20.
     virtual void setCleanStrength(int strength);
+
+    // --- Tip window ---
+    // Shows a help text in the Tip window, as rich text or as plain text. Headless: the text
+    // goes to the session log.
+    virtual void showTipHtml(const QString& html);
+    virtual void showTipPlainText(const QString& text);
 
     // --- Application ---
     // How the program was started: 0 stand-alone, 2 and 3 the image-editor plug-in's modes

@@ -24,6 +24,9 @@ struct GmModelTestAccess {
         GmModel::instance()->outputImage_ = output;
     }
     static void setResolution(int resolution) { GmModel::instance()->resolution_ = resolution; }
+    // Patches are added and removed by the editing operations; tests of the commands list their
+    // own.
+    static QList<GmRegion*>& regions() { return GmModel::instance()->regions_; }
 };
 
 // The engine's status image for an image's working image at `divisor` (built when missing):

@@ -69,6 +69,14 @@ protected:
         return openFile(path);
     }
 
+    // A picture of one colour.
+    TwSourceImage* openFilled(QSize size, QRgb colour)
+    {
+        QImage pixels(size, QImage::Format_ARGB32);
+        pixels.fill(colour);
+        return openPixels(pixels);
+    }
+
     // Starts the whole-image analysis as the edge-finding panel does when the session has
     // begun, and waits for it; true when the image is analysed.
     bool analyse()
