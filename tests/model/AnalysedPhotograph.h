@@ -48,9 +48,11 @@ protected:
 
     static GmModel* model() { return GmModel::instance(); }
     static LorimatThread& thread() { return *shared->thread; }
+    // The analysis of the suite's set-up is slow under the sanitizers on a busy machine: wait
+    // up to five minutes.
     static bool drain()
     {
-        return QTest::qWaitFor([] { return shared->thread->isIdle() && shared->thread->isOpen(); }, 60000);
+        return QTest::qWaitFor([] { return shared->thread->isIdle() && shared->thread->isOpen(); }, 300000);
     }
 
     // The trimap (0 background, 128 unknown, 255 foreground) as one byte per working pixel.

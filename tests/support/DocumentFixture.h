@@ -39,11 +39,11 @@ protected:
 
     static GmModel* model() { return GmModel::instance(); }
 
-    // Processes events until the command thread has nothing queued or running; false after a
-    // minute.
+    // Processes events until the command thread has nothing queued or running; false after five
+    // minutes (analyses under the sanitizers on a busy machine are slow).
     bool drain() const
     {
-        return QTest::qWaitFor([&] { return thread->isIdle() && thread->isOpen(); }, 60000);
+        return QTest::qWaitFor([&] { return thread->isIdle() && thread->isOpen(); }, 300000);
     }
 
     // Opens an image file through the model, as the file handling does, and waits until its
