@@ -46,7 +46,7 @@ void LmCmdSetStatus::complete()
 
 LmCmdProtect::LmCmdProtect(GmModel* model, GmRegion* region)
     : LorimatCommand(model, tr("Protecting Patch..."))
-    , mask_(region->engineShape())
+    , patch_(region)
 {
 }
 
@@ -56,6 +56,7 @@ bool LmCmdProtect::prepare()
         return false;
     session_ = model()->segmentation()->session();
     statusImage_ = model()->statusImageHandle();
+    mask_ = patch_ ? patch_->engineShape() : nullptr;
     return session_ && statusImage_ && mask_;
 }
 

@@ -36,7 +36,8 @@ private:
     int result_ = LmNothingDone;
 };
 
-// Sets the protection bit on the pixels of a patch (outside the undo history).
+// Sets the protection bit on the pixels of a patch (outside the undo history). The patch's mask
+// is taken when the command is launched, so a patch deleted while the command waits is not read.
 class LmCmdProtect : public LorimatCommand {
     Q_OBJECT
 public:
@@ -52,7 +53,8 @@ private:
     int mode_ = 0;
     LmSession* session_ = nullptr;
     LmImage* statusImage_ = nullptr;
-    const LmPlacedImage* mask_;
+    QPointer<GmRegion> patch_;
+    const LmPlacedImage* mask_ = nullptr;
     int result_ = LmNothingDone;
 };
 

@@ -114,6 +114,9 @@ bool LmCmdSelect::prepare()
             if (!segmentation_)
                 return false;
             session_ = segmentation_->session();
+            // The patch's mask as it is now: an edit of its shape since the command was made
+            // has replaced the one taken then.
+            region_ = segmentation_->owner()->engineShape();
         } else {
             session_ = wholeSession_;
             if (session_) {

@@ -1,5 +1,6 @@
 // Brush strokes, selections, cleaning and undo through the editing commands on the real engine.
 #include "AnalysedPhotograph.h"
+#include "BoxPatch.h"
 #include "ScriptedCommand.h"
 #include "ScriptedTips.h"
 #include "Strokes.h"
@@ -9,6 +10,7 @@
 #include <QBrush>
 #include <QPen>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -244,6 +246,26 @@ TEST_F(EditingWithoutAnalysis, RestoredStatusesReachTheEngineOnceItsStatusImageE
     model()->statusArray()->restoreStatuses(statuses(LmStatusDelete));
     ASSERT_TRUE(drain());
     EXPECT_EQ(model()->statusArray()->statusAt({5, 3}), LmStatusDelete);
+}
+
+TEST_F(EditingWithoutAnalysis, ProtectionMarksThePatchesPixelsUnlessThePatchWentWhileItWaited)
+{
+    const auto isProtected = [&](int x, int y) { return model()->statusArray()->statusAt({x, y}) & LmStatusProtected; };
+    BoxPatch patch(QRectF(4, 4, 8, 8));
+    thread->submitCommand(new LmCmdProtect(model(), &patch));
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(isProtected(6, 6));
+    EXPECT_FALSE(isProtected(30, 20));
+
+    CommandJournal journal;
+    Gate gate;
+    thread->submitCommand(new ScriptedCommand("busy", journal, {.gate = &gate}));
+    auto gone = std::make_unique<BoxPatch>(QRectF(20, 12, 8, 8));
+    thread->submitCommand(new LmCmdProtect(model(), gone.get()));
+    gone.reset();
+    gate.open = true;
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(isProtected(24, 16)) << "the deleted patch's mask was not read";
 }
 
 TEST_F(EditingWithoutAnalysis, UndoWithoutASessionDoesNothing)
