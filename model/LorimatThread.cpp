@@ -112,6 +112,7 @@ void LorimatThread::lSlot() {}
 void LorimatThread::run()
 {
     current_->execute();
+    executed_.store(true, std::memory_order_release);
 }
 
 void LorimatThread::commandThreadFinishedSlot()
@@ -122,6 +123,7 @@ void LorimatThread::commandThreadFinishedSlot()
 void LorimatThread::finish()
 {
     wait();
+    executed_.exchange(false, std::memory_order_acq_rel);
     LorimatCommand* const command = current_;
     if (!command)
         return;

@@ -103,6 +103,10 @@ private:
     bool busy_ = false;
     std::atomic<bool> cancelling_ = false;
     std::atomic<bool> exiting_ = false;
+    // Set by the worker when `execute` has returned and taken back in `finish`: the release and
+    // acquire order everything `execute` wrote before `complete` reads it, in a way the thread
+    // sanitizer sees (Qt's own hand-over runs in uninstrumented code).
+    std::atomic<bool> executed_ = false;
     LorimatCommand* current_ = nullptr;
     QList<LorimatCommand*> queue_;
     int changeCount_ = 0;
