@@ -23,6 +23,15 @@ bool convertWithImageMagick(const QStringList& arguments)
     return convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0;
 }
 
+QString imageMagickOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+    return ran ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
 QString makeWithImageMagick(const QString& name, QStringList arguments)
 {
     const QString path = fixturePath(name);

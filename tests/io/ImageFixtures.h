@@ -15,6 +15,10 @@ QString fixturePath(const QString& name);
 // Runs ImageMagick's convert with the arguments; true when it succeeded.
 bool convertWithImageMagick(const QStringList& arguments);
 
+// Runs an ImageMagick program ("identify", "convert") and answers what it printed on
+// standard output; empty when it failed.
+QString imageMagickOutput(const QString& program, const QStringList& arguments);
+
 // Makes the fixture file `name` with convert, the arguments ending in "FORMAT:%1" for its
 // path. Answers the path, empty on failure.
 QString makeWithImageMagick(const QString& name, QStringList arguments);
