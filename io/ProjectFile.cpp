@@ -3,6 +3,7 @@
 #include "io/BoundedVariantReader.h"
 #include "io/SessionLog.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <new>
@@ -21,10 +22,21 @@ QString sizeText(const QSize& size) { return QStringLiteral("%1 x %2").arg(size.
 
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree)
 {
-    QDataStream out(&device);
-    prepare(out);
-    out << kTwProjectMagic << kTwProjectVersion << qint16(checksum) << tree;
-    return out.status() == QDataStream::Ok;
+    // The stream is made in memory first: QDataStream does not notice when the device
+    // refuses part of an image inside the tree, a count of the bytes does.
+    QByteArray stream;
+    try {
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        prepare(out);
+        out << kTwProjectMagic << kTwProjectVersion << qint16(checksum) << tree;
+        if (out.status() != QDataStream::Ok)
+            return false;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return device.write(stream) == stream.size();
 }
 
 TwSaveOutcome twSaveProjectFile(const QString& path, quint16 checksum, const QVariant& tree)
@@ -116,12 +128,14 @@ void TwProjectReader::dropMisfitStatuses()
     const auto found = contents_.tree.constFind(TwProjectTree::statusImage);
     if (found == contents_.tree.constEnd())
         return;
-    const QImage statuses = found->typeId() == QMetaType::QImage ? found->value<QImage>() : QImage();
+    const bool isImage = found->typeId() == QMetaType::QImage;
+    const QImage statuses = isImage ? found->value<QImage>() : QImage();
+    if (isImage && statuses.isNull())
+        return; // no statuses were stored
     const QSize working = twWorkingSize(contents_.sourceImage->displayImage().size(), contents_.resolution);
-    const bool byteImage = statuses.format() == QImage::Format_Indexed8 || statuses.format() == QImage::Format_Grayscale8;
-    if (statuses.isNull() && found->typeId() == QMetaType::QImage)
-        return;
-    if (byteImage && statuses.size() == working)
+    const bool oneBytePerPixel =
+        statuses.format() == QImage::Format_Indexed8 || statuses.format() == QImage::Format_Grayscale8;
+    if (oneBytePerPixel && statuses.size() == working)
         return;
     sessionLogLine(QStringLiteral("TwProjectReader: the statuses (%1, %2 bits a pixel) do not fit the working image "
                                   "of %3 and are dropped")

@@ -35,7 +35,8 @@ inline const QString resolution = QStringLiteral("resolution_"); // 1, 2, 4 or 8
 inline const QString targets = QStringLiteral("arrowTargetList");
 } // namespace TwProjectTree
 
-// Writes the whole project stream; false when the device refused any of it.
+// Writes the whole project stream; false when the device refused any of it or memory ran
+// out.
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree);
 
 // Writes a project file; an existing file is replaced only once the new one is whole.

@@ -13,16 +13,8 @@
 #include <png.h>
 #include <tiffio.h>
 
-#include <cstring>
-#include <random>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -30,29 +22,6 @@ QByteArray bytes(std::initializer_list<int> values)
     for (int v : values)
         result.append(char(v));
     return result;
-}
-
-// The pixel ImageMagick prints for (x, y) of a file, e.g. "(0,32767,65535,65535)".
-QString imageMagickPixel(const QString& path, int x, int y, int depth)
-{
-    const QString text = imageMagickOutput(QStringLiteral("convert"),
-                                           {path, QStringLiteral("-depth"), QString::number(depth), QStringLiteral("txt:-")});
-    const QString prefix = QStringLiteral("%1,%2: ").arg(x).arg(y);
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).section(QLatin1Char(' '), 0, 0);
-    return {};
-}
-
-// A 16-bit full-scale holder with varied values in every channel, alpha included, loaded
-// from a TIFF made by libtiff.
-std::unique_ptr<TwSourceImage> variedSixteenBitImage(int width, int height)
-{
-    std::mt19937 random(7);
-    QList<quint16> samples;
-    for (int i = 0; i < width * height * 4; ++i)
-        samples.append(quint16(random()));
-    return TwSourceImage::fromFile(writeTiff16(QStringLiteral("varied.tif"), width, height, 4, samples, false));
 }
 
 } // namespace
@@ -89,7 +58,7 @@ TEST(CutoutWriterTest, HostScaleCutoutIsWrittenOnTheFullScaleRedFirst)
 
     const QString png = folder.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(twSaveCutout(*cutout, png, CutoutPng).saved());
-    const PngFileContents pngFile = readPngDirectly(fileBytes(png));
+    const PngFileContents pngFile = readPngDirectly(readFileBytes(png));
     ASSERT_TRUE(pngFile.read);
     EXPECT_EQ(pngFile.bitDepth, 16);
     EXPECT_EQ(pngFile.colourType, PNG_COLOR_TYPE_RGB_ALPHA);
@@ -157,7 +126,7 @@ TEST(CutoutWriterTest, EightBitPngIsQtsFileOfTheDisplayImage)
     const auto cutout = TwSourceImage::overExternal8(pixels.view(), QStringLiteral("eight"));
     const QString path = folder.filePath(QStringLiteral("cut.png"));
     ASSERT_TRUE(twSaveCutout(*cutout, path, CutoutPng).saved());
-    const PngFileContents file = readPngDirectly(fileBytes(path));
+    const PngFileContents file = readPngDirectly(readFileBytes(path));
     ASSERT_TRUE(file.read);
     EXPECT_EQ(file.bitDepth, 8);
     EXPECT_EQ(file.firstRow.left(4), bytes({30, 20, 10, 128}));
@@ -177,10 +146,7 @@ TEST(CutoutWriterTest, SixteenBitFilesLoadBackBitForBit)
         const auto loaded = TwSourceImage::fromFile(path);
         ASSERT_TRUE(loaded->isValid());
         ASSERT_EQ(loaded->kind(), TwSourceImage::Master16);
-        ASSERT_EQ(loaded->view16().width, 37);
-        ASSERT_EQ(loaded->view16().height, 23);
-        for (int y = 0; y < 23; ++y)
-            ASSERT_EQ(std::memcmp(loaded->view16().row(y), original->view16().row(y), 37 * 8), 0) << "row " << y;
+        EXPECT_TRUE(sameMaster16(*loaded, *original));
     }
 }
 

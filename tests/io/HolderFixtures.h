@@ -3,10 +3,15 @@
 
 #include "io/SessionLog.h"
 #include "io/TwPixelView.h"
+#include "io/TwSourceImage.h"
+#include "tests/io/ImageFixtures.h"
 
 #include <QBuffer>
 #include <QString>
 
+#include <cstring>
+#include <memory>
+#include <random>
 #include <vector>
 
 // Collects the session log's lines while it lives.
@@ -43,5 +48,30 @@ struct Pixels16 {
     int height;
     std::vector<quint16> samples;
 };
+
+// A 16-bit full-scale holder (kind 1, layout 2) with varied values in every channel, alpha
+// included, loaded from a TIFF made by libtiff.
+inline std::unique_ptr<TwSourceImage> variedSixteenBitImage(int width, int height, unsigned seed = 7)
+{
+    std::mt19937 random(seed);
+    QList<quint16> samples;
+    for (int i = 0; i < width * height * 4; ++i)
+        samples.append(quint16(random()));
+    const QString name = QStringLiteral("varied%1x%2-%3.tif").arg(width).arg(height).arg(seed);
+    return TwSourceImage::fromFile(writeTiff16(name, width, height, 4, samples, false));
+}
+
+// True when both holders have 16-bit masters of one size with the same samples.
+inline bool sameMaster16(const TwSourceImage& a, const TwSourceImage& b)
+{
+    const TwPixelView& x = a.view16();
+    const TwPixelView& y = b.view16();
+    if (x.isNull() || y.isNull() || x.width != y.width || x.height != y.height)
+        return false;
+    for (qint32 row = 0; row < x.height; ++row)
+        if (std::memcmp(x.row(row), y.row(row), size_t(x.width) * 8) != 0)
+            return false;
+    return true;
+}
 
 #endif
