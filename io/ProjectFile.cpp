@@ -3,7 +3,7 @@
 #include "io/BoundedVariantReader.h"
 #include "io/SessionLog.h"
 
-#include <QBuffer>
+#include <QFileDevice>
 #include <QIODevice>
 
 #include <new>
@@ -16,27 +16,75 @@ void prepare(QDataStream& stream)
     stream.setByteOrder(QDataStream::BigEndian);
 }
 
+// Passes writes on to another device and remembers whether it refused any: QDataStream
+// does not notice when the device refuses part of an image inside the tree.
+class WriteWatch : public QIODevice {
+public:
+    explicit WriteWatch(QIODevice& target) : target_(target) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool refused() const { return refused_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (refused_ || target_.write(data, length) != length) {
+            refused_ = true;
+            return -1;
+        }
+        return length;
+    }
+
+private:
+    QIODevice& target_;
+    bool refused_ = false;
+};
+
+// The rest of the device: a file's mapped bytes when it can be mapped (no copy, and pages
+// come in whole runs), else what it reads.
+class RemainingBytes {
+public:
+    explicit RemainingBytes(QIODevice& device)
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device);
+        const qint64 left = file ? file->size() - file->pos() : 0;
+        if (left > 0 && (mapped_ = file->map(file->pos(), left))) {
+            file_ = file;
+            bytes_ = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped_), qsizetype(left));
+        } else {
+            bytes_ = device.readAll();
+        }
+    }
+    ~RemainingBytes()
+    {
+        bytes_.clear();
+        if (mapped_)
+            file_->unmap(mapped_);
+    }
+    RemainingBytes(const RemainingBytes&) = delete;
+    RemainingBytes& operator=(const RemainingBytes&) = delete;
+    const QByteArray& bytes() const { return bytes_; }
+
+private:
+    QFileDevice* file_ = nullptr;
+    uchar* mapped_ = nullptr;
+    QByteArray bytes_;
+};
+
 QString sizeText(const QSize& size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); }
 
 } // namespace
 
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree)
 {
-    // The stream is made in memory first: QDataStream does not notice when the device
-    // refuses part of an image inside the tree, a count of the bytes does.
-    QByteArray stream;
+    WriteWatch watch(device);
+    QDataStream out(&watch);
+    prepare(out);
     try {
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        QDataStream out(&buffer);
-        prepare(out);
         out << kTwProjectMagic << kTwProjectVersion << qint16(checksum) << tree;
-        if (out.status() != QDataStream::Ok)
-            return false;
     } catch (const std::bad_alloc&) {
         return false;
     }
-    return device.write(stream) == stream.size();
+    return out.status() == QDataStream::Ok && !watch.refused();
 }
 
 TwSaveOutcome twSaveProjectFile(const QString& path, quint16 checksum, const QVariant& tree)
@@ -86,7 +134,8 @@ bool TwProjectReader::readContents()
         return fail(Damaged, QStringLiteral("no header read"));
     headerRead_ = false;
     try {
-        return decodeContents(device_.readAll());
+        const RemainingBytes stream(device_);
+        return decodeContents(stream.bytes());
     } catch (const std::bad_alloc&) {
         contents_ = {};
         return fail(Damaged, QStringLiteral("out of memory"));

@@ -12,9 +12,12 @@
 
 namespace {
 
-// Fast settings, measured on 16-bit photographs: the Sub filter alone and zlib's quickest
-// level make files a little larger than libpng's defaults at a fraction of the time.
+// Fast settings, measured on a 16-bit photograph whose low bits are noise: the Sub filter
+// with zlib's run-length strategy writes it about twice as fast as zlib's quickest level
+// with its default strategy, and a little smaller; libpng's default filter search takes
+// several times as long again.
 constexpr int kCompressionLevel = Z_BEST_SPEED;
+constexpr int kCompressionStrategy = Z_RLE;
 constexpr int kFilters = PNG_FILTER_SUB;
 
 // libpng's write callback: runs inside a step, so it holds only plain values when it
@@ -48,6 +51,7 @@ void writeImageStep(png_structp png, void* context)
     png_set_IHDR(png, job->info, png_uint_32(pixels.width), png_uint_32(pixels.height), job->bitDepth,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, kCompressionLevel);
+    png_set_compression_strategy(png, kCompressionStrategy);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
     png_write_info(png, job->info);
     for (qint32 y = 0; y < pixels.height; ++y) {

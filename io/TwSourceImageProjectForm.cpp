@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 
+#include <new>
+
 namespace {
 
 struct MapKeys {
@@ -55,12 +57,20 @@ QVariantMap TwSourceImage::toVariant() const
     }
     if (!valid_)
         return map;
+    const bool sixteen = kind_ == Master16;
+    const TwPixelView& pixels = sixteen ? view16_ : view8_;
     QByteArray png;
+    QString why;
+    try {
+        // Room for the pixels unpacked, which the compressed file stays below: the buffer
+        // never moves while it fills.
+        png.reserve(qsizetype(pixels.width) * pixels.height * (sixteen ? 8 : 4) + pixels.height + 4096);
+    } catch (const std::bad_alloc&) {
+        // It grows as it fills instead.
+    }
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    const bool sixteen = kind_ == Master16;
-    QString why;
-    if (!twWritePngRgba(buffer, sixteen ? view16_ : view8_, sixteen ? 16 : 8, &why)) {
+    if (!twWritePngRgba(buffer, pixels, sixteen ? 16 : 8, &why)) {
         sessionLogLine(QStringLiteral("TwSourceImage::toVariant ") + fileName_ + QStringLiteral(": ") + why);
         return {};
     }
