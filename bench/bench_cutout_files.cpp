@@ -1,34 +1,18 @@
 // Times cut-out files of a 4-megapixel 16-bit image: loading a 16-bit PNG and TIFF with the
 // image loading, and saving with each cut-out writer (8-bit PNG through Qt for reference).
+#include "BestOf.h"
 #include "SixteenBitPhoto.h"
 #include "io/CutoutWriter.h"
 #include "io/TwPngWriter.h"
 #include "io/TwSourceImage.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-// The best of five runs, in milliseconds.
-double bestOfFive(const std::function<bool()>& run)
-{
-    double best = 1e30;
-    for (int k = 0; k < 5; ++k) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 void report(const char* what, double milliseconds, const QString& path)
 {
@@ -39,7 +23,8 @@ void report(const char* what, double milliseconds, const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QString photoPath = QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg");
     TwOwnedBuffer pixels;
@@ -64,12 +49,12 @@ int main(int argc, char** argv)
         return 1;
     std::printf("%d x %d pixels, 16 bits a channel; best of five runs\n", pixels.view().width, pixels.view().height);
 
-    report("save 16-bit PNG", bestOfFive([&] { return twSaveCutout(*image, png16, CutoutPng).saved(); }), png16);
-    report("save 16-bit TIFF", bestOfFive([&] { return twSaveCutout(*image, tiff16, CutoutTiff).saved(); }), tiff16);
-    report("save 8-bit PNG (Qt, level 9)", bestOfFive([&] { return twSaveCutout(*photo8, png8, CutoutPng).saved(); }),
+    report("save 16-bit PNG", bestOf(5, [&] { return twSaveCutout(*image, png16, CutoutPng).saved(); }), png16);
+    report("save 16-bit TIFF", bestOf(5, [&] { return twSaveCutout(*image, tiff16, CutoutTiff).saved(); }), tiff16);
+    report("save 8-bit PNG (Qt, level 9)", bestOf(5, [&] { return twSaveCutout(*photo8, png8, CutoutPng).saved(); }),
            png8);
-    report("load 16-bit PNG", bestOfFive([&] { return TwSourceImage::fromFile(png16)->isValid(); }), png16);
-    report("load 16-bit TIFF", bestOfFive([&] { return TwSourceImage::fromFile(tiff16)->isValid(); }), tiff16);
+    report("load 16-bit PNG", bestOf(5, [&] { return TwSourceImage::fromFile(png16)->isValid(); }), png16);
+    report("load 16-bit TIFF", bestOf(5, [&] { return TwSourceImage::fromFile(tiff16)->isValid(); }), tiff16);
     std::printf("target: under 500 ms for each 16-bit load and save\n");
     return 0;
 }

@@ -2,35 +2,20 @@
 // patches: the holders' project forms, the stream and the file on one side; the bounded read,
 // the decoding of both images and the checks on the other. The document model's own share
 // (its other settings, and starting the engine session after a load) is not included.
+#include "BestOf.h"
 #include "SixteenBitPhoto.h"
 #include "io/ProjectFile.h"
 #include "io/SessionLog.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPolygonF>
 #include <QRectF>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-double bestOfThree(const std::function<bool()>& run)
-{
-    double best = 1e30;
-    for (int k = 0; k < 3; ++k) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run())
-            return -1;
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
 QVariantMap patch(int type, const QString& shapeKey, const QVariant& shape)
 {
@@ -45,7 +30,8 @@ QVariantMap patch(int type, const QString& shapeKey, const QVariant& shape)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QFile discard(QStringLiteral("/dev/null"));
     discard.open(QIODevice::WriteOnly);
@@ -77,7 +63,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("LadyBird.twpj"));
-    const double save = bestOfThree([&] {
+    const double save = bestOf(3, [&] {
         const QVariantMap tree{{TwProjectTree::sourceImage, source.toVariant()},
                                {TwProjectTree::outputImage, output.toVariant()},
                                {TwProjectTree::statusImage, statuses},
@@ -85,7 +71,7 @@ int main(int argc, char** argv)
                                {TwProjectTree::targets, targets}};
         return twSaveProjectFile(path, source.checksum(), tree).saved();
     });
-    const double load = bestOfThree([&] {
+    const double load = bestOf(3, [&] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
