@@ -1,10 +1,71 @@
 #include "app/TwUiHooks.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+QStatusBar* statusBarOf(QWidget* window)
+{
+    auto* mainWindow = qobject_cast<QMainWindow*>(window);
+    return mainWindow ? mainWindow->statusBar() : nullptr;
+}
+
+} // namespace
 
 TwUiHooks::TwUiHooks(QWidget* mainWindow)
     : mainWindow_(mainWindow)
 {
+}
+
+void TwUiHooks::showStatusMessage(const QString& text, int timeoutMs)
+{
+    if (QStatusBar* bar = statusBarOf(mainWindow_))
+        bar->showMessage(text, timeoutMs);
+}
+
+void TwUiHooks::clearStatusMessage()
+{
+    if (QStatusBar* bar = statusBarOf(mainWindow_))
+        bar->clearMessage();
+}
+
+QToolButton* TwUiHooks::newColorButton(QAction* changeAction, const QString& toolTip, QObject* owner)
+{
+    auto* button = new QToolButton;
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setDefaultAction(changeAction);
+    button->setToolTip(toolTip);
+    // A button lent to a container that still holds it goes with that container.
+    QObject::connect(owner, &QObject::destroyed, button, [button] {
+        if (!button->parentWidget() && QApplication::instance())
+            delete button;
+    });
+    return button;
+}
+
+QColor TwUiHooks::getColor(const QColor& initial)
+{
+    return QColorDialog::getColor(initial, mainWindow_);
+}
+
+int TwUiHooks::customColorCount() const
+{
+    return QColorDialog::customCount();
+}
+
+QColor TwUiHooks::customColor(int index) const
+{
+    return QColorDialog::customColor(index);
+}
+
+void TwUiHooks::setCustomColor(int index, const QColor& color)
+{
+    QColorDialog::setCustomColor(index, color);
 }
 
 void TwUiHooks::information(const QString& title, const QString& text)

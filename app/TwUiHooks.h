@@ -6,8 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
-// The application's UiHooks: real dialogs and boxes, parented by the main window once it
-// is known (before that, parentless).
+// The application's UiHooks: real dialogs, boxes and buttons, parented by the main window
+// once it is known (before that, parentless). Status-bar messages go to the main window's
+// status bar when it is a QMainWindow, and nowhere before.
 class TwUiHooks : public UiHooks {
     Q_OBJECT
 public:
@@ -15,6 +16,15 @@ public:
 
     QWidget* mainWindow() const { return mainWindow_; }
     void setMainWindow(QWidget* mainWindow) { mainWindow_ = mainWindow; }
+
+    void showStatusMessage(const QString& text, int timeoutMs) override;
+    void clearStatusMessage() override;
+
+    QToolButton* newColorButton(QAction* changeAction, const QString& toolTip, QObject* owner) override;
+    QColor getColor(const QColor& initial) override;
+    int customColorCount() const override;
+    QColor customColor(int index) const override;
+    void setCustomColor(int index, const QColor& color) override;
 
     void information(const QString& title, const QString& text) override;
 

@@ -25,6 +25,32 @@ void UiHooks::install(UiHooks* hooks)
     installed = hooks;
 }
 
+void UiHooks::showStatusMessage(const QString&, int) {}
+
+void UiHooks::clearStatusMessage() {}
+
+QToolButton* UiHooks::newColorButton(QAction*, const QString&, QObject*)
+{
+    return nullptr;
+}
+
+QColor UiHooks::getColor(const QColor&)
+{
+    return {};
+}
+
+int UiHooks::customColorCount() const
+{
+    return 0;
+}
+
+QColor UiHooks::customColor(int) const
+{
+    return {};
+}
+
+void UiHooks::setCustomColor(int, const QColor&) {}
+
 void UiHooks::information(const QString& title, const QString& text)
 {
     sessionLogLine(title + QStringLiteral(": ") + text);

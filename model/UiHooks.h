@@ -1,8 +1,12 @@
 #ifndef TW_MODEL_UIHOOKS_H
 #define TW_MODEL_UIHOOKS_H
 
+#include <QColor>
 #include <QObject>
 #include <QString>
+
+class QAction;
+class QToolButton;
 
 // The model's one way up to the widgets: the main window, dialogs, views and tools.
 //
@@ -26,6 +30,30 @@ public:
     // returns to the headless default.
     static void install(UiHooks* hooks);
 
+    // --- Main window status bar ---
+    // Shows `text` in the main window's status bar for `timeoutMs` milliseconds, or until
+    // it is cleared or replaced when 0. Headless: nothing.
+    virtual void showStatusMessage(const QString& text, int timeoutMs);
+    // Clears the status bar's message. Headless: nothing.
+    virtual void clearStatusMessage();
+
+    // --- Colour settings ---
+    // A new swatch button for a colour setting: no parent, no focus, `changeAction` as its
+    // default action (so it shows the action's icon), `toolTip` as its tool tip. A
+    // container may show it but must take it back out (no parent) before the container
+    // is destroyed; the button is deleted with `owner` when it has no parent then.
+    // Headless: null (there are no widgets).
+    virtual QToolButton* newColorButton(QAction* changeAction, const QString& toolTip, QObject* owner);
+    // The modal colour dialog over the main window, opened on `initial`: the colour the
+    // user accepted, or an invalid colour when cancelled. Headless: an invalid colour.
+    virtual QColor getColor(const QColor& initial);
+    // The colour dialog's custom colours, shared by every dialog of the run: how many
+    // there are, and each by index. Headless: none (0), an invalid colour, nothing kept.
+    virtual int customColorCount() const;
+    virtual QColor customColor(int index) const;
+    virtual void setCustomColor(int index, const QColor& color);
+
+    // --- Boxes ---
     // An information box over the main window with `title`, `text` (rich text) and one OK
     // button; returns when the user has closed it. Headless: the title and text go to the
     // session log as one line and the call returns at once.

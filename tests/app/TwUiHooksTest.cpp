@@ -1,7 +1,9 @@
 #include "app/TwUiHooks.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -31,4 +33,19 @@ TEST(TwUiHooks, InformationShowsABoxOverTheMainWindowUntilItIsClosed)
     EXPECT_EQ(text, "<p>Thank you.</p>");
     EXPECT_EQ(parent, &mainWindow);
     EXPECT_EQ(buttons, QMessageBox::Ok);
+}
+
+TEST(TwUiHooks, StatusMessagesGoToTheMainWindowsStatusBar)
+{
+    QMainWindow mainWindow;
+    TwUiHooks hooks(&mainWindow);
+    hooks.showStatusMessage("Select Keep Mask color", 0);
+    EXPECT_EQ(mainWindow.statusBar()->currentMessage(), "Select Keep Mask color");
+    hooks.clearStatusMessage();
+    EXPECT_TRUE(mainWindow.statusBar()->currentMessage().isEmpty());
+
+    QWidget plainWindow; // no status bar: nothing to show, nothing to fail
+    hooks.setMainWindow(&plainWindow);
+    hooks.showStatusMessage("ignored", 2000);
+    EXPECT_TRUE(mainWindow.statusBar()->currentMessage().isEmpty());
 }

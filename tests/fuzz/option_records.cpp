@@ -1,0 +1,58 @@
+// Option records as outside input: each input is decoded as a QVariant the way a project
+// file stores one (QDataStream, through the bounded reader), and read as a blend record
+// holder, a blend record and an edge-finding record. Whatever the input, the edge-finding
+// record must hold values the engine takes.
+#include "io/BoundedVariantReader.h"
+#include "model/BlendOpts.h"
+#include "model/EDOs.h"
+
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_option_records";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv); // lives for the whole run
+    return 0;
+}
+
+namespace {
+
+bool inRange(const GmValue<int>& value, int lowest, int highest)
+{
+    for (int state : {value.current, value.applied, value.defaultValue, value.saved})
+        if (state < lowest || state > highest)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QVariant stored;
+    readBoundedVariant(bytes, stored);
+
+    const BlendingStuff holder(stored);
+    holder.toVariant();
+    const BlendOpts record(stored);
+    record.toVariant();
+    record.toRegionOptions(LmPlacedImage{}, true);
+
+    const EDOs edos(stored);
+    edos.toVariant();
+    edos.toEngineParameters();
+    if (!inRange(edos.sensitivity_, EDOs::minSensitivity, EDOs::maxSensitivity) ||
+        !inRange(edos.width_, EDOs::minWidth, EDOs::maxWidth) ||
+        !inRange(edos.texture_, EDOs::minLevel, EDOs::maxLevel) ||
+        !inRange(edos.contrast_, EDOs::minLevel, EDOs::maxLevel))
+        std::abort();
+    return 0;
+}
