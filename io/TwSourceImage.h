@@ -43,6 +43,7 @@ public:
 
     // A holder of the same kind, layout and size with memory of its own.
     TwSourceImage(const TwSourceImage& other);
+    TwSourceImage& operator=(const TwSourceImage&) = delete;
 
     // The conversion copy: a holder of the same kind and size with memory of its own and
     // the pixels in `layout`, copied when it is the other's layout, converted from the
@@ -59,7 +60,7 @@ public:
     // when the map says so and pixels of the kind and layout it names were decoded, within
     // `pixelLimit`; loadError() then says what was wrong.
     explicit TwSourceImage(const QVariantMap& map, qint64 pixelLimit = kTwMaxImagePixels);
-    TwSourceImage& operator=(const TwSourceImage&) = delete;
+
     virtual ~TwSourceImage();
 
     const QString& fileName() const { return fileName_; }
