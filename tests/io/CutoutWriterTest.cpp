@@ -2,7 +2,10 @@
 // project's own loading.
 #include "engine/api/LmEngine.h"
 #include "io/CutoutWriter.h"
+#include "io/TwPngWriter.h"
 #include "io/TwSourceImage.h"
+#include "io/TwTiffWriter.h"
+#include "tests/io/FillingBuffer.h"
 #include "tests/io/HolderFixtures.h"
 #include "tests/io/ImageFixtures.h"
 #include "tests/io/IndependentReaders.h"
@@ -13,6 +16,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <limits>
 
 namespace {
 
@@ -163,4 +167,48 @@ TEST(CutoutWriterTest, FailuresSayWhyAndWriteNothing)
     const QString path = folder.filePath(QStringLiteral("none.png"));
     EXPECT_EQ(twSaveCutout(*invalid, path, CutoutPng).status, TwSaveOutcome::NotWritten);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(CutoutWriterTest, WritersReportADeviceThatFillsUpAndRefuseRowsTooShortForTheDepth)
+{
+    const auto sixteenBit = variedSixteenBitImage(13, 9);
+    Pixels8 eightBit(13, 9, 77);
+    using Writer = bool (*)(QIODevice&, const TwPixelView&, int, QString*);
+    const struct {
+        const char* name;
+        Writer write;
+        TwPixelView pixels;
+        int depth;
+    } cases[] = {
+        {"8-bit PNG", twWritePngRgba, eightBit.view(), 8},
+        {"16-bit PNG", twWritePngRgba, sixteenBit->view16(), 16},
+        {"8-bit TIFF", twWriteTiffRgba, eightBit.view(), 8},
+        {"16-bit TIFF", twWriteTiffRgba, sixteenBit->view16(), 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillingBuffer unlimited(std::numeric_limits<qint64>::max());
+        ASSERT_TRUE(c.write(unlimited, c.pixels, c.depth, nullptr));
+        const qint64 whole = unlimited.size();
+        for (const qint64 room : {qint64(0), qint64(8), whole / 2, whole - 1}) {
+            FillingBuffer full(room);
+            QString error;
+            EXPECT_FALSE(c.write(full, c.pixels, c.depth, &error)) << room;
+            EXPECT_FALSE(error.isEmpty()) << room;
+        }
+        FillingBuffer exact(whole);
+        EXPECT_TRUE(c.write(exact, c.pixels, c.depth, nullptr));
+        EXPECT_EQ(exact.data(), unlimited.data());
+
+        QList<int> refusedDepths{12}; // no such depth
+        if (c.depth == 8)
+            refusedDepths.append(16); // rows too short for it
+        for (const int depth : refusedDepths) {
+            QString error;
+            FillingBuffer device(whole);
+            EXPECT_FALSE(c.write(device, c.pixels, depth, &error)) << depth;
+            EXPECT_FALSE(error.isEmpty());
+            EXPECT_EQ(device.size(), 0) << "nothing written";
+        }
+    }
 }

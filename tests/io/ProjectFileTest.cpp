@@ -1,6 +1,7 @@
 // Project files: the header, the tree in the Qt 4.3 stream, and the reader's checks, which
 // all happen before the open document is touched.
 #include "io/ProjectFile.h"
+#include "tests/io/FillingBuffer.h"
 #include "tests/io/HolderFixtures.h"
 #include "tests/io/ImageFixtures.h"
 #include "tests/support/MessageCapture.h"
@@ -93,25 +94,6 @@ ReadResult readProject(const QByteArray& bytes, qint64 pixelLimit = kTwMaxImageP
         result.contents = reader.takeContents();
     return result;
 }
-
-// A device that takes `room` bytes and refuses the rest.
-class FillingDevice : public QIODevice {
-public:
-    explicit FillingDevice(qint64 room) : room_(room) { open(QIODevice::WriteOnly); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 length) override
-    {
-        if (length > room_)
-            return -1;
-        room_ -= length;
-        return length;
-    }
-
-private:
-    qint64 room_;
-};
 
 class ProjectFileTest : public ::testing::Test {
 protected:
@@ -294,10 +276,10 @@ TEST_F(ProjectFileTest, AWriteThatFailsPartWayIsReported)
 {
     const QByteArray whole = projectBytes(documentTree(*source, *output));
     for (const qint64 room : {qint64(0), qint64(3), qint64(9), whole.size() / 2, whole.size() - 1}) {
-        FillingDevice device(room);
+        FillingBuffer device(room);
         EXPECT_FALSE(twWriteProject(device, kChecksum, documentTree(*source, *output))) << room;
     }
-    FillingDevice roomy(whole.size());
+    FillingBuffer roomy(whole.size());
     EXPECT_TRUE(twWriteProject(roomy, kChecksum, documentTree(*source, *output)));
 
     const QString notAFolder = writeFixture(QStringLiteral("not a folder"), "x");
