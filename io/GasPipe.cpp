@@ -15,10 +15,12 @@ struct ControlFileState {
     QList<GasPipe*> made; // never deleted: the current one is the last
 };
 
+// Never destroyed: the instances stay reachable until the process ends, also while
+// static objects are torn down.
 ControlFileState& state()
 {
-    static ControlFileState shared;
-    return shared;
+    static ControlFileState* const shared = new ControlFileState;
+    return *shared;
 }
 
 // Why `name` cannot stand for a file in `folder`, or empty when it can.
