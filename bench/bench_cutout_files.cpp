@@ -1,7 +1,7 @@
 // Times cut-out files of a 4-megapixel 16-bit image: loading a 16-bit PNG and TIFF with the
 // image loading, and saving with each cut-out writer (8-bit PNG through Qt for reference).
-#include "BestOf.h"
-#include "SixteenBitPhoto.h"
+#include "bench/BestOf.h"
+#include "bench/SixteenBitPhoto.h"
 #include "io/CutoutWriter.h"
 #include "io/TwPngWriter.h"
 #include "io/TwSourceImage.h"

@@ -2,8 +2,8 @@
 // patches: the holders' project forms, the stream and the file on one side; the bounded read,
 // the decoding of both images and the checks on the other. The document model's own share
 // (its other settings, and starting the engine session after a load) is not included.
-#include "BestOf.h"
-#include "SixteenBitPhoto.h"
+#include "bench/BestOf.h"
+#include "bench/SixteenBitPhoto.h"
 #include "io/ProjectFile.h"
 #include "io/SessionLog.h"
 
