@@ -134,7 +134,8 @@ void ToolPalette::addSeparator()
 {
     auto* line = new QFrame(widget());
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    place(line, 1, columns_, Qt::AlignCenter);
+    // Centred only vertically: a line held to its size hint would have no length.
+    place(line, 1, columns_, Qt::AlignVCenter);
 }
 
 void ToolPalette::place(QWidget* item, int rowSpan, int columnSpan, Qt::Alignment alignment)

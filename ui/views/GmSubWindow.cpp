@@ -2,37 +2,17 @@
 
 #include "ui/views/FakeDock.h"
 #include "ui/views/GmSubWindowLayout.h"
+#include "ui/views/SavedGeometry.h"
 #include "ui/views/TitleButton.h"
 #include "ui/views/TitleWidget.h"
 
 #include <QAction>
 #include <QChildEvent>
-#include <QDataStream>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QSlider>
-
-namespace {
-
-// Qt's geometry reader applies whatever a truncated block leaves unread as zeros. A block
-// must hold every field its format version names: magic number, major and minor version,
-// frame and normal geometry, screen, maximized and full-screen flags (version 1), the
-// screen width (from version 2) and the client geometry (from version 3).
-bool isWholeGeometryBlock(const QByteArray& block)
-{
-    QDataStream stream(block);
-    quint32 magic = 0;
-    quint16 major = 0;
-    stream >> magic >> major;
-    if (stream.status() != QDataStream::Ok)
-        return false;
-    const qsizetype needed = major >= 3 ? 66 : major == 2 ? 50 : 46;
-    return block.size() >= needed;
-}
-
-} // namespace
 
 struct GmSubWindow::Private {
     QWidget* parentWindow = nullptr; // a floating panel's parent
@@ -297,7 +277,7 @@ void GmSubWindow::applySavedOrDefaultGeometry()
         return;
     }
     const QRect before = geometry();
-    if (!isWholeGeometryBlock(d->savedGeometry) || !restoreGeometry(d->savedGeometry)) {
+    if (!isSafeGeometryBlock(d->savedGeometry) || !restoreGeometry(d->savedGeometry)) {
         setGeometry(before);
         d->savedGeometry.clear();
     }

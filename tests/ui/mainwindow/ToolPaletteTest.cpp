@@ -105,12 +105,14 @@ TEST_F(ToolPaletteTest, FillsTheGridRowByRowAndWarnsAboutItemsThatDoNotFit)
     ASSERT_TRUE(separator);
     EXPECT_EQ(separator->frameShape(), QFrame::HLine);
     EXPECT_EQ(cellOf(separator), (GridCell{4, 0, 1, 2}));
+    QApplication::processEvents();
+    EXPECT_GE(separator->width(), buttons[1]->geometry().right() - buttons[0]->x()) << "the line spans the row";
     EXPECT_EQ(cellOf(afterSeparator), (GridCell{5, 0, 1, 1}));
     EXPECT_EQ(cellOf(second), (GridCell{5, 1, 1, 1}));
     EXPECT_EQ(cellOf(wide), (GridCell{6, 0, 1, 2})) << "a full row fits without a warning";
     EXPECT_EQ(cellOf(tall), (GridCell{7, 0, 2, 2}));
     EXPECT_EQ(cellOf(below), (GridCell{9, 0, 1, 1})) << "the next row lies below both rows of a tall item";
-    EXPECT_EQ(WarningCatcher::warnings(), QStringList{"Tool Palette: Misaligned widget add"});
+    EXPECT_EQ(WarningCatcher::warnings().filter("Tool Palette"), QStringList{"Tool Palette: Misaligned widget add"});
 }
 
 TEST_F(ToolPaletteTest, MissingActionsMakeNoButton)

@@ -179,7 +179,9 @@ TEST_F(GmSubWindowTest, AGeometryTheToolkitRefusesLeavesThePanelWhereItIs)
     panel->setGeometry(130, 140, 150, 110);
     panel->setDefaultGeometry(QPoint(5, 5), QSize(300, 300));
     const QByteArray whole = panel->saveGeometry();
-    for (const QByteArray& geometry : {whole.left(4), whole.left(65), QByteArray("garbage geometry block")}) {
+    QByteArray farEdge = whole;
+    farEdge.replace(8, 4, QByteArray("\x80\x00\x00\x00", 4)); // the frame's left edge at INT_MIN
+    for (const QByteArray& geometry : {whole.left(4), whole.left(65), farEdge, QByteArray("garbage geometry block")}) {
         panel->restoreState('\1' + geometry);
         EXPECT_EQ(panel->geometry(), QRect(130, 140, 150, 110));
         EXPECT_FALSE(panel->hasSavedGeometry());
