@@ -72,3 +72,9 @@ void TwUiHooks::information(const QString& title, const QString& text)
 {
     QMessageBox::information(mainWindow_, title, text, QMessageBox::Ok);
 }
+
+void TwUiHooks::setMaskOpacity(qreal opacity, int position)
+{
+    maskOpacity_ = opacity;
+    emit maskOpacityChanged(position);
+}

@@ -28,8 +28,17 @@ public:
 
     void information(const QString& title, const QString& text) override;
 
+    // The view options live in a layer above this one; they report their state here.
+    // setMaskOpacity stores the opacity (0 to 1) and announces the control's new position.
+    void setMaskOpacity(qreal opacity, int position);
+    void setShowVectorEdgesChecked(bool checked) { showVectorEdges_ = checked; }
+    qreal maskOpacity() const override { return maskOpacity_; }
+    bool showVectorEdgesChecked() const override { return showVectorEdges_; }
+
 private:
     QPointer<QWidget> mainWindow_;
+    qreal maskOpacity_ = 0.5;
+    bool showVectorEdges_ = false;
 };
 
 #endif

@@ -235,6 +235,14 @@ int LorimatThread::progress(int percent, void* userData)
     return exiting_ || cancelling_ ? 2 : 0;
 }
 
+void submitToCommandThread(LorimatCommand* command, int mode)
+{
+    if (LorimatThread* thread = LorimatThread::instance())
+        thread->submitCommand(command, mode);
+    else
+        delete command;
+}
+
 int lorimatProgress(int percent, void* userData)
 {
     LorimatThread* const thread = LorimatThread::instance();

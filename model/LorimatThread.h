@@ -109,6 +109,10 @@ private:
     bool libraryDead_ = false;
 };
 
+// Submits to the command thread's instance; without one the command is deleted unrun (a run
+// without a command thread does no engine work).
+void submitToCommandThread(LorimatCommand* command, int mode = LorimatThread::Ordinary);
+
 // The engine progress callback every command passes with user data null: the instance's
 // `progress`, or 0 when there is no instance.
 int lorimatProgress(int percent, void* userData);

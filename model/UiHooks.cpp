@@ -2,6 +2,8 @@
 
 #include "io/SessionLog.h"
 
+#include <algorithm>
+
 namespace {
 
 UiHooks* installed = nullptr;
@@ -54,4 +56,58 @@ void UiHooks::setCustomColor(int, const QColor&) {}
 void UiHooks::information(const QString& title, const QString& text)
 {
     sessionLogLine(title + QStringLiteral(": ") + text);
+}
+
+qreal UiHooks::maskOpacity() const
+{
+    return 0.5;
+}
+
+bool UiHooks::showVectorEdgesChecked() const
+{
+    return false;
+}
+
+void UiHooks::setMainWindowEnabled(bool) {}
+
+bool UiHooks::question(const QString&, const QString&)
+{
+    return false;
+}
+
+int UiHooks::brushSize() const
+{
+    return 10;
+}
+
+void UiHooks::setBrushSize(int) {}
+
+int UiHooks::brushStrength() const
+{
+    return 0;
+}
+
+int UiHooks::cleanStrength() const
+{
+    return cleanStrength_;
+}
+
+void UiHooks::setCleanStrength(int strength)
+{
+    cleanStrength_ = std::clamp(strength, 1, 20);
+}
+
+int UiHooks::launchMode() const
+{
+    return 0;
+}
+
+void UiHooks::showTipHtml(const QString& html)
+{
+    sessionLogLine(QStringLiteral("Tip: ") + html);
+}
+
+void UiHooks::showTipPlainText(const QString& text)
+{
+    sessionLogLine(QStringLiteral("Tip: ") + text);
 }

@@ -58,6 +58,52 @@ public:
     // button; returns when the user has closed it. Headless: the title and text go to the
     // session log as one line and the call returns at once.
     virtual void information(const QString& title, const QString& text);
+
+    // --- View options ---
+    // The mask opacity of the view options, 0 (transparent) to 1 (opaque). Headless: 0.5.
+    virtual qreal maskOpacity() const;
+    // Whether the "Show Object Edges" view option is on. Headless: false.
+    virtual bool showVectorEdgesChecked() const;
+
+    // --- Main window ---
+    // Disables or enables the main window (while the document waits for the engine).
+    // Headless: nothing.
+    virtual void setMainWindowEnabled(bool enabled);
+    // A question box over the main window with the buttons Yes and No, No the default; true
+    // when the user chose Yes. Headless: false, the default answer.
+    virtual bool question(const QString& title, const QString& text);
+
+    // --- Brushing tools ---
+    // The shared brush Size. Headless: 10, as without the tool.
+    virtual int brushSize() const;
+    // Sets the shared brush Size (its control holds it to 1..400) and rebuilds the brush
+    // cursor. Headless: nothing.
+    virtual void setBrushSize(int size);
+    // The brush Strength, 0..7 (the label level Local and Global strokes follow). Headless: 0.
+    virtual int brushStrength() const;
+    // The clean tool's Strength, 1..20. Headless: 3, or the value last set.
+    virtual int cleanStrength() const;
+    // Headless: the value is kept, held to 1..20.
+    virtual void setCleanStrength(int strength);
+
+    // --- Tip window ---
+    // Shows a help text in the Tip window, as rich text or as plain text. Headless: the text
+    // goes to the session log.
+    virtual void showTipHtml(const QString& html);
+    virtual void showTipPlainText(const QString& text);
+
+    // --- Application ---
+    // How the program was started: 0 stand-alone, 2 and 3 the image-editor plug-in's modes
+    // (mapped files, control file). Headless: 0.
+    virtual int launchMode() const;
+
+signals:
+    // The mask opacity control moved (its new position; receivers read maskOpacity()).
+    // Headless: never emitted.
+    void maskOpacityChanged(int position);
+
+private:
+    int cleanStrength_ = 3;
 };
 
 #endif

@@ -1,0 +1,44 @@
+#include "model/EdgePolylines.h"
+
+#include "model/GmModel.h"
+
+#include <algorithm>
+
+namespace {
+
+bool hasArea(const QRectF& rect)
+{
+    return rect.width() > 0 && rect.height() > 0;
+}
+
+} // namespace
+
+void buildEdgePolylines(EdgePolylines& edges, const LmSession* session)
+{
+    edges.list.clear();
+    edges.bounds = QRectF(0, 0, -1, -1);
+    if (!session || !session->outlines)
+        return;
+    const float r = float(GmModel::instance()->resolution());
+    for (int32_t i = 0; i < session->outlineCount; ++i) {
+        const LmOutline& outline = session->outlines[i];
+        if (outline.count <= 0 || !outline.points)
+            continue; // the engine delivers none; nothing to draw or hit
+        EdgePolyline entry;
+        entry.points.reserve(outline.count);
+        float minX = outline.points[0] * r, maxX = minX;
+        float minY = outline.points[1] * r, maxY = minY;
+        for (int32_t p = 0; p < outline.count; ++p) {
+            const float x = outline.points[2 * p] * r;
+            const float y = outline.points[2 * p + 1] * r;
+            entry.points.append(QPointF(x, y));
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        entry.bounds = QRectF(minX, minY, double(maxX) - double(minX), double(maxY) - double(minY));
+        edges.bounds = hasArea(edges.bounds) ? edges.bounds.united(entry.bounds) : entry.bounds;
+        edges.list.append(entry);
+    }
+}
