@@ -1,5 +1,6 @@
 #include "ui/views/GmSubWindow.h"
 
+#include "model/GmModel.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/GmSubWindowLayout.h"
 #include "ui/views/SavedGeometry.h"
@@ -189,6 +190,10 @@ void GmSubWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Escape:
         emit escapeKeyPressed(event);
+        break;
+    case Qt::Key_Backspace:
+        // Deletes the active patch wherever the focus is, as in the image view.
+        GmModel::instance()->deleteActiveRegionSlot();
         break;
     default:
         // Up to the parent widgets: the main window, while the panel is docked.

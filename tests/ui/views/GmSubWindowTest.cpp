@@ -322,7 +322,7 @@ TEST_F(GmSubWindowTest, ContentGetsThePanelMarginsAndFontButSlidersKeepTheirs)
     EXPECT_EQ(panel->widget(), nullptr);
 }
 
-TEST_F(GmSubWindowTest, EscapeIsAnnouncedAndOtherKeysReachTheWindow)
+TEST_F(GmSubWindowTest, EscapeIsAnnouncedBackspaceDeletesThePatchAndOtherKeysReachTheWindow)
 {
     TestPanel* panel = host.docked("Keys");
     panel->setOpen(true);
@@ -330,6 +330,7 @@ TEST_F(GmSubWindowTest, EscapeIsAnnouncedAndOtherKeysReachTheWindow)
     QSignalSpy escapes(panel, &GmSubWindow::escapeKeyPressed);
 
     QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Backspace);
     QTest::keyClick(panel, Qt::Key_A);
     EXPECT_EQ(escapes.count(), 1);
     EXPECT_EQ(host.keysReceived, QList<int>{Qt::Key_A});
