@@ -35,7 +35,14 @@ struct ImageRectF : QRectF {
     }
 };
 
+// The image area a view displays, as the views report it to the navigator; (0, 0, 0, 0)
+// stands for the whole image.
+struct GRectF : ImageRectF {
+    using ImageRectF::ImageRectF;
+};
+
 Q_DECLARE_METATYPE(ImagePointF)
 Q_DECLARE_METATYPE(ImageRectF)
+Q_DECLARE_METATYPE(GRectF)
 
 #endif
