@@ -1,5 +1,5 @@
 // The engine's outlines as source-image polylines.
-#include "ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/EdgePolylines.h"
 

@@ -2,7 +2,7 @@
 // makes of a matting photograph.
 #include "AnalysedPhotograph.h"
 #include "BoxPatch.h"
-#include "ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "Strokes.h"
 
 #include "io/EngineImageDescriptor.h"

@@ -1,5 +1,5 @@
 // The document model's singleton, coordinates, descriptors, queries and repaint requests.
-#include "ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/BlendOpts.h"
 #include "model/GmStatusArray.h"

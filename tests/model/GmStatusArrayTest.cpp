@@ -1,6 +1,6 @@
 // The status array: colours, statuses present, the engine buffer's wrapping and the
 // colour-workspace highlight protocol.
-#include "ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/GmColor.h"
 #include "model/GmStatusArray.h"

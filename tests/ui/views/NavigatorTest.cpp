@@ -1,4 +1,4 @@
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "ui/views/Navigator.h"
 #include "ui/views/NavigatorWindow.h"
 #include "ui/views/Slider.h"
