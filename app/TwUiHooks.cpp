@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -71,4 +72,26 @@ void TwUiHooks::setCustomColor(int index, const QColor& color)
 void TwUiHooks::information(const QString& title, const QString& text)
 {
     QMessageBox::information(mainWindow_, title, text, QMessageBox::Ok);
+}
+
+bool TwUiHooks::informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                                      const QString& rejectText)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, mainWindow_);
+    const QAbstractButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void TwUiHooks::closeMainWindow()
+{
+    if (mainWindow_)
+        mainWindow_->close();
+}
+
+void TwUiHooks::showActionHelp(QAction* action)
+{
+    if (tipDisplay_)
+        tipDisplay_->showActionHelp(action);
 }

@@ -3,6 +3,8 @@
 
 #include "model/UiHooks.h"
 
+#include "app/TipDisplay.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -28,8 +30,18 @@ public:
 
     void information(const QString& title, const QString& text) override;
 
+    bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                               const QString& rejectText) override;
+    void closeMainWindow() override;
+
+    // The Tip window, while it lives (it registers itself, and null when it goes); help
+    // asked for without one is dropped.
+    void setTipDisplay(TipDisplay* display) { tipDisplay_ = display; }
+    void showActionHelp(QAction* action) override;
+
 private:
     QPointer<QWidget> mainWindow_;
+    TipDisplay* tipDisplay_ = nullptr;
 };
 
 #endif

@@ -55,3 +55,13 @@ void UiHooks::information(const QString& title, const QString& text)
 {
     sessionLogLine(title + QStringLiteral(": ") + text);
 }
+
+bool UiHooks::informationWithChoice(const QString& title, const QString& text, const QString&, const QString&)
+{
+    sessionLogLine(title + QStringLiteral(": ") + text);
+    return false;
+}
+
+void UiHooks::closeMainWindow() {}
+
+void UiHooks::showActionHelp(QAction*) {}

@@ -58,6 +58,23 @@ public:
     // button; returns when the user has closed it. Headless: the title and text go to the
     // session log as one line and the call returns at once.
     virtual void information(const QString& title, const QString& text);
+
+    // --- Update and news checks ---
+    // An information box over the main window with `title`, `text` and two buttons, added
+    // in this order: `acceptText` (the accept role) and `rejectText` (the reject role). True
+    // when the user clicked the first; closing the box counts as the second. Headless: the
+    // title and text go to the session log as one line and the answer is false.
+    virtual bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                                       const QString& rejectText);
+    // Closes the main window as the user would, so its own closing rules apply. Headless:
+    // nothing.
+    virtual void closeMainWindow();
+
+    // --- Tip window ---
+    // Shows the what's-this help of `action`, with its shortcut, in the Tip window, as when
+    // the pointer rests on it; an action without help leaves the window as it is. Headless:
+    // nothing.
+    virtual void showActionHelp(QAction* action);
 };
 
 #endif
