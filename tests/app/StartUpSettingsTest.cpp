@@ -61,8 +61,9 @@ TEST(InstallationCheck, ANewInstallationResetsTheUsersLayoutOnce)
         EXPECT_EQ(user.childGroups().contains("UI"), !c.reset);
         EXPECT_EQ(user.contains("PersistVersion"), !c.reset);
         EXPECT_TRUE(user.contains("Preferences/PersistOptions"));
-        if (c.reset)
+        if (c.reset) {
             EXPECT_EQ(user.value("ID").toString(), c.machineId);
+        }
         // Once is enough: the next start finds the IDs equal.
         EXPECT_FALSE(resetLayoutForNewInstallation(machine, user));
     }
