@@ -42,7 +42,7 @@ const TestIdentity& identity()
 
 HttpsTestServer::HttpsTestServer()
 {
-    ready_ = !identity().certificate.isNull() && !identity().key.isNull() && listen(QHostAddress::LocalHost);
+    ready_ = QSslSocket::supportsSsl() && !identity().certificate.isNull() && !identity().key.isNull() && listen(QHostAddress::LocalHost);
 }
 
 QString HttpsTestServer::baseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }

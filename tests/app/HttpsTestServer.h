@@ -27,7 +27,7 @@ public:
 
     HttpsTestServer();
 
-    // False when no certificate could be made or no port opened.
+    // False without TLS support, when no certificate could be made or no port opened.
     bool isReady() const { return ready_; }
     // "https://127.0.0.1:<port>"
     QString baseUrl() const;

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         clearUserSettings();
-        ASSERT_TRUE(server.isReady()) << "no test certificate: is openssl installed?";
+        ASSERT_TRUE(server.isReady()) << "no TLS test server: are openssl and libssl3 installed?";
         company.homeUrl = server.baseUrl();
         checks = std::make_unique<UpdateNewsChecks>(company, ProductInfo::instance());
         checks->connection().setSslConfiguration(HttpsTestServer::trustingConfiguration());
