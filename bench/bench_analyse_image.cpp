@@ -7,12 +7,13 @@
 
 #include "engine/analysis/classification/AnalyseImage.h"
 #include "engine/analysis/classification/ChannelFilterStage.h"
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"
-#include "engine/api/ImageSession.h"
 #include "engine/api/LmEngine.h"
 #include "engine/base/ProcessorCount.h"
+#include "engine/session/ImageSession.h"
 
 #include <chrono>
 #include <cstdio>
@@ -59,7 +60,7 @@ void timeStages(LmEngine* engine, QImage& photo, const char* threads)
     LmSession* session = beginSession(engine, photo);
     ClassificationState& state = imageSessionOf(sessionOf(session)).state;
     const double filtering = secondsOf([&] { classification::runRancour(state); });
-    const double levels = secondsOf([&] { state.globalClassification.run(ProgressSpan()); });
+    const double levels = secondsOf([&] { classification::colourLevelsOf(state).run(ProgressSpan()); });
     // The histogram pass alone, then the whole segmentation, which builds them again because
     // the snapshots are only taken once every pass has run.
     const double histograms = secondsOf([&] { classification::updateHistograms(state, ProgressSpan()); });

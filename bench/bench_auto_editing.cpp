@@ -51,9 +51,9 @@ int main()
         [&] {
             for (int r = 0; r < kSize; ++r)
                 for (int c = 0; c < kSize; ++c)
-                    status(r, c) = inDisc(r, c, 600.0) ? LmKeep : LmUnassigned;
+                    status(r, c) = inDisc(r, c, 600.0) ? LmStatusKeep : LmStatusUnassigned;
         },
-        [&] { state.autoFill(status, std::nullopt, LmKeep, 1.5f, state.history, ProgressSpan()); });
+        [&] { state.autoFill(status, std::nullopt, LmStatusKeep, 1.5f, state.history, ProgressSpan()); });
     std::printf("Auto fill, %d x %d, Keep disc, blend width 1.5:        %8.1f ms\n", kSize, kSize, fill);
 
     const double despeckle = bestOf(
@@ -61,14 +61,14 @@ int main()
         [&] {
             for (int r = 0; r < kSize; ++r)
                 for (int c = 0; c < kSize; ++c)
-                    status(r, c) = (r * 7 + c * 13) % 29 == 0 ? LmUnassigned : LmKeep;
-            state.pending.newStatus = LmKeep;
+                    status(r, c) = (r * 7 + c * 13) % 29 == 0 ? LmStatusUnassigned : LmStatusKeep;
+            state.pending.newStatus = LmStatusKeep;
             state.pending.writeMask = kClassBits;
             state.pending.testMask = kClassBits | kFlagBits;
             state.pending.changedRect = domainOf(status);
-            state.pendingArray = blitz::where(status == LmKeep, StatusByte(LmKeep), StatusByte(0));
+            state.pendingArray = blitz::where(status == LmStatusKeep, StatusByte(LmStatusKeep), StatusByte(0));
         },
-        [&] { state.despeckleSelection(status, LmUnassigned, 20, ProgressSpan()); });
+        [&] { state.despeckleSelection(status, LmStatusUnassigned, 20, ProgressSpan()); });
     std::printf("Despeckle, %d x %d speckled selection, strength 20:   %8.1f ms\n", kSize, kSize, despeckle);
 
     const IndexRect stroke(900, 700, 1100, 760);
@@ -77,14 +77,14 @@ int main()
         [&] {
             for (int r = 0; r < kSize; ++r)
                 for (int c = 0; c < kSize; ++c)
-                    status(r, c) = c >= 780 ? LmDelete : stroke.contains(r, c) ? LmKeep : LmUnassigned;
-            state.pending.newStatus = LmKeep;
+                    status(r, c) = c >= 780 ? LmStatusDelete : stroke.contains(r, c) ? LmStatusKeep : LmStatusUnassigned;
+            state.pending.newStatus = LmStatusKeep;
             state.pending.writeMask = kClassBits;
             state.pending.allowedSet = 0x0f;
             state.pending.testMask = kClassBits | kFlagBits;
             state.pending.changeType = 0;
             state.pending.changedRect = stroke;
-            viewOf(state.pendingArray, stroke) = LmKeep;
+            viewOf(state.pendingArray, stroke) = LmStatusKeep;
         },
         [&] { state.autoComplex(status, 1.0f, ProgressSpan()); });
     std::printf("Auto complex, 201 x 61 stroke beside Delete:          %8.1f ms\n", complex);

@@ -184,7 +184,7 @@ void measure(const Input& input, int processors)
     blitz::Array<ImagePixel8, 2> image(blitz::Range(area.lboundRow, area.uboundRow),
                                        blitz::Range(area.lboundColumn, area.uboundColumn));
     ClassificationState state(image, nullptr, true);
-    classification::GlobalClassification& gc = state.globalClassification;
+    classification::GlobalClassification& gc = classification::colourLevelsOf(state);
 
     const Timing levels = timeStage([&] {
         gc.resetLevels(input.features);

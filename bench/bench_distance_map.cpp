@@ -16,7 +16,7 @@ int main()
             const double dr = r - kSize / 2.0;
             const double dc = c - kSize / 2.0;
             const double radius = dr * dr + dc * dc;
-            status(r, c) = radius < 600.0 * 600.0 ? LmKeep : radius < 660.0 * 660.0 ? LmUnassigned : LmDelete;
+            status(r, c) = radius < 600.0 * 600.0 ? LmStatusKeep : radius < 660.0 * 660.0 ? LmStatusUnassigned : LmStatusDelete;
         }
 
     double best = 1e30;

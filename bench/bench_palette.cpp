@@ -69,8 +69,8 @@ StatusArray hairStatus(int rows, int columns)
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const double f = c - columns / 2.0 + 120.0 * std::sin(r / 97.0) + 25.0 * std::sin(r / 7.0 + c / 11.0);
-            const int cls = f < -20.0 ? LmKeep : f > 20.0 ? LmDelete : LmBlend;
-            status(r, c) = std::uint8_t(LmWorkMarkB | cls);
+            const int cls = f < -20.0 ? LmStatusKeep : f > 20.0 ? LmStatusDelete : LmStatusBlend;
+            status(r, c) = std::uint8_t(LmStatusWorkMarkB | cls);
         }
     return status;
 }

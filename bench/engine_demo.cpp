@@ -3,8 +3,8 @@
 // truth, the alpha error over the trimap's unknown pixels. The last line sums it up as
 //   sad=... mse=... analyse_s=... generate_s=... peak_mb=...
 // with "-" for a figure that does not exist.
-#include "tests/engine/endtoend/CutOutRoad.h"
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/CutOutRoad.h"
+#include "bench/matting/MattingData.h"
 
 #include <QImage>
 #include <QString>

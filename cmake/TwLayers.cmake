@@ -10,6 +10,9 @@
 #   tw_publish_headers(tw_ui PUBLIC ui/views ui/tools)         # several folders
 function(tw_publish_headers target visibility)
   set(root ${CMAKE_BINARY_DIR}/published/${target}_${visibility})
+  if(NOT visibility STREQUAL "PRIVATE")
+    set_property(TARGET ${target} APPEND PROPERTY TW_PUBLISHED_PATHS ${ARGN})
+  endif()
   foreach(path ${ARGN})
     get_filename_component(parent ${root}/${path} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
@@ -18,6 +21,14 @@ function(tw_publish_headers target visibility)
     endif()
   endforeach()
   target_include_directories(${target} ${visibility} ${root})
+endfunction()
+
+# Declares `target` a layer built from the given folders, so that the layering checks
+# (cmake/TwLayerChecks.cmake) cover it.
+#   tw_declare_layer(tw_engine engine)
+function(tw_declare_layer target)
+  set_property(GLOBAL APPEND PROPERTY TW_LAYERS ${target})
+  set_property(TARGET ${target} PROPERTY TW_LAYER_FOLDERS ${ARGN})
 endfunction()
 
 # One library per layer from every source under its folders, publishing those folders.
@@ -34,4 +45,7 @@ function(tw_add_layer target)
   add_library(${target} STATIC ${sources})
   tw_publish_headers(${target} PUBLIC ${LAYER_FOLDERS})
   target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
+  tw_declare_layer(${target} ${LAYER_FOLDERS})
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/TwLayerChecks.cmake)

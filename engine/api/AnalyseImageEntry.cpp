@@ -1,8 +1,8 @@
 // Analyse Image through the engine interface.
 #include "engine/analysis/classification/AnalyseImage.h"
 #include "engine/api/EntryFrame.h"
-#include "engine/api/ImageSession.h"
-#include "engine/api/SessionVariables.h"
+#include "engine/session/ImageSession.h"
+#include "engine/variables/SessionVariables.h"
 
 #include <new>
 

@@ -3,6 +3,7 @@
 
 #include "engine/api/AutoEditingOperations.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/session/MaskDomain.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ StatusByte firstReferenceClass(const StatusArray& view)
 {
     for (int row = view.lbound(0); row <= view.ubound(0); ++row)
         for (int column = view.lbound(1); column <= view.ubound(1); ++column)
-            if (const StatusByte s = view(row, column) & (LmKeep | LmDelete); s != 0)
+            if (const StatusByte s = view(row, column) & (LmStatusKeep | LmStatusDelete); s != 0)
                 return s;
     return 0;
 }
@@ -23,7 +24,7 @@ int LmAutoFillImpl(ImageSession& session, const LmImage& status, const LmPlacedI
 {
     if (!session.hasAnalysis())
         blendWidth = 0.0f;
-    if (reference != 0 && reference != LmKeep && reference != LmDelete)
+    if (reference != 0 && reference != LmStatusKeep && reference != LmStatusDelete)
         return LmNothingDone;
     return runEditingOperation(session, PublishAfterRollback::Yes, [&] {
         LmInProgress progress(callback, userData, "Auto fill", true);
@@ -36,7 +37,7 @@ int LmAutoFillImpl(ImageSession& session, const LmImage& status, const LmPlacedI
                 return int(LmNothingDone);
             // Clipped before the view is taken, so that an area reaching past the session
             // never addresses pixels outside it.
-            rect = intersectRect(placedRect(*area), domainOf(statusArray));
+            rect = intersectRect(*placedRect(*area), domainOf(statusArray));
             if (!rect->empty())
                 view.reference(viewOf(statusArray, *rect));
         }
@@ -97,6 +98,8 @@ int LmAutoFill(LmSession* session, LmImage* image, const LmPlacedImage* area, ui
                LmProgressCallback callback, void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
+        if (area != nullptr && !placedRect(*area))
+            return int(LmNothingDone);
         return LmAutoFillImpl(s, status, area, reference, blendWidth, callback, userData);
     });
 }
@@ -113,6 +116,6 @@ int LmDespeckleSelection(LmSession* session, LmImage* image, uint8_t strength, L
                          void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        return LmDespeckleSelectionImpl(s, status, LmUnassigned, std::int32_t(strength), callback, userData);
+        return LmDespeckleSelectionImpl(s, status, LmStatusUnassigned, std::int32_t(strength), callback, userData);
     });
 }

@@ -2,7 +2,7 @@
 // frame once the handles have passed their checks.
 #pragma once
 
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 
 // Fills the session (or `area`, clipped to it; none on a sub-session) from the reference
 // class, finding it first when `reference` is 0. The band is laid only when the session's

@@ -1,17 +1,18 @@
 // Select and Set status through the engine interface.
 #include "engine/api/EditingOperations.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/session/MaskDomain.h"
 
 SelectionRule selectionRuleFor(StatusByte newStatus, StatusByte allowedSet, int mode)
 {
     const auto flag = [&](StatusByte f) { return newStatus == f || allowedSet == f; };
-    if (newStatus == LmUnassigned && allowedSet != LmForcedEdge && allowedSet != LmProtected)
+    if (newStatus == LmStatusUnassigned && allowedSet != LmStatusForcedEdge && allowedSet != LmStatusProtected)
         return {newStatus, kClassBits, allowedSet, StatusByte(mode == SelectExact ? 0x2f : 0x3f)};
-    if (flag(LmForcedEdge))
-        return {newStatus, LmForcedEdge, allowedSet, LmForcedEdge};
-    if (flag(LmProtected))
-        return {newStatus, LmProtected, allowedSet, LmProtected};
-    if (newStatus == LmKeep || newStatus == LmDelete || newStatus == LmBlend)
+    if (flag(LmStatusForcedEdge))
+        return {newStatus, LmStatusForcedEdge, allowedSet, LmStatusForcedEdge};
+    if (flag(LmStatusProtected))
+        return {newStatus, LmStatusProtected, allowedSet, LmStatusProtected};
+    if (newStatus == LmStatusKeep || newStatus == LmStatusDelete || newStatus == LmStatusBlend)
         return {newStatus, kClassBits, allowedSet, 0x3f};
     return {newStatus, 0, allowedSet, 0};
 }
@@ -36,7 +37,7 @@ int LmSelectImpl(ImageSession& session, const LmImage& status, const LmPlacedIma
         ProgressSpan operation(&progress, 0.0f); // reports the start
         const LmMaskDomain stroke = makeMaskArrays(selection);
         session.state.select(stroke.rect, stroke.hasMask ? &stroke.mask : nullptr, statusArray, mode, rule,
-                             selectLevel(strength), operation.sub(0.95f));
+                             selectLevel(strength), session.partition, operation.sub(0.95f));
         session.publishChangedRect();
         return int(LmOk);
     });
@@ -63,7 +64,7 @@ int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection,
 {
     const SelectionRule rule = selectionRuleFor(newStatus, allowedSet, mode);
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        if (selection == nullptr)
+        if (selection == nullptr || !placedImageReadable(*selection))
             return int(LmNothingDone);
         return LmSelectImpl(s, status, *selection, rule, mode, strength, callback, userData);
     });
@@ -73,7 +74,7 @@ int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source,
                 void* userData)
 {
     return runOnSessionAndStatus(session, image, [&](ImageSession& s, LmInImage& status) {
-        if (source == nullptr || source->data == nullptr)
+        if (source == nullptr || source->data == nullptr || !placedImageReadable(*source))
             return int(LmNothingDone);
         return LmSetStatusImpl(s, status, *source, callback, userData);
     });

@@ -2,7 +2,7 @@
 // handles have passed their checks.
 #pragma once
 
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 #include "engine/state/SelectionRule.h"
 
 // What a Select may change, from the caller's new status, allowed set and mode: a class

@@ -1,5 +1,10 @@
 // The entry points of the engine context itself.
 #include "engine/api/EntryFrame.h"
+#include "engine/base/Diagnostics.h"
+
+#include <type_traits>
+
+static_assert(std::is_same_v<LmDiagnosticSink, DiagnosticSink>);
 
 LmEngine* LmInit(void)
 {
@@ -13,6 +18,11 @@ int LmFinish(LmEngine* engine)
         destroyEngine(&e);
         return int(LmOk);
     });
+}
+
+void LmSetDiagnosticSink(LmDiagnosticSink sink, void* userData)
+{
+    setDiagnosticSink(sink, userData);
 }
 
 // Status images stay with their engine until it finishes; this only confirms the handle.

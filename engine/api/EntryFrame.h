@@ -31,9 +31,9 @@
 #pragma once
 
 #include "engine/api/LmEngine.h"
-#include "engine/api/LmInEngine.h"
-#include "engine/api/LmInImage.h"
-#include "engine/api/LmInSession.h"
+#include "engine/session/LmInEngine.h"
+#include "engine/session/LmInImage.h"
+#include "engine/session/LmInSession.h"
 
 #include <new>
 #include <type_traits>

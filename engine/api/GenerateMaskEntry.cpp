@@ -4,9 +4,11 @@
 #include <new>
 
 #include "engine/api/GenerateMaskRecords.h"
-#include "engine/api/MaskDomain.h"
 #include "engine/api/OperationFrame.h"
 #include "engine/blending/GenerateMask.h"
+#include "engine/session/MaskDomain.h"
+
+static_assert(kMaskGenerated == LmOk && kNothingToGenerate == LmNothingDone && kBlendMethodFailed == LmUnexpected);
 
 namespace {
 
@@ -37,7 +39,7 @@ IndexRect outputRectOf(const IndexRect& statusRect, int s, const LmImage& output
 }
 
 struct EntryRecords {
-    const struct LmForcedEdge* edges;
+    const LmForcedEdge* edges;
     std::int32_t edgeCount;
     const LmRegionOptions* regions;
     std::int32_t regionCount;
@@ -76,9 +78,6 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
     int result;
     try {
         StatusArray status = session.statusArray(statusImage);
-        state.bSmooth = session.variableTable.bSmooth.get();
-        state.bCareful = session.variableTable.bCareful.get();
-        state.bGreedy = session.variableTable.bGreedy.get();
         result = generateMask<Format>(state, working, pixelsOf<Format>(sourceImage), status, request, strokes,
                                       regions, operation.sub(0.75f), realBlendPasses<Format>());
     } catch (...) {
@@ -96,14 +95,15 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
 int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t outputWidth, int32_t outputHeight,
                    int32_t outputStride, int32_t outputFormat, void* outputData, int32_t sourceWidth,
                    int32_t sourceHeight, int32_t sourceStride, int32_t sourceFormat, const void* sourceData,
-                   LmImage* statusImage, const struct LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
+                   LmImage* statusImage, const LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
                    float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
                    LmProgressCallback callback, void* userData)
 {
     return runOnSessionAndStatus(session, statusImage, [&](ImageSession& s, LmInImage& status) -> int {
         const LmImage output{outputWidth, outputHeight, outputStride, outputFormat, outputData};
         const LmImage source{sourceWidth, sourceHeight, sourceStride, sourceFormat, const_cast<void*>(sourceData)};
-        if (!imagesFitTogether(output, source) || !recordsReadable(edges, edgeCount, regions, regionCount))
+        if (!imagesFitTogether(output, source) || !recordsReadable(edges, edgeCount, regions, regionCount) ||
+            (area != nullptr && !placedRect(*area)))
             return int(LmNothingDone);
         const std::optional<int> scale = outputScale(output.width, output.height, status.width, status.height);
         if (!scale)
@@ -115,7 +115,7 @@ int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t output
         request.blendRatio = clampedBlendRatio(blendRatio);
         IndexRect outputRect(0, 0, output.height - 1, output.width - 1);
         if (area) {
-            request.rect = intersectRect(placedRect(*area), IndexRect(0, 0, status.height - 1, status.width - 1));
+            request.rect = intersectRect(*placedRect(*area), IndexRect(0, 0, status.height - 1, status.width - 1));
             outputRect = outputRectOf(*request.rect, *scale, output);
         }
         const EntryRecords records{edges, edgeCount, regions, regionCount};

@@ -1,8 +1,8 @@
 #include "engine/api/GenerateMaskRecords.h"
 
-#include "engine/api/LmInImage.h"
-#include "engine/api/MaskDomain.h"
 #include "engine/blending/GenerateMask.h"
+#include "engine/session/LmInImage.h"
+#include "engine/session/MaskDomain.h"
 
 namespace {
 
@@ -10,11 +10,6 @@ constexpr int kMembraneMethod = 3;
 constexpr int kPaletteMethod = 1;
 
 std::int64_t reducedSide(std::int32_t side, int factor) { return (std::int64_t(side) + factor - 1) / factor; }
-
-bool maskReadable(const LmPlacedImage& area)
-{
-    return area.data == nullptr || area.width <= 0 || area.height <= 0 || area.stride >= area.width;
-}
 
 } // namespace
 
@@ -34,7 +29,7 @@ bool imagesFitTogether(const LmImage& output, const LmImage& source)
            output.height == source.height && describesReadablePixels(output) && describesReadablePixels(source);
 }
 
-bool recordsReadable(const struct LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
+bool recordsReadable(const LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
                      std::int32_t regionCount)
 {
     if (edgeCount < 0 || regionCount < 0 || (edgeCount > 0 && !edges) || (regionCount > 0 && !regions))
@@ -43,7 +38,7 @@ bool recordsReadable(const struct LmForcedEdge* edges, std::int32_t edgeCount, c
         if (edges[k].count < 0 || (edges[k].count > 0 && !edges[k].points))
             return false;
     for (std::int32_t k = 0; k < regionCount; ++k)
-        if (!maskReadable(regions[k].area))
+        if (!placedImageReadable(regions[k].area))
             return false;
     return true;
 }
@@ -65,7 +60,7 @@ BlendRegion blendRegionOf(const LmRegionOptions& options)
     return region;
 }
 
-std::vector<ForcedEdgeStroke> strokesOf(const struct LmForcedEdge* edges, std::int32_t count)
+std::vector<ForcedEdgeStroke> strokesOf(const LmForcedEdge* edges, std::int32_t count)
 {
     std::vector<ForcedEdgeStroke> strokes;
     strokes.reserve(std::size_t(count > 0 ? count : 0));

@@ -21,7 +21,7 @@ bool imagesFitTogether(const LmImage& output, const LmImage& source);
 
 // The arrays hold what their counts say: no negative count, no missing array, points for
 // every edge's vertices, and mask rows at least as long as their patch is wide.
-bool recordsReadable(const struct LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
+bool recordsReadable(const LmForcedEdge* edges, std::int32_t edgeCount, const LmRegionOptions* regions,
                      std::int32_t regionCount);
 
 // The engine's record of a patch; its mask shares the caller's bytes.
@@ -29,4 +29,4 @@ BlendRegion blendRegionOf(const LmRegionOptions& options);
 
 // One stroke per edge with at least two distinct consecutive vertices, as (row, column)
 // points with consecutive repeats removed, in the edges' order.
-std::vector<ForcedEdgeStroke> strokesOf(const struct LmForcedEdge* edges, std::int32_t count);
+std::vector<ForcedEdgeStroke> strokesOf(const LmForcedEdge* edges, std::int32_t count);

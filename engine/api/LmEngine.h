@@ -11,6 +11,9 @@
 
 #include <stdint.h>
 
+/* One status byte per pixel: enum LmPixelStatus, LmStatusUnassigned .. LmStatusWorkMarkB. */
+#include "engine/base/LmStatusBits.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -30,18 +33,6 @@ enum LmResult {
     LmNeedsAnalysis = 10    /* the operation needs an analysis the session does not have */
 };
 
-/* One status byte per pixel. A valid status holds exactly one class bit (low nibble). */
-enum LmPixelStatus {
-    LmUnassigned = 0x01,
-    LmKeep = 0x02,
-    LmDelete = 0x04,
-    LmBlend = 0x08,
-    LmForcedEdge = 0x10,
-    LmProtected = 0x20,
-    LmWorkMarkA = 0x40,
-    LmWorkMarkB = 0x80
-};
-
 /* Pixel format codes of engine images. */
 enum LmPixelFormat {
     LmFormatStatus = 0,   /* one status or mask byte */
@@ -58,7 +49,10 @@ typedef struct LmImage {
     void* data;
 } LmImage;
 
-/* An image placed at an origin in image coordinates (masks, status blocks). */
+/* An image placed at an origin in image coordinates (masks, status blocks). Every entry point
+ * that takes one refuses it (LmNothingDone; a sub-session constructor answers null) when
+ * x + width - 1 or y + height - 1 lies beyond the 32-bit range, or when it has bytes over a
+ * non-empty rectangle and its row step `stride` is shorter than its width. */
 typedef struct LmPlacedImage {
     int32_t x;
     int32_t y;
@@ -117,6 +111,15 @@ typedef int (*LmProgressCallback)(int percent, void* userData);
 LmEngine* LmInit(void);
 int LmFinish(LmEngine* engine);
 
+/* The engine's diagnostic lines: the bounds of a sub-session's status array at each of its
+ * editing calls, the blending methods Generate mask runs, and the undo groups a Generate mask
+ * over part of a session takes back. Without a sink they go to the standard error stream (the
+ * undo count to the standard output). A sink receives each line instead, without its line
+ * end, on the thread of the entry point that wrote it. Set it once, before the first engine
+ * call; a null sink restores the standard streams. Not tied to an engine. */
+typedef void (*LmDiagnosticSink)(const char* line, void* userData);
+void LmSetDiagnosticSink(LmDiagnosticSink sink, void* userData);
+
 /* Makes a status image from the alpha of the caller's pixels: Unassigned where the alpha
  * is full, 0x00 elsewhere, Unassigned everywhere for formats other than 1 to 3. The
  * engine owns it until LmFinish. */
@@ -143,8 +146,8 @@ int LmSetAnalysisParams(LmSession* session, LmAnalysisParams params);
  * their labels, 3 their connected same-label areas; modes other than 0 need an analysis
  * (LmNeedsAnalysis). The strength 0 .. 7 chooses the label level. A selection's bytes
  * (one per pixel, null for the whole rectangle) mark the stroke; a Set status source's
- * bytes are the statuses to write, 0 for none. A null selection or source, or a source
- * without bytes, gives LmNothingDone. A cancelled or failed call undoes only what it
+ * bytes are the statuses to write, 0 for none. A null selection or source, a source without
+ * bytes, or a placed image refused as above gives LmNothingDone. A cancelled or failed call undoes only what it
  * recorded itself and leaves nothing to redo. */
 int LmSelect(LmSession* session, LmImage* image, const LmPlacedImage* selection, uint8_t newStatus,
              uint8_t allowedSet, int32_t mode, float strength, LmProgressCallback callback, void* userData);
@@ -157,7 +160,7 @@ int LmSetStatus(LmSession* session, LmImage* image, const LmPlacedImage* source,
  * 0 for the class of the first Keep or Delete pixel in reading order), after a band of
  * Blend discs `blendWidth` times the local edge width along the reference border when the
  * session has an analysis. LmNothingDone for another reference, for an area on a
- * sub-session, and when no reference is found.
+ * sub-session or one refused as a placed image, and when no reference is found.
  * LmAutoComplex and LmDespeckleSelection continue the Select just before them: the first
  * lays the Blend band where its selection meets the opposite class (discs `widthFactor`
  * times the local edge width), the second closes the gaps the selection encloses that fit a
@@ -205,13 +208,12 @@ typedef struct LmRegionOptions {
 } LmRegionOptions;
 
 /* One forced edge: `count` vertices as x (column), y (row) pairs in status-image
- * coordinates, and the feather width in status-image pixels. The plain name LmForcedEdge is
- * the status bit, so the record is always named with its tag: struct LmForcedEdge. */
-struct LmForcedEdge {
+ * coordinates, and the feather width in status-image pixels. */
+typedef struct LmForcedEdge {
     const float* points;
     int32_t count;
     float width;
-};
+} LmForcedEdge;
 
 /* Generate mask: the cut-out of the session's statuses, written into the output image over
  * the area (status-image coordinates; null for the whole image) scaled to output
@@ -220,8 +222,8 @@ struct LmForcedEdge {
  * status image must be the output reduced by 1, 2, 4 or 8 (ceil in both directions).
  * The blend ratio is held to 0..1. Answers:
  *   0 the output is written;
- *   1 nothing done: the area misses the session, or the images, strides or records do not
- *     fit together (nothing is read, reported or written then);
+ *   1 nothing done: the area misses the session, or the images, strides, placed images or
+ *     records do not fit together (nothing is read, reported or written then);
  *   2, 3 cancelled or out of memory: statuses and output are as they were;
  *   4 a blending method gave up (a colour palette came out empty): the statuses are as they
  *     were, the output is not written, and the engine is NOT marked broken; 4 also answers
@@ -233,7 +235,7 @@ struct LmForcedEdge {
 int LmGenerateMask(LmSession* session, const LmPlacedImage* area, int32_t outputWidth, int32_t outputHeight,
                    int32_t outputStride, int32_t outputFormat, void* outputData, int32_t sourceWidth,
                    int32_t sourceHeight, int32_t sourceStride, int32_t sourceFormat, const void* sourceData,
-                   LmImage* statusImage, const struct LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
+                   LmImage* statusImage, const LmForcedEdge* edges, int32_t edgeCount, float blendWidth,
                    float blendRatio, const LmRegionOptions* regions, int32_t regionCount,
                    LmProgressCallback callback, void* userData);
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/api/EntryFrame.h"
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 
 #include <cstdint>
 #include <new>

@@ -1,7 +1,8 @@
 // Beginning and ending sessions and sub-sessions, and their analysis parameters.
 #include "engine/api/EntryFrame.h"
-#include "engine/api/ImageSession.h"
-#include "engine/api/SessionVariables.h"
+#include "engine/session/ImageSession.h"
+#include "engine/session/MaskDomain.h"
+#include "engine/variables/SessionVariables.h"
 
 #include <cstdint>
 
@@ -55,7 +56,7 @@ LmSession* LmBeginSubSession(LmSession* parent, const LmPlacedImage* region, int
 {
     return runOnSession(parent, [&](LmInSession& p) -> LmSession* {
         ImageSession& parentSession = imageSessionOf(p);
-        if (region == nullptr || !liesInside(*region, parentSession.area()))
+        if (region == nullptr || !placedImageReadable(*region) || !liesInside(*region, parentSession.area()))
             return nullptr;
         return constructSession([&] {
             return new ImageSession(parentSession, *region, ownAnalysis != 0, params, callback, userData);

@@ -22,7 +22,7 @@ void statusFromAlpha(const LmImage& source, Channel full, LmImage& status)
         for (std::int32_t column = 0; column < status.width; ++column) {
             Channel alpha;
             std::memcpy(&alpha, sourceRow + column * pixelBytes, sizeof alpha); // caller rows may be unaligned
-            statusRow[column] = alpha == full ? LmUnassigned : 0x00;
+            statusRow[column] = alpha == full ? LmStatusUnassigned : 0x00;
         }
     }
 }
@@ -41,7 +41,7 @@ void fillStatusFromAlpha(const LmImage& source, LmImage& status)
         break;
     default:
         // No alpha to read: everything starts unassigned.
-        std::memset(status.data, LmUnassigned, std::size_t(status.stride) * std::size_t(status.height));
+        std::memset(status.data, LmStatusUnassigned, std::size_t(status.stride) * std::size_t(status.height));
     }
 }
 

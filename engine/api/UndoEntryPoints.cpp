@@ -1,6 +1,6 @@
 // The undo history through the engine interface.
 #include "engine/api/EntryFrame.h"
-#include "engine/api/ImageSession.h"
+#include "engine/session/ImageSession.h"
 
 namespace {
 

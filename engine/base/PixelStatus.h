@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
-#include "engine/api/LmEngine.h"
+#include "engine/base/LmStatusBits.h"
 
 using StatusByte = std::uint8_t;
 
 inline constexpr StatusByte kClassBits = 0x0f;
-inline constexpr StatusByte kFlagBits = LmForcedEdge | LmProtected;
-inline constexpr StatusByte kWorkMarks = LmWorkMarkA | LmWorkMarkB;
+inline constexpr StatusByte kFlagBits = LmStatusForcedEdge | LmStatusProtected;
+inline constexpr StatusByte kWorkMarks = LmStatusWorkMarkA | LmStatusWorkMarkB;
 
 // True when a pixel of status `status` may change under the allowed set `allowed`, looking
 // only at the bits of `test`. The working marks never take part.
@@ -18,9 +18,9 @@ constexpr bool statusAllows(StatusByte status, StatusByte allowed, StatusByte te
 {
     if ((test & kClassBits) != 0 && (status & allowed & test & kClassBits) == 0)
         return false;
-    if ((status & test & LmForcedEdge) != 0 && (allowed & test & LmForcedEdge) == 0)
+    if ((status & test & LmStatusForcedEdge) != 0 && (allowed & test & LmStatusForcedEdge) == 0)
         return false;
-    if ((status & test & LmProtected) != 0 && (allowed & test & LmProtected) == 0)
+    if ((status & test & LmStatusProtected) != 0 && (allowed & test & LmStatusProtected) == 0)
         return false;
     return true;
 }

@@ -11,16 +11,16 @@ namespace {
 // when only Delete is there; none when both or neither are, or nothing is Unassigned.
 std::optional<StatusByte> oneSidedReference(const StatusArray& area)
 {
-    const bool keep = anyStatusInRect(area, LmKeep);
-    const bool remove = anyStatusInRect(area, LmDelete);
-    if (keep == remove || !anyStatusInRect(area, LmUnassigned))
+    const bool keep = anyStatusInRect(area, LmStatusKeep);
+    const bool remove = anyStatusInRect(area, LmStatusDelete);
+    if (keep == remove || !anyStatusInRect(area, LmStatusUnassigned))
         return std::nullopt;
-    return keep ? LmKeep : LmDelete;
+    return keep ? LmStatusKeep : LmStatusDelete;
 }
 
 bool holdsBothClasses(const StatusArray& area)
 {
-    return anyStatusInRect(area, LmKeep) && anyStatusInRect(area, LmDelete);
+    return anyStatusInRect(area, LmStatusKeep) && anyStatusInRect(area, LmStatusDelete);
 }
 
 } // namespace
@@ -50,7 +50,7 @@ AutoFillResult autoFillRegions(ClassificationState& state, const IndexRect& roi,
         if (holdsBothClasses(region))
             result.rect = band;
     }
-    result.hasKeep = anyStatusInRect(status, LmKeep);
-    result.hasDelete = anyStatusInRect(status, LmDelete);
+    result.hasKeep = anyStatusInRect(status, LmStatusKeep);
+    result.hasDelete = anyStatusInRect(status, LmStatusDelete);
     return result;
 }

@@ -5,7 +5,7 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/Progress.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 class ClassificationState;
 class UndoHistory;

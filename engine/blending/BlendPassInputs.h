@@ -19,8 +19,8 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendElements.h"
-#include "engine/state/StatusArrays.h"
 
 // The blending methods, in the order the driver runs them.
 enum class BlendMethod : std::int32_t { Choices = 0, Membrane = 1, Octaves = 2 };

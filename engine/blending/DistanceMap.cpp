@@ -4,8 +4,8 @@
 #include <queue>
 #include <vector>
 
+#include "engine/base/NeighbourCollector.h"
 #include "engine/base/PixelStatus.h"
-#include "engine/blending/NeighbourCollector.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {
@@ -142,7 +142,7 @@ blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status)
     if (distances.numElements() == 0)
         return distances;
     seedDistancePairs(distances, status);
-    DistancePass(status, distances, 0, LmKeep).run();
-    DistancePass(status, distances, 1, LmDelete).run();
+    DistancePass(status, distances, 0, LmStatusKeep).run();
+    DistancePass(status, distances, 1, LmStatusDelete).run();
     return distances;
 }

@@ -4,8 +4,8 @@
 
 #include <blitz/array.h>
 
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendElements.h"
-#include "engine/state/StatusArrays.h"
 
 // Step lengths of the 3 x 3 chamfer metric: to an edge neighbour and to a corner neighbour.
 inline constexpr float kAxialStep = 0.9619349f;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/blending/SafeConversion.h"
+#include "engine/base/SafeConversion.h"
 
 namespace {
 

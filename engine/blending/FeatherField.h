@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/NeighbourCollector.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/NeighbourCollector.h"
 
 class FeatherField {
 public:

@@ -9,11 +9,11 @@
 
 #include <vector>
 
+#include "engine/base/OutputFormat.h"
 #include "engine/base/PixelTypes.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/OutputFormat.h"
-#include "engine/state/StatusArrays.h"
 
 // `strokes` are in output coordinates (the driver scales the width by the row scale and puts
 // each workspace vertex at its pixel's centre); `output` and `input` share one domain in

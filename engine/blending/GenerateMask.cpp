@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <iostream>
+#include <string>
 
+#include "engine/base/Diagnostics.h"
+#include "engine/base/DivideRect.h"
 #include "engine/blending/AutoFillRegions.h"
 #include "engine/blending/DistanceMap.h"
-#include "engine/blending/DivideRect.h"
 #include "engine/blending/StatusFormulas.h"
 #include "engine/blending/palette/PaletteGeometry.h"
 #include "engine/state/ClassificationState.h"
@@ -36,7 +37,7 @@ void selectRegion(const StatusArray& status, const BlendRegion& region, const In
     if (region.mask.numElements() != 0)
         markRegionPass(viewOf(status, r), viewOf(region.mask, r));
     else
-        orStatusBits(viewOf(status, r), LmWorkMarkB);
+        orStatusBits(viewOf(status, r), LmStatusWorkMarkB);
 }
 
 using MethodSet = std::array<bool, 3>; // indexed by BlendMethod, run in index order
@@ -153,7 +154,7 @@ private:
 
     int runChoices()
     {
-        std::cerr << "---Choices---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Choices---");
         const float n = float(regions_.size());
         int failed = 0;
         for (std::size_t k = 0; k < regions_.size(); ++k) {
@@ -171,7 +172,7 @@ private:
 
     int runMembrane()
     {
-        std::cerr << "---Membrane---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Membrane---");
         int failed = 0;
         for (const BlendRegion& region : regions_) {
             const IndexRect r = usableRect(region, passLimit_);
@@ -189,9 +190,9 @@ private:
 
     int runOctaves()
     {
-        std::cerr << "---Octaves---\n";
+        writeDiagnosticLine(DiagnosticStream::Error, "---Octaves---");
         const StatusArray all = viewOf(status_, roi_);
-        orStatusBits(all, LmWorkMarkB);
+        orStatusBits(all, LmStatusWorkMarkB);
         inputs_.regionRect = roi_;
         inputs_.edgeSmoothness = 0.0f;
         const int failed =
@@ -293,7 +294,7 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
     }
 
     if (!wholeImage) {
-        std::cout << "nUndo " << history.undoCount() << '\n';
+        writeDiagnosticLine(DiagnosticStream::Output, "nUndo " + std::to_string(history.undoCount()));
         history.rollBackTo(entry, state);
     }
     andStatusBits(viewOrEmpty(status, run.roi()), kClearMarks);

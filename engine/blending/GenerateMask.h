@@ -14,23 +14,22 @@
 
 #include <blitz/array.h>
 
-#include "engine/api/LmEngine.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/OutputFormat.h"
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/BlendRegion.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/blending/OutputFormat.h"
-#include "engine/state/StatusArrays.h"
 
 class ClassificationState;
 
-// Results of generateMask.
-inline constexpr int kMaskGenerated = LmOk;
-inline constexpr int kNothingToGenerate = LmNothingDone; // empty region of interest
+// Results of generateMask; the Generate mask entry point answers with them as they are.
+inline constexpr int kMaskGenerated = 0;
+inline constexpr int kNothingToGenerate = 1; // empty region of interest
 // A blending method gave up (a colour palette came out empty): the statuses are as they were
 // before the call and the output must not be used.
-inline constexpr int kBlendMethodFailed = LmUnexpected;
+inline constexpr int kBlendMethodFailed = 4;
 
 // The undo groups a region-of-interest run may record before it takes them back.
 inline constexpr std::int32_t kLocalUndoCapacity = 100;

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/base/SafeConversion.h"
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/OctavePyramid.h"
 #include "engine/blending/RegionBand.h"
-#include "engine/blending/SafeConversion.h"
 
 namespace {
 
-constexpr StatusByte kInPass = LmWorkMarkB;
-constexpr StatusByte kSettled = LmWorkMarkA;
+constexpr StatusByte kInPass = LmStatusWorkMarkB;
+constexpr StatusByte kSettled = LmStatusWorkMarkA;
 
 // The alpha of a mix is (1 - t) times a factor just below the next sample value, and the
 // 8-bit band colours are brought to the format's units by a factor of their own.
@@ -119,9 +119,9 @@ class MembraneEstimator {
 public:
     MembraneEstimator(const BlendPassInputs& in, float bandFactor, ProgressSpan& steps)
         : factor_(bandFactor),
-          keep_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmKeep, in.edgeSmoothness,
+          keep_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmStatusKeep, in.edgeSmoothness,
                                 steps.sub(0.3f))),
-          delete_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmDelete, in.edgeSmoothness,
+          delete_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmStatusDelete, in.edgeSmoothness,
                                   steps.sub(0.4f)))
     {
     }
@@ -148,8 +148,8 @@ class OctavesEstimator {
 public:
     OctavesEstimator(const BlendPassInputs& in, const blitz::Array<Pixel, 2>& workingColour, ProgressSpan& steps)
     {
-        buildOctavePyramid(in.status, in.contextRect, LmKeep, keep_, workingColour, steps.sub(0.3f));
-        buildOctavePyramid(in.status, in.contextRect, LmDelete, delete_, workingColour, steps.sub(0.4f));
+        buildOctavePyramid(in.status, in.contextRect, LmStatusKeep, keep_, workingColour, steps.sub(0.3f));
+        buildOctavePyramid(in.status, in.contextRect, LmStatusDelete, delete_, workingColour, steps.sub(0.4f));
     }
 
     // Sampled at the nearest workspace pixel's index pair.
@@ -241,8 +241,8 @@ private:
             return;
         const Bilinear at(rowSample, columnSample);
         const StatusArray& status = in_.status;
-        const float keep = at([&](int i, int j) { return (status(i, j) & LmKeep) ? 1.0f : 0.0f; });
-        const float remove = at([&](int i, int j) { return (status(i, j) & LmDelete) ? 1.0f : 0.0f; });
+        const float keep = at([&](int i, int j) { return (status(i, j) & LmStatusKeep) ? 1.0f : 0.0f; });
+        const float remove = at([&](int i, int j) { return (status(i, j) & LmStatusDelete) ? 1.0f : 0.0f; });
         Pixel& target = output_(r, c);
         if (double(keep) > 0.99) {
             target = source;
@@ -328,9 +328,9 @@ private:
     float transparencyAt(int i, int j) const
     {
         const StatusByte s = in_.status(i, j);
-        if (s & LmKeep)
+        if (s & LmStatusKeep)
             return 0.0f;
-        if (s & LmDelete)
+        if (s & LmStatusDelete)
             return 1.0f;
         const DistancePair& d = in_.distances(i, j);
         return d[0] / (d[0] + d[1]);

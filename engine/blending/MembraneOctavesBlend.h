@@ -11,10 +11,10 @@
 
 #include <blitz/array.h>
 
+#include "engine/base/OutputFormat.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
 #include "engine/blending/BlendPassInputs.h"
-#include "engine/blending/OutputFormat.h"
 
 // `output` and `input` share one domain in output coordinates (image indices). For Octaves,
 // `workingColour` is a four-channel image of the format's samples covering the context

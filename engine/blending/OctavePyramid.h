@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/NeighbourCollector.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
-#include "engine/blending/NeighbourCollector.h"
 
 // Sums of red, green and blue of the boundary pixels in a cell, and their number.
 using OctaveCell = blitz::TinyVector<float, 4>;

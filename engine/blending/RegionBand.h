@@ -9,8 +9,8 @@
 #include "engine/base/PixelStatus.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendElements.h"
-#include "engine/state/StatusArrays.h"
 
 // The colour estimate over the domain of `status` (a view keeping image indices) for class
 // bit `referenceClass` (Keep 0x02 for the foreground, Delete 0x04 for the background). Only

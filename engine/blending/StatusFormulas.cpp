@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int kInPass = LmWorkMarkB;
-constexpr int kSettled = LmWorkMarkA;
+constexpr int kInPass = LmStatusWorkMarkB;
+constexpr int kSettled = LmStatusWorkMarkA;
 
 // `operand` re-indexed to start where `destination` starts, sharing its elements, so that an
 // expression pairs the two by position.
@@ -117,5 +117,5 @@ void seedDistancePairs(blitz::Array<DistancePair, 2> pairs, const StatusArray& s
         return;
     const StatusArray s = pairedWith(status, pairs);
     // Both components take the same value, so one scalar expression fills the pair.
-    pairs = blitz::where(0 != (s & (LmKeep | LmDelete)), 0.0f, kFarDistance);
+    pairs = blitz::where(0 != (s & (LmStatusKeep | LmStatusDelete)), 0.0f, kFarDistance);
 }

@@ -14,8 +14,8 @@
 #include <limits>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/BlendElements.h"
-#include "engine/state/StatusArrays.h"
 
 using ByteArray = blitz::Array<std::uint8_t, 2>;
 

@@ -2,8 +2,8 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelStatus.h"
+#include "engine/base/SafeConversion.h"
 #include "engine/blending/FeatherField.h"
-#include "engine/blending/SafeConversion.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ Probe probeAt(const StatusArray& status, const IndexRect& domain, float row, flo
     if (!domain.contains(i, j))
         return {false, false, false};
     const StatusByte s = status(i, j);
-    return {true, (s & LmKeep) != 0, (s & LmDelete) != 0};
+    return {true, (s & LmStatusKeep) != 0, (s & LmStatusDelete) != 0};
 }
 
 // +1, -1, or 0 for no decision at this distance.

@@ -1,8 +1,8 @@
 // Which side of a forced edge the object lies on, judged from the mask statuses.
 #pragma once
 
+#include "engine/base/StatusArray.h"
 #include "engine/blending/ForcedEdgeStroke.h"
-#include "engine/state/StatusArrays.h"
 
 // Probes the statuses at 1.5, 2.5, 3.5 ... pixels from the middle of the segment a..b
 // (workspace coordinates) along both normals until one side shows Keep or Delete where the

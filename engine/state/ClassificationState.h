@@ -14,27 +14,36 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
 #include <blitz/array.h>
 
-#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/state/AnalysisWork.h"
 #include "engine/state/ClassificationParams.h"
 #include "engine/state/PendingChange.h"
 #include "engine/state/SelectionRule.h"
-#include "engine/state/StatusArrays.h"
 #include "engine/state/UndoHistory.h"
 
 namespace classification {
 // Owned by the segmentation stage, which defines them.
 struct CellHistogramGrid; // the cell histograms of the analysis rectangle, six channels per cell
 struct ModeLists;         // per channel, the histogram modes of every cell
+// Owned by the colour classification, which makes it with the state's first analysis image.
+class GlobalClassification;
 } // namespace classification
+
+class ClassificationState;
+
+// Recomputes `owner`'s partition labels and count at the level its partitionLevel holds.
+// Throws LmExCancel from a report and std::bad_alloc; the labels may then be partly
+// rewritten. The session hands Select the colour partition; tests hand it a stand-in.
+using PartitionFunction = std::function<void(ClassificationState& owner, ProgressSpan span)>;
 
 class ClassificationState {
 public:
@@ -61,14 +70,15 @@ public:
     void undo();
     void redo();
 
-    // ---- Editing operations ----
+    // ---- Editing operations (defined with the other editing code) ----
     // Selects the pixels of `type` (SelectType) under the protect rule of `rule`, stages
     // their new statuses in the pending change and commits them, as a rule with one undo
     // step. `mask` (null for the whole rectangle) covers `rect`; `level` (0 to 7) is the
-    // partition level plus one that the label types follow. The analysis is re-partitioned
-    // first when its level differs. Throws LmExCancel and std::bad_alloc.
+    // partition level plus one that the label types follow. The analysis owner is
+    // re-partitioned with `partition` first when its level differs. Throws LmExCancel and
+    // std::bad_alloc.
     void select(const IndexRect& rect, const StatusArray* mask, StatusArray& status, int type,
-                const SelectionRule& rule, int level, ProgressSpan span);
+                const SelectionRule& rule, int level, const PartitionFunction& partition, ProgressSpan span);
     // Writes every non-zero byte of `source` over a non-zero status of `status` (flags
     // included, no protect rule) as one undo step, also when nothing changes. Throws
     // std::bad_alloc before any status changes.
@@ -142,7 +152,8 @@ public:
     PendingChange pending;
     ClassificationState* parent;
 
-    classification::GlobalClassification globalClassification;
+    // The colour levels of the analysis image; none before the first analysis.
+    std::shared_ptr<classification::GlobalClassification> globalClassification;
 
     blitz::Array<ImagePixel8, 2> imageView; // the session's pixels, never owned
 
@@ -172,8 +183,4 @@ public:
 
     // ---- Mask generation ----
     float opaqueThreshold = 1.0f; // output pixels are written where alpha reaches this fraction
-    // Set from the session variables before each mask generation.
-    std::int32_t bSmooth = 0;
-    std::int32_t bCareful = 0;
-    std::int32_t bGreedy = 0;
 };

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/StatusArray.h"
 #include "engine/state/IiUndoStep.h"
-#include "engine/state/StatusArrays.h"
 
 namespace classification {
 

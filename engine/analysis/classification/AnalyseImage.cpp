@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/AnalyseImage.h"
 
 #include "engine/analysis/classification/ChannelFilterStage.h"
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"
@@ -37,7 +38,7 @@ void analyse(ClassificationState& state, const StatusArray* mask, ProgressSpan s
     // The filters run on worker threads without a receiver: their share passes silently.
     span.sub(kFilteringEnd);
     runRancour(state);
-    state.globalClassification.run(span.sub(kColourLevelsEnd));
+    colourLevelsOf(state).run(span.sub(kColourLevelsEnd));
     segment(state, span.sub(kSegmentationEnd));
     postProcessRegions(state);
     if (mask != nullptr && state.segmentLabelView.numElements() > 0)

@@ -4,7 +4,7 @@
 
 #include "engine/analysis/outlines/Polyline.h"
 #include "engine/base/Progress.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 #include <vector>
 

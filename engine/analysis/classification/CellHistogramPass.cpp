@@ -1,9 +1,9 @@
 #include "engine/analysis/classification/CellHistogramPass.h"
 
 #include "engine/analysis/classification/CellHistogramBuilders.h"
-#include "engine/analysis/classification/RowBands.h"
-#include "engine/analysis/classification/WorkerThreads.h"
 #include "engine/base/ReplicateBorder.h"
+#include "engine/base/RowBands.h"
+#include "engine/base/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 #include "engine/analysis/classification/ChannelFilter.h"
 
-#include "engine/analysis/classification/WorkerThreads.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/Progress.h"
 #include "engine/base/RancourFilter.h"
 #include "engine/base/ReplicateBorder.h"
+#include "engine/base/WorkerThreads.h"
 
 #include <algorithm>
 #include <array>

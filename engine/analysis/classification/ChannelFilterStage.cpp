@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/ChannelFilterStage.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/state/ClassificationState.h"
 
 namespace classification {
@@ -25,7 +26,7 @@ void runRancour(ClassificationState& state)
     state.analysisImage.reference(features);
     state.analysisRect = domainOf(features);
     state.stageParams.fill(kUnsetClassificationParams);
-    state.globalClassification.resetLevels(state.analysisImage);
+    colourLevelsOf(state).resetLevels(state.analysisImage);
     state.filterStage = kFilterDone;
 }
 

@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelFlooding.h"
-#include "engine/analysis/classification/WorkerThreads.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/WorkerThreads.h"
+#include "engine/state/ClassificationState.h"
 
 namespace classification {
 namespace {
@@ -28,6 +29,13 @@ float rowFraction(std::int32_t row, const IndexRect& area)
 }
 
 } // namespace
+
+GlobalClassification& colourLevelsOf(ClassificationState& state)
+{
+    if (!state.globalClassification)
+        state.globalClassification = std::make_shared<GlobalClassification>();
+    return *state.globalClassification;
+}
 
 GlobalClassification::GlobalClassification()
 {

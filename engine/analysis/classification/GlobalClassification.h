@@ -4,7 +4,7 @@
 //
 // Lifecycle: the channel filtering stage installs each new analysis image with `resetLevels`;
 // `run` then builds and classifies the levels once; `partition` reads any level as often as
-// asked. The engine state holds one per session.
+// asked. The engine state of a session holds one from its first analysis on.
 #pragma once
 
 #include <blitz/array.h>
@@ -16,6 +16,8 @@
 #include "engine/analysis/classification/LevelTable.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
+
+class ClassificationState;
 
 namespace classification {
 
@@ -65,5 +67,8 @@ private:
     std::vector<std::int32_t> pixelBins_;
     std::array<std::vector<std::int32_t>, kColourLevels - 1> coarserBins_;
 };
+
+// The state's colour levels, made the first time they are asked for. Throws std::bad_alloc.
+GlobalClassification& colourLevelsOf(ClassificationState& state);
 
 } // namespace classification

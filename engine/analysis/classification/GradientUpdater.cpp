@@ -1,9 +1,9 @@
 #include "engine/analysis/classification/GradientUpdater.h"
 
 #include "engine/analysis/classification/CellInterpolation.h"
-#include "engine/analysis/classification/RowBands.h"
-#include "engine/analysis/classification/WorkerThreads.h"
 #include "engine/base/ReplicateBorder.h"
+#include "engine/base/RowBands.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
 #include <algorithm>
@@ -151,15 +151,15 @@ struct SquareScorer {
 // handed out so far; called with the worker pattern's mutex held.
 std::optional<IndexRect> takeBand(GradientWork& work)
 {
-    if (work.next[0] > work.last[0])
+    if (work.next.row > work.last.row)
         return std::nullopt;
-    const float done = work.last[0] == work.start[0]
+    const float done = work.last.row == work.start.row
                            ? 1.0f
-                           : 1.0f - float(work.last[0] - work.next[0]) / float(work.last[0] - work.start[0]);
+                           : 1.0f - float(work.last.row - work.next.row) / float(work.last.row - work.start.row);
     work.passSpan.set(done);
-    const IndexRect band(work.next[0], work.next[1], std::min(work.next[0] + work.bandHeight, work.last[0]),
-                         work.last[1]);
-    work.next[0] += work.bandHeight;
+    const IndexRect band(work.next.row, work.next.column, std::min(work.next.row + work.bandHeight, work.last.row),
+                         work.last.column);
+    work.next.row += work.bandHeight;
     return band;
 }
 
@@ -288,8 +288,8 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
                                                 scorer.cellRect.lboundColumn, scorer.cellRect.uboundColumn));
 
     GradientWork& work = state.gradientWork;
-    work.next = work.start = RowColumn(r.lboundRow, r.lboundColumn);
-    work.last = RowColumn(r.uboundRow, r.uboundColumn);
+    work.next = work.start = IndexPoint{r.lboundRow, r.lboundColumn};
+    work.last = IndexPoint{r.uboundRow, r.uboundColumn};
     work.passSpan = span.sub(0.6f);
     runWorkerThreads(
         WorkerCount::onePerProcessor, [&work] { return takeBand(work); },

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/base/IndexRect.h"
 #include "engine/state/ClassificationState.h"
 
@@ -161,7 +162,7 @@ void partitionClasses(ClassificationState& state, ProgressSpan span)
     const IndexRect image = domainOf(state.imageView);
     fitClassLabels(state, image);
     const int level = std::max(state.partitionLevel, 0);
-    state.classCount = state.globalClassification.partition(state.classLabelView, level, span.sub(kClassesEnd));
+    state.classCount = colourLevelsOf(state).partition(state.classLabelView, level, span.sub(kClassesEnd));
     if (state.params.imageTol <= 1.0f)
         return;
 

@@ -1,7 +1,7 @@
 #include "engine/analysis/classification/WatershedFirst.h"
 
-#include "engine/analysis/classification/RowBands.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/RowBands.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -42,7 +42,7 @@ public:
         std::size_t i = 0;
         for (std::int32_t r = d.lboundRow; r <= d.uboundRow; ++r)
             for (std::int32_t c = d.lboundColumn; c <= d.uboundColumn; ++c, ++i) {
-                const WatershedPixel p{r, c};
+                const IndexPoint p{r, c};
                 heights_[i] = grid_.byte(p, kGradientPriority);
                 steps_[i] = grid_.byte(p, kGradientLevel);
                 labels_[i] = grid_.label(p);
@@ -55,7 +55,7 @@ public:
         std::size_t i = 0;
         for (std::int32_t r = d.lboundRow; r <= d.uboundRow && i < labels_.size(); ++r)
             for (std::int32_t c = d.lboundColumn; c <= d.uboundColumn; ++c, ++i)
-                grid_.setLabel(WatershedPixel{r, c}, labels_[i]);
+                grid_.setLabel(IndexPoint{r, c}, labels_[i]);
     }
 
     GradientGraph(const GradientGraph&) = delete;

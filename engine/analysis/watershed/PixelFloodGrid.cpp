@@ -34,14 +34,14 @@ std::int32_t PixelFloodGrid::safeStepOffset(std::int32_t offset)
     return std::clamp(offset, std::numeric_limits<std::int32_t>::min() + 256, std::numeric_limits<std::int32_t>::max() - 256);
 }
 
-void PixelFloodGrid::collectPoints(std::vector<WatershedPixel>& points, int heightByte) const
+void PixelFloodGrid::collectPoints(std::vector<IndexPoint>& points, int heightByte) const
 {
     // A counting sort: heights are bytes, and equal heights stay in storage order.
     std::array<std::size_t, 257> start{};
     const IndexRect& d = labelDomain_;
     for (std::int32_t r = d.lboundRow; r <= d.uboundRow; ++r)
         for (std::int32_t c = d.lboundColumn; c <= d.uboundColumn; ++c) {
-            const WatershedPixel p{r, c};
+            const IndexPoint p{r, c};
             if (label(p) != kUnlabelled)
                 continue;
             if (r == d.lboundRow || r == d.uboundRow || c == d.lboundColumn || c == d.uboundColumn)
@@ -50,10 +50,10 @@ void PixelFloodGrid::collectPoints(std::vector<WatershedPixel>& points, int heig
         }
     for (std::size_t h = 1; h < start.size(); ++h)
         start[h] += start[h - 1];
-    points.assign(start[256], WatershedPixel{});
+    points.assign(start[256], IndexPoint{});
     for (std::int32_t r = d.lboundRow + 1; r < d.uboundRow; ++r)
         for (std::int32_t c = d.lboundColumn + 1; c < d.uboundColumn; ++c) {
-            const WatershedPixel p{r, c};
+            const IndexPoint p{r, c};
             if (label(p) == kUnlabelled)
                 points[start[255 - byte(p, heightByte)]++] = p;
         }

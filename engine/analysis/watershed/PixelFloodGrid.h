@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/IndexPoint.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelTypes.h"
-
-// A pixel of a flooded image, in the image's own (row, column) coordinates.
-struct WatershedPixel {
-    std::int32_t row;
-    std::int32_t column;
-
-    auto operator<=>(const WatershedPixel&) const = default;
-};
 
 // Raw access to a three-byte image and the label array flooded over it. The label array marks
 // the pixels to flood with -1 and must hold a label in every cell of its border (the frame), so
@@ -28,9 +21,9 @@ public:
     // Throws std::invalid_argument when the image does not cover the labels.
     PixelFloodGrid(const blitz::Array<GradientRecord, 2>& image, const blitz::Array<std::int32_t, 2>& labels);
 
-    std::int32_t label(WatershedPixel p) const { return labelZero_[p.row * labelRowStride_ + p.column * labelColumnStride_]; }
-    void setLabel(WatershedPixel p, std::int32_t label) { labelZero_[p.row * labelRowStride_ + p.column * labelColumnStride_] = label; }
-    std::uint8_t byte(WatershedPixel p, int k) const { return imageZero_[p.row * imageRowStride_ + p.column * imageColumnStride_][k]; }
+    std::int32_t label(IndexPoint p) const { return labelZero_[p.row * labelRowStride_ + p.column * labelColumnStride_]; }
+    void setLabel(IndexPoint p, std::int32_t label) { labelZero_[p.row * labelRowStride_ + p.column * labelColumnStride_] = label; }
+    std::uint8_t byte(IndexPoint p, int k) const { return imageZero_[p.row * imageRowStride_ + p.column * imageColumnStride_][k]; }
     const IndexRect& labelDomain() const { return labelDomain_; }
 
     // A step offset so far out that byte + offset could overflow acts like the nearest safe
@@ -39,7 +32,7 @@ public:
 
     // The unlabelled pixels, highest byte `heightByte` first, equal heights in storage order.
     // Throws std::invalid_argument when one lies on the border of the label array.
-    void collectPoints(std::vector<WatershedPixel>& points, int heightByte) const;
+    void collectPoints(std::vector<IndexPoint>& points, int heightByte) const;
 
 private:
     const GradientRecord* imageZero_;
@@ -55,7 +48,7 @@ private:
 template <int HeightByte>
 class PixelGraphNodes : public PixelFloodGrid {
 public:
-    using Node = WatershedPixel;
+    using Node = IndexPoint;
     using Priority = std::int32_t;
     using PixelFloodGrid::PixelFloodGrid;
 

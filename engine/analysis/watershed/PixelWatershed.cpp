@@ -11,7 +11,7 @@ WatershedLabels::WatershedLabels(const blitz::Array<std::int32_t, 2>& labelArray
         throw std::invalid_argument("negative label limit");
 }
 
-std::int32_t labelPointList(WatershedLabels& labels, WatershedPixel pixel)
+std::int32_t labelPointList(WatershedLabels& labels, IndexPoint pixel)
 {
     const auto count = static_cast<std::int64_t>(labels.pointLists.size());
     std::int32_t label = labels.limit;

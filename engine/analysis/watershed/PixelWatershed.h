@@ -14,7 +14,7 @@
 #include "engine/base/Progress.h"
 
 // Where the flood of a label reached a pixel of another label: (from pixel, to pixel).
-using WatershedContact = std::pair<WatershedPixel, WatershedPixel>;
+using WatershedContact = std::pair<IndexPoint, IndexPoint>;
 
 // The label source of the pixel flood: one contact list per label handed out.
 struct WatershedLabels {
@@ -28,9 +28,9 @@ struct WatershedLabels {
 
 // Gives `pixel` a new label (0, 1, 2, ... in order of request, or the limit once the labels up
 // to the limit exist), writes it into the label array and returns it.
-std::int32_t labelPointList(WatershedLabels& labels, WatershedPixel pixel);
+std::int32_t labelPointList(WatershedLabels& labels, IndexPoint pixel);
 
-using PixelWatershedEntry = WatershedEntry<WatershedPixel, std::int32_t>;
+using PixelWatershedEntry = WatershedEntry<IndexPoint, std::int32_t>;
 
 // The work record of one pixel flood. The image must cover the label array; the flood reads
 // byte 1 of a pixel as its height and byte 1 + `offset` as the step into it. A caller may push

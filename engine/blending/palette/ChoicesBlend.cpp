@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/base/IndexPoint.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/palette/ColourMedian.h"
 #include "engine/blending/palette/PaletteGeometry.h"
@@ -16,9 +17,8 @@ namespace orvane::matting {
 namespace {
 
 using Mask = blitz::Array<std::uint8_t, 2>;
-using Position = blitz::TinyVector<int, 2>;
 
-bool inPass(std::uint8_t s) { return (s & LmWorkMarkB) != 0 && (s & LmWorkMarkA) == 0; }
+bool inPass(std::uint8_t s) { return (s & LmStatusWorkMarkB) != 0 && (s & LmStatusWorkMarkA) == 0; }
 
 template <typename Element>
 blitz::Array<Element, 2> arrayOver(const IndexRect& r)
@@ -54,12 +54,12 @@ void completeKeepEdge(blitz::Array<Element, 2>& image, const StatusArray& status
     const IndexRect& out = map.out;
     for (int y = out.lboundRow; y <= out.uboundRow; ++y)
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
-            if ((status(map.solveRow(y), map.solveColumn(x)) & LmKeep) == 0)
+            if ((status(map.solveRow(y), map.solveColumn(x)) & LmStatusKeep) == 0)
                 continue;
             for (const auto& offset : kOffsets) {
                 const int ny = std::clamp(y + offset[0], out.lboundRow, out.uboundRow);
                 const int nx = std::clamp(x + offset[1], out.lboundColumn, out.uboundColumn);
-                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmKeep) == 0) {
+                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmStatusKeep) == 0) {
                     image(y, x) = image(ny, nx);
                     break;
                 }
@@ -74,10 +74,10 @@ Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceM
 {
     const IndexRect& out = map.out;
     // Where each pixel's completed background comes from.
-    blitz::Array<Position, 2> origin = arrayOver<Position>(out);
+    blitz::Array<IndexPoint, 2> origin = arrayOver<IndexPoint>(out);
     for (int y = out.lboundRow; y <= out.uboundRow; ++y)
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x)
-            origin(y, x) = Position(y, x);
+            origin(y, x) = IndexPoint{y, x};
     completeKeepEdge(origin, status, map);
 
     Mask reaches = arrayOver<std::uint8_t>(out);
@@ -91,7 +91,7 @@ Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceM
                     const int wy = std::clamp(y + dy, out.lboundRow, out.uboundRow);
                     const int wx = std::clamp(x + dx, out.lboundColumn, out.uboundColumn);
                     reaches(wy, wx) = 1;
-                    reaches(origin(wy, wx)[0], origin(wy, wx)[1]) = 1;
+                    reaches(origin(wy, wx).row, origin(wy, wx).column) = 1;
                 }
         }
     return reaches;
@@ -225,7 +225,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     if (region.empty()) // an empty output rectangle leaves nothing to write either
         return 0;
     const StatusArray regionStatus = viewOf(status, region);
-    if (!anyFlaggedWithout(regionStatus, LmWorkMarkB, regionStatus, LmWorkMarkA) || out.empty())
+    if (!anyFlaggedWithout(regionStatus, LmStatusWorkMarkB, regionStatus, LmStatusWorkMarkA) || out.empty())
         return 0;
 
     Colours<Format> foreground = arrayOver<blitz::TinyVector<Sample, 3>>(out);
@@ -235,9 +235,9 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     Colours<Format> background = foreground.copy();
 
     PaletteLevels<Sample> keep, remove;
-    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmKeep};
+    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep};
     PaletteSampling removeSampling = keepSampling;
-    removeSampling.classMask = LmDelete;
+    removeSampling.classMask = LmStatusDelete;
     buildPalettes(keep, source, keepSampling, paletteSplitDistance(params.keepPaletteSize), span.sub(0.1f));
     buildPalettes(remove, source, removeSampling, paletteSplitDistance(params.deletePaletteSize), span.sub(0.2f));
 

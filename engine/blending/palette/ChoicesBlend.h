@@ -15,8 +15,8 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/palette/PaletteFormats.h"
-#include "engine/state/StatusArrays.h"
 
 namespace orvane::matting {
 

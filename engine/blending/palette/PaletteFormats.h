@@ -2,7 +2,7 @@
 // format description.
 #pragma once
 
-#include "engine/blending/OutputFormat.h"
+#include "engine/base/OutputFormat.h"
 
 namespace orvane::matting {
 

@@ -96,9 +96,9 @@ ClassShares classShares(const StatusArray& status, const BilinearTaps& row, cons
         for (int b = 0; b < 2; ++b) {
             const std::uint8_t s = status(rows[a], columns[b]);
             const float w = rowWeights[a] * columnWeights[b];
-            if ((s & LmKeep) != 0)
+            if ((s & LmStatusKeep) != 0)
                 shares.keep += w;
-            if ((s & LmDelete) != 0)
+            if ((s & LmStatusDelete) != 0)
                 shares.remove += w;
         }
     return shares;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/IndexRect.h"
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 namespace orvane::matting {
 

@@ -192,7 +192,7 @@ PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, 
             const PalettePixel<T>* pixel = &image(i, j0);
             for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1)) {
                 const int s = statusRow[(statusColumns[std::size_t(j - j0)] - status.lbound(1)) * status.stride(1)];
-                if ((s & LmWorkMarkB) != 0 && (s & sampling.classMask) != 0)
+                if ((s & LmStatusWorkMarkB) != 0 && (s & sampling.classMask) != 0)
                     gathered[std::size_t(j / 2 - cell0)][0].append({(*pixel)[0], (*pixel)[1], (*pixel)[2]});
             }
         }

@@ -20,8 +20,8 @@
 #include <blitz/tinyvec2.h>
 
 #include "engine/base/Progress.h"
+#include "engine/base/StatusArray.h"
 #include "engine/blending/palette/ColourCluster.h"
-#include "engine/state/StatusArrays.h"
 
 namespace orvane::matting {
 

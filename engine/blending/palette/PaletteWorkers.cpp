@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 
 namespace orvane::matting {
 
@@ -15,7 +15,7 @@ void runPaletteItems(int count, const std::function<void(int)>& doItem)
         return;
     std::atomic<bool> outOfMemory{false};
     try {
-        classification::runNumberedWorkItems(count - 1, classification::WorkerCount::onePerProcessor, [&](int item) {
+        runNumberedWorkItems(count - 1, WorkerCount::onePerProcessor, [&](int item) {
             try {
                 doItem(item);
             } catch (const std::bad_alloc&) {

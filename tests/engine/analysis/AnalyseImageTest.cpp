@@ -1,7 +1,7 @@
 #include "engine/analysis/classification/AnalyseImage.h"
 
 #include "engine/analysis/classification/SegmentationStage.h"
-#include "engine/analysis/classification/WorkerThreads.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
 #include "AnalyseImageFixture.h"

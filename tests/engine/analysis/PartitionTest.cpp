@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/analysis/classification/Partition.h"
 #include "engine/state/ClassificationState.h"
 #include "tests/engine/analysis/ColourLevelsFixtures.h"
@@ -67,8 +68,8 @@ protected:
     {
         state.analysisImage.reference(makeFeatureImage(area));
         state.analysisRect = area;
-        state.globalClassification.resetLevels(state.analysisImage);
-        state.globalClassification.run(ProgressSpan());
+        classification::colourLevelsOf(state).resetLevels(state.analysisImage);
+        classification::colourLevelsOf(state).run(ProgressSpan());
         // Two segments, left and right, and a row with no segment.
         state.segmentLabels.reference(filledArrayOver<std::int32_t>(area, 0));
         state.segmentLabels(blitz::Range::all(), blitz::Range(area.lboundColumn + 15, area.uboundColumn)) = 1;
@@ -80,7 +81,7 @@ protected:
     blitz::Array<std::int32_t, 2> ownClasses(int level)
     {
         blitz::Array<std::int32_t, 2> out = filledArrayOver<std::int32_t>(area, -1);
-        state.globalClassification.partition(out, level, ProgressSpan());
+        state.globalClassification->partition(out, level, ProgressSpan());
         return out;
     }
 
@@ -93,7 +94,7 @@ TEST_F(PartitionStateTest, WithoutSegmentationEveryPixelKeepsItsClassAtLevelZero
     state.params.imageTol = 1.0f;
     ASSERT_EQ(state.partitionLevel, -1);
     classification::partitionClasses(state, ProgressSpan());
-    EXPECT_EQ(state.classCount, state.globalClassification.classCount(0));
+    EXPECT_EQ(state.classCount, state.globalClassification->classCount(0));
     EXPECT_EQ(domainOf(state.classLabelView), area);
     EXPECT_EQ(domainOf(state.classLabels), dilateRect(area, IndexRect(0, 0, 2, 2)));
     EXPECT_TRUE(blitz::all(state.classLabelView == ownClasses(0)));
@@ -110,7 +111,7 @@ TEST_F(PartitionStateTest, SegmentsTakeTheirMajorityAndStorageIsReused)
         if (storage) {
             EXPECT_EQ(state.classLabels.data(), storage);
         }
-        EXPECT_EQ(state.classCount, state.globalClassification.classCount(level));
+        EXPECT_EQ(state.classCount, state.globalClassification->classCount(level));
 
         const blitz::Array<std::int32_t, 2> own = ownClasses(level);
         std::vector<std::int32_t> majority;

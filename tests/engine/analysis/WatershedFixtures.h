@@ -39,7 +39,7 @@ struct FloodGrid {
                 image(kFirstRow + int(r), kFirstColumn + int(c))[byte] = std::uint8_t(values[r][c]);
     }
 
-    WatershedPixel at(int r, int c) const { return WatershedPixel{kFirstRow + r, kFirstColumn + c}; }
+    IndexPoint at(int r, int c) const { return IndexPoint{kFirstRow + r, kFirstColumn + c}; }
 
     std::vector<std::vector<std::int32_t>> interiorLabels() const
     {

@@ -18,7 +18,7 @@ struct PixelFlood {
         : grid(levels, kGradientLevel, -1), labels(grid.labels, limit)
     {
         const IndexRect d = domainOf(grid.labels);
-        EXPECT_EQ(labelPointList(labels, WatershedPixel{d.lboundRow, d.lboundColumn}), 0);
+        EXPECT_EQ(labelPointList(labels, IndexPoint{d.lboundRow, d.lboundColumn}), 0);
         fillOutsideRect(grid.labels, grid.interior, 0);
     }
 
@@ -134,9 +134,9 @@ TEST(WatershedPixelGraphTest, RefusesFloodsThatWouldLeaveTheLabelArray)
     {
         SCOPED_TRACE("caller entry outside the label array");
         PixelFlood flood({{1, 2}});
-        const WatershedPixel frame{kFirstRow - 1, kFirstColumn - 1};
+        const IndexPoint frame{kFirstRow - 1, kFirstColumn - 1};
         WatershedWork work(flood.grid.image, flood.labels, 0);
-        work.queue.push({frame, WatershedPixel{frame.row - 1, frame.column}, 5, 0, 1});
+        work.queue.push({frame, IndexPoint{frame.row - 1, frame.column}, 5, 0, 1});
         EXPECT_THROW(watershedInner(work, ProgressSpan()), std::invalid_argument);
     }
     {

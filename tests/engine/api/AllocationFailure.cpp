@@ -1,2 +1,2 @@
-// The allocation-failure switch of the state tests, linked into this test program too.
-#include "tests/engine/state/AllocationFailure.cpp"
+// The allocation-failure switch of the engine tests, linked into this test program.
+#include "tests/engine/AllocationFailure.cpp"

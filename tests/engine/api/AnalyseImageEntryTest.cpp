@@ -1,10 +1,10 @@
 #include "engine/analysis/classification/AnalyseImage.h"
-#include "engine/api/ImageSession.h"
 #include "engine/api/LmEngine.h"
+#include "engine/session/ImageSession.h"
 
+#include "tests/engine/AllocationFailure.h"
 #include "tests/engine/analysis/AnalyseImageFixture.h"
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 
@@ -174,12 +174,12 @@ TEST(AnalyseImageEntry, ACancelWhileTheOutlinesAreTracedRestoresTheVariables)
     EXPECT_EQ(p.session->params.textureFilter, before.textureFilter);
     EXPECT_FALSE(p.engine->broken);
     LmPlacedImage stroke = placed(3, 3, 2, 2);
-    EXPECT_EQ(LmSelect(p.session, p.status, &stroke, LmKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmNeedsAnalysis);
+    EXPECT_EQ(LmSelect(p.session, p.status, &stroke, LmStatusKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmNeedsAnalysis);
 
     ASSERT_EQ(LmAnalyseImage(p.session, nullptr, nullptr), LmOk);
     EXPECT_EQ(p.session->analysed, 1);
     EXPECT_GT(p.session->outlineCount, 0);
-    EXPECT_EQ(LmSelect(p.session, p.status, &stroke, LmKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(p.session, p.status, &stroke, LmStatusKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
 }
 
 // Allocations fail one after another at later and later points of a call that has nothing to

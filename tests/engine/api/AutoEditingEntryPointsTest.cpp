@@ -1,5 +1,5 @@
-#include "tests/engine/api/SessionFixture.h"
 #include "tests/engine/api/RollbackOnFailedAllocation.h"
+#include "tests/engine/api/SessionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ std::string rowOf(SessionFixture& f, int row, int width)
     std::string s;
     for (int c = 0; c < width; ++c) {
         const int v = f.at(row, c);
-        s += v == LmUnassigned ? '.' : v == LmKeep ? 'K' : v == LmDelete ? 'D' : v == LmBlend ? 'B' : '?';
+        s += v == LmStatusUnassigned ? '.' : v == LmStatusKeep ? 'K' : v == LmStatusDelete ? 'D' : v == LmStatusBlend ? 'B' : '?';
     }
     return s;
 }
@@ -38,7 +38,7 @@ std::string rowOf(SessionFixture& f, int row, int width)
 void setRow(SessionFixture& f, int row, const std::string& s)
 {
     for (std::size_t c = 0; c < s.size(); ++c)
-        f.at(row, int(c)) = s[c] == 'K' ? LmKeep : s[c] == 'D' ? LmDelete : s[c] == 'B' ? LmBlend : LmUnassigned;
+        f.at(row, int(c)) = s[c] == 'K' ? LmStatusKeep : s[c] == 'D' ? LmStatusDelete : s[c] == 'B' ? LmStatusBlend : LmStatusUnassigned;
 }
 
 TEST(AutoEditingEntryPoints, RefusalsTouchNothingAndReportNothing)
@@ -64,7 +64,7 @@ TEST(AutoEditingEntryPoints, RefusalsTouchNothingAndReportNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SessionFixture f(3, 4);
-        f.at(1, 1) = LmKeep;
+        f.at(1, 1) = LmStatusKeep;
         const std::vector<int> before = f.statuses();
         f.session->changedWidth = 77;
         CallbackLog l;
@@ -81,7 +81,7 @@ TEST(AutoFillEntryPoint, WithoutAReferenceItTakesTheFirstClassInReadingOrder)
 {
     SessionFixture f(2, 4);
     f.at(0, 2) = 0x22; // Protected Keep: the reference is Keep, so the fill is Delete
-    f.at(1, 0) = LmDelete;
+    f.at(1, 0) = LmStatusDelete;
     LmNewUndoGroup(f.session);
     EXPECT_EQ(LmAutoFill(f.session, f.status, nullptr, 0, 0.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(f.statuses(), (std::vector<int>{0x04, 0x04, 0x22, 0x04, 0x04, 0x04, 0x04, 0x04}));
@@ -91,7 +91,7 @@ TEST(AutoFillEntryPoint, WithoutAReferenceItTakesTheFirstClassInReadingOrder)
     SessionFixture blank(2, 4);
     CallbackLog l;
     EXPECT_EQ(LmAutoFill(blank.session, blank.status, nullptr, 0, 0.0f, &CallbackLog::record, &l), LmNothingDone);
-    EXPECT_EQ(blank.statuses(), std::vector<int>(8, LmUnassigned));
+    EXPECT_EQ(blank.statuses(), std::vector<int>(8, LmStatusUnassigned));
     ASSERT_FALSE(l.percents.empty());
     EXPECT_EQ(l.percents.back(), 100);
     EXPECT_EQ(blank.session->changedWidth, 0);
@@ -109,7 +109,7 @@ TEST(AutoFillEntryPoint, TheBlendBandNeedsAnAnalysis)
             setRow(f, r, "KKK.....");
         if (analysed)
             plantGradient(f.session, -1, 0);
-        EXPECT_EQ(LmAutoFill(f.session, f.status, nullptr, LmKeep, 0.75f, nullptr, nullptr), LmOk);
+        EXPECT_EQ(LmAutoFill(f.session, f.status, nullptr, LmStatusKeep, 0.75f, nullptr, nullptr), LmOk);
         EXPECT_EQ(rowOf(f, 1, 8), analysed ? "KKBBDDDD" : "KKKDDDDD");
     }
 }
@@ -119,17 +119,17 @@ TEST(AutoFillEntryPoint, TheBlendBandNeedsAnAnalysis)
 TEST(AutoFillEntryPoint, AnAreaIsClippedToTheSessionAndRefusedOnASubSession)
 {
     SessionFixture f(4, 6);
-    f.at(0, 0) = LmKeep;
+    f.at(0, 0) = LmStatusKeep;
     LmPlacedImage across = placed(3, 2, 100, 100);
     EXPECT_EQ(LmAutoFill(f.session, f.status, &across, 0, 0.0f, nullptr, nullptr), LmNothingDone); // no Keep inside
-    EXPECT_EQ(LmAutoFill(f.session, f.status, &across, LmKeep, 0.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmAutoFill(f.session, f.status, &across, LmStatusKeep, 0.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(rowOf(f, 1, 6), "......");
     EXPECT_EQ(rowOf(f, 2, 6), "...DDD");
     EXPECT_EQ(rowOf(f, 3, 6), "...DDD");
     EXPECT_EQ(f.session->changedWidth, 3);
     EXPECT_EQ(f.session->changedHeight, 2);
     LmPlacedImage outside = placed(-50, 10, 20, 20);
-    EXPECT_EQ(LmAutoFill(f.session, f.status, &outside, LmDelete, 0.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmAutoFill(f.session, f.status, &outside, LmStatusDelete, 0.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(rowOf(f, 0, 6), "K.....");
 
     LmPlacedImage patch = placed(1, 1, 3, 2);
@@ -138,10 +138,10 @@ TEST(AutoFillEntryPoint, AnAreaIsClippedToTheSessionAndRefusedOnASubSession)
     testing::internal::CaptureStderr();
     sub->changedWidth = 77;
     LmPlacedImage inside = placed(1, 1, 1, 1);
-    EXPECT_EQ(LmAutoFill(sub, f.status, &inside, LmKeep, 0.0f, nullptr, nullptr), LmNothingDone);
+    EXPECT_EQ(LmAutoFill(sub, f.status, &inside, LmStatusKeep, 0.0f, nullptr, nullptr), LmNothingDone);
     EXPECT_EQ(sub->changedWidth, 77);
     EXPECT_EQ(rowOf(f, 1, 6), "......");
-    EXPECT_EQ(LmAutoFill(sub, f.status, nullptr, LmKeep, 0.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmAutoFill(sub, f.status, nullptr, LmStatusKeep, 0.0f, nullptr, nullptr), LmOk);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(rowOf(f, 1, 6), ".DDD..");
     EXPECT_EQ(rowOf(f, 2, 6), ".DDDDD");
@@ -158,7 +158,7 @@ TEST(AutoComplexEntryPoint, SelectAndAutoComplexAreUndoneAsOneGroup)
     const std::vector<int> before = f.statuses();
     LmPlacedImage stroke = placed(0, 0, 6, 4);
     LmNewUndoGroup(f.session);
-    ASSERT_EQ(LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmOk);
+    ASSERT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(LmAutoComplex(f.session, f.status, 1.0f, nullptr, nullptr), LmOk);
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(rowOf(f, r, 40), "KKKKKK......BBBBB..." + std::string(20, 'D'));
@@ -180,7 +180,7 @@ TEST(AutoComplexEntryPoint, ACancelRollsBackTheBandOnly)
         setRow(f, r, std::string(20, '.') + std::string(20, 'D'));
     LmPlacedImage stroke = placed(0, 0, 6, 4);
     LmNewUndoGroup(f.session);
-    LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+    LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
     const std::vector<int> afterStroke = f.statuses();
     CallbackLog l{{}, 100};
     EXPECT_EQ(LmAutoComplex(f.session, f.status, 1.0f, &CallbackLog::record, &l), LmCancelled);
@@ -228,7 +228,7 @@ TEST(DespeckleEntryPoint, ClosesTheGapsOfTheSelectBeforeItAsOneGroup)
         const std::vector<int> before = f.statuses();
         LmPlacedImage all = placed(0, 0, 5, 5);
         LmNewUndoGroup(f.session);
-        ASSERT_EQ(LmSelect(f.session, f.status, &all, LmKeep, LmKeep, 0, 0.0f, nullptr, nullptr), LmOk);
+        ASSERT_EQ(LmSelect(f.session, f.status, &all, LmStatusKeep, LmStatusKeep, 0, 0.0f, nullptr, nullptr), LmOk);
         EXPECT_EQ(f.statuses(), before);
         EXPECT_EQ(LmDespeckleSelection(f.session, f.status, std::uint8_t(strength), nullptr, nullptr), LmOk);
         EXPECT_EQ(rowOf(f, 2, 5), strength == 0 ? ".K.K." : ".KKK.");
@@ -259,7 +259,7 @@ TEST(AutoEditingOnFailedAllocation, LeavesTheStateAsBeforeTheCall)
         for (int r = 0; r < 4; ++r)
             setRow(f, r, "....K...DDDD");
         LmNewUndoGroup(f.session);
-        LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+        LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
     };
     const auto keepsTheEarlierGroup = [](SessionFixture& f) {
         EXPECT_EQ(SessionFixture::undoCount(f.session), 1);

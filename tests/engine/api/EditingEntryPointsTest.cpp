@@ -1,6 +1,6 @@
-#include "tests/engine/api/SessionFixture.h"
 #include "tests/engine/api/RollbackOnFailedAllocation.h"
-#include "tests/engine/state/FakePartition.h"
+#include "tests/engine/api/SessionFixture.h"
+#include "tests/engine/editing/FakePartition.h"
 
 #include <gtest/gtest.h>
 
@@ -59,17 +59,18 @@ TEST(SelectEntryPoint, LocalAndGlobalStrokesFollowTheLabels)
 {
     SessionFixture f(3, 5);
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     SessionFixture::plantAnalysis(f.session, makeLabels(IndexRect(0, 0, 2, 4), {0, 0, 1, 0, 0, //
                                                                                 0, 0, 1, 0, 0, //
                                                                                 0, 0, 1, 0, 0}),
                                   2);
     LmPlacedImage stroke = placed(0, 0, 1, 1);
-    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(f.statuses(), (std::vector<int>{2, 2, 1, 1, 1, 2, 2, 1, 1, 1, 2, 2, 1, 1, 1}));
     EXPECT_EQ(f.session->changedX, 0);
     EXPECT_EQ(f.session->changedWidth, 2);
     EXPECT_EQ(f.session->changedHeight, 3);
-    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmDelete, 0x0f, 2, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusDelete, 0x0f, 2, 1.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(f.statuses(), (std::vector<int>{4, 4, 1, 4, 4, 4, 4, 1, 4, 4, 4, 4, 1, 4, 4}));
     EXPECT_EQ(partition.levels, std::vector<int>{0});
 }
@@ -79,13 +80,14 @@ TEST(SelectEntryPoint, TheStrengthIsHeldToTheClassificationsLevels)
 {
     SessionFixture f(2, 2);
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     blitz::Array<std::int32_t, 2> labels(2, 2);
     labels = 0;
     SessionFixture::plantAnalysis(f.session, labels, 1);
     LmPlacedImage stroke = placed(0, 0, 1, 1);
     for (float strength : {100.0f, 2.9f, std::numeric_limits<float>::quiet_NaN(), -3.0f,
                            std::numeric_limits<float>::infinity()})
-        EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 2, strength, nullptr, nullptr), LmOk);
+        EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 2, strength, nullptr, nullptr), LmOk);
     EXPECT_EQ(partition.levels, (std::vector<int>{6, 1, -1, 6}));
 }
 
@@ -145,7 +147,7 @@ protected:
         labels = 0;
         SessionFixture::plantAnalysis(f.session, labels, 1);
         LmNewUndoGroup(f.session);
-        LmSelect(f.session, f.status, &previousStroke, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+        LmSelect(f.session, f.status, &previousStroke, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
         afterPrevious = f.statuses();
     }
 
@@ -179,9 +181,10 @@ TEST_F(RollbackTest, ACancelAtSetStatusEndUndoesItsStepOnly)
 TEST_F(RollbackTest, ACancelledSelectWithoutAGroupOfItsOwnLeavesThePreviousGroup)
 {
     FakePartition partition;
+    SessionFixture::partitionWith(f.session, partition.function());
     partition.cancel = true;
     LmPlacedImage stroke = placed(0, 0, 4, 4);
-    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmDelete, 0x0f, 1, 3.0f, nullptr, nullptr), LmCancelled);
+    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusDelete, 0x0f, 1, 3.0f, nullptr, nullptr), LmCancelled);
     EXPECT_EQ(f.session->changedWidth, 0);
     expectPreviousOperationIntact(1);
 }
@@ -196,20 +199,20 @@ TEST(RollbackOnFailedAllocation, LeavesTheStateAsBeforeTheCall)
     std::vector<std::uint8_t> mask(16, 1);
     LmPlacedImage stroke = placed(0, 0, 4, 4, &mask);
     const auto select = [&](SessionFixture& f) {
-        return LmSelect(f.session, f.status, &stroke, LmDelete, 0x0f, 0, 0.0f, nullptr, nullptr);
+        return LmSelect(f.session, f.status, &stroke, LmStatusDelete, 0x0f, 0, 0.0f, nullptr, nullptr);
     };
     const auto setStatus = [&](SessionFixture& f) { return LmSetStatus(f.session, f.status, &source, nullptr, nullptr); };
     LmPlacedImage previous = placed(0, 0, 2, 1);
     const auto prepare = [&](SessionFixture& f) {
         LmNewUndoGroup(f.session);
-        LmSelect(f.session, f.status, &previous, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
+        LmSelect(f.session, f.status, &previous, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr);
         LmNewUndoGroup(f.session);
     };
     const auto undoesBothGroups = [](SessionFixture& f) {
         EXPECT_EQ(SessionFixture::undoCount(f.session), 2);
         EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
         EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
-        EXPECT_EQ(f.at(0, 0), LmUnassigned);
+        EXPECT_EQ(f.at(0, 0), LmStatusUnassigned);
     };
     expectEachFailedAllocationRolledBack(4, 4, prepare, select, true, undoesBothGroups, 2);
     expectEachFailedAllocationRolledBack(4, 4, prepare, setStatus, true, undoesBothGroups, 2);
@@ -222,16 +225,16 @@ TEST(EditingEntryPoints, RefuseMissingArgumentsAndStatusImagesThatDoNotFit)
     LmImage* small = LmNewStatusImage(f.engine, 3, 4, 12, LmFormatRgba8, pixels.data());
     LmPlacedImage blank = placed(0, 0, 2, 2);
     int count = -7;
-    EXPECT_EQ(LmSelect(f.session, f.status, nullptr, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmNothingDone);
+    EXPECT_EQ(LmSelect(f.session, f.status, nullptr, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmNothingDone);
     EXPECT_EQ(LmSetStatus(f.session, f.status, nullptr, nullptr, nullptr), LmNothingDone);
     EXPECT_EQ(LmSetStatus(f.session, f.status, &blank, nullptr, nullptr), LmNothingDone);
     EXPECT_EQ(LmNumAvailableUndo(f.session, nullptr), LmNothingDone);
     EXPECT_EQ(LmNumAvailableRedo(nullptr, &count), LmBadSession);
     EXPECT_EQ(count, -7);
-    EXPECT_EQ(LmSelect(f.session, small, &blank, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmBadImage);
-    EXPECT_EQ(LmSelect(nullptr, nullptr, &blank, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmBadImage);
+    EXPECT_EQ(LmSelect(f.session, small, &blank, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmBadImage);
+    EXPECT_EQ(LmSelect(nullptr, nullptr, &blank, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmBadImage);
     EXPECT_EQ(LmUndo(nullptr, nullptr, nullptr), LmBadSession);
-    EXPECT_EQ(f.statuses(), std::vector<int>(16, LmUnassigned));
+    EXPECT_EQ(f.statuses(), std::vector<int>(16, LmStatusUnassigned));
     EXPECT_FALSE(f.engine->broken);
 }
 
@@ -256,10 +259,10 @@ protected:
 TEST_F(TransferTest, CopyInAndMergeBackMoveStatusesOnlyInsideTheMask)
 {
     LmPlacedImage whole = placed(1, 1, 3, 3);
-    ASSERT_EQ(LmSelect(sub, f.status, &whole, LmKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmOk);
+    ASSERT_EQ(LmSelect(sub, f.status, &whole, LmStatusKeep, 0x0f, 0, 0.0f, nullptr, nullptr), LmOk);
     // The parent changes meanwhile; copy-in brings its statuses into the copy inside the mask.
-    f.at(2, 2) = LmDelete;
-    f.at(1, 1) = LmBlend;
+    f.at(2, 2) = LmStatusDelete;
+    f.at(1, 1) = LmStatusBlend;
     ASSERT_EQ(LmNewUndoGroup(sub), LmOk);
     EXPECT_EQ(LmSubSessionCopyIn(sub, f.status), LmOk);
     const StatusArray copy = SessionFixture::inner(sub).statusView(*f.status);
@@ -282,8 +285,8 @@ TEST_F(TransferTest, CopyInAndMergeBackMoveStatusesOnlyInsideTheMask)
                                               1, 1, 1, 1, 1}));
     EXPECT_EQ(SessionFixture::undoCount(f.session), 1);
     EXPECT_EQ(LmUndo(f.session, nullptr, nullptr), LmOk);
-    EXPECT_EQ(f.at(2, 2), LmDelete);
-    EXPECT_EQ(f.at(3, 3), LmUnassigned);
+    EXPECT_EQ(f.at(2, 2), LmStatusDelete);
+    EXPECT_EQ(f.at(3, 3), LmStatusUnassigned);
 }
 
 TEST_F(TransferTest, AnUnmaskedCopyInRecordsAStepThatChangesNothing)
@@ -292,7 +295,7 @@ TEST_F(TransferTest, AnUnmaskedCopyInRecordsAStepThatChangesNothing)
     LmSession* window = LmBeginSubSession(f.session, &plain, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(LmSubSessionCopyIn(window, f.status), LmOk);
     EXPECT_EQ(SessionFixture::undoCount(window), 1);
-    EXPECT_EQ(f.statuses(), std::vector<int>(25, LmUnassigned));
+    EXPECT_EQ(f.statuses(), std::vector<int>(25, LmStatusUnassigned));
     // Only sub-sessions have a parent to exchange statuses with.
     EXPECT_EQ(LmSubSessionCopyIn(f.session, f.status), LmBadSession);
     EXPECT_EQ(LmSubSessionMergeBack(f.session, f.status), LmBadSession);

@@ -86,7 +86,7 @@ TEST(EngineContext, DeleteStatusImageOnlyConfirmsTheHandle)
 
     EXPECT_EQ(LmDeleteStatusImage(image), LmOk);
     EXPECT_EQ(LmDeleteStatusImage(image), LmOk) << "the image stays live until the engine finishes";
-    EXPECT_EQ(static_cast<const std::uint8_t*>(image->data)[0], LmUnassigned);
+    EXPECT_EQ(static_cast<const std::uint8_t*>(image->data)[0], LmStatusUnassigned);
     breakEngine(engine);
     EXPECT_EQ(LmDeleteStatusImage(image), LmOk) << "the image's engine is not looked at";
     engine->broken = false;

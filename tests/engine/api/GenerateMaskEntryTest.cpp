@@ -33,7 +33,7 @@ struct CutOut {
 
 struct Call {
     const LmPlacedImage* area = nullptr;
-    const struct LmForcedEdge* edges = nullptr;
+    const LmForcedEdge* edges = nullptr;
     int edgeCount = 0;
     float blendWidth = 0.0f;
     const LmRegionOptions* regions = nullptr;
@@ -73,7 +73,7 @@ TEST(GenerateMaskEntry, ScaleFollowsBothSidesAndOnlyTheAreaIsWritten)
         SCOPED_TRACE(testing::Message() << c.outputHeight << 'x' << c.outputWidth);
         SessionFixture f(c.statusHeight, c.statusWidth);
         f.session->analysed = 1;
-        f.fillStatus(LmKeep);
+        f.fillStatus(LmStatusKeep);
         CutOut images(c.outputHeight, c.outputWidth);
         Call call;
         if (c.area)
@@ -89,8 +89,8 @@ TEST(GenerateMaskEntry, ScaleFollowsBothSidesAndOnlyTheAreaIsWritten)
 TEST(GenerateMaskEntry, CallerGeometryIsCheckedFirst)
 {
     const float twoPoints[] = {0, 0, 1, 1};
-    const struct LmForcedEdge edge{twoPoints, 2, 1.0f};
-    const struct LmForcedEdge pointless{nullptr, 2, 1.0f};
+    const LmForcedEdge edge{twoPoints, 2, 1.0f};
+    const LmForcedEdge pointless{nullptr, 2, 1.0f};
     std::vector<std::uint8_t> maskBytes(16, 1);
     LmRegionOptions shortRows{};
     shortRows.area = placed(0, 0, 4, 2, &maskBytes);
@@ -117,7 +117,7 @@ TEST(GenerateMaskEntry, CallerGeometryIsCheckedFirst)
         SCOPED_TRACE(c.name);
         SessionFixture f(5, 7);
         f.session->analysed = 1;
-        f.fillStatus(LmKeep);
+        f.fillStatus(LmStatusKeep);
         CutOut images(c.height, c.width, c.format);
         CallbackLog log;
         EXPECT_EQ(generate(f.session, f.status, images, c.call, &log), LmNothingDone);
@@ -130,11 +130,11 @@ TEST(GenerateMaskEntry, PaletteThatComesOutEmptyAnswersFourWithoutBreakingTheEng
 {
     SessionFixture f(5, 7);
     f.session->analysed = 1;
-    f.fillStatus(LmDelete);
+    f.fillStatus(LmStatusDelete);
     for (int c = 0; c < 7; ++c)
-        f.at(0, c) = LmKeep;
+        f.at(0, c) = LmStatusKeep;
     for (int c = 2; c < 5; ++c)
-        f.at(3, c) = LmBlend;
+        f.at(3, c) = LmStatusBlend;
     const std::vector<int> before = f.statuses();
     // The area holds no Keep pixel to build a foreground palette from.
     const LmPlacedImage area = placed(0, 2, 7, 3);
@@ -155,9 +155,9 @@ TEST(GenerateMaskEntry, PaletteThatComesOutEmptyAnswersFourWithoutBreakingTheEng
 TEST(GenerateMaskEntry, AnalysisRequirementAndBorrowingSubSessions)
 {
     SessionFixture f(5, 7);
-    f.fillStatus(LmUnassigned);
+    f.fillStatus(LmStatusUnassigned);
     for (int r = 0; r < 5; ++r)
-        f.at(r, 1) = LmKeep;
+        f.at(r, 1) = LmStatusKeep;
     CutOut images(5, 7);
     CallbackLog log;
     EXPECT_EQ(generate(f.session, f.status, images, {}, &log), LmNeedsAnalysis);
@@ -171,8 +171,8 @@ TEST(GenerateMaskEntry, AnalysisRequirementAndBorrowingSubSessions)
     Call call{.blendWidth = 1.5f};
     EXPECT_EQ(generate(borrowing, f.status, images, call), LmOk);
     for (const int s : f.statuses())
-        EXPECT_EQ(s & LmBlend, 0);
-    EXPECT_EQ(f.at(2, 3), LmDelete);
+        EXPECT_EQ(s & LmStatusBlend, 0);
+    EXPECT_EQ(f.at(2, 3), LmStatusDelete);
 }
 
 // The engine's own passes in each format, at a reduced working resolution so that the
@@ -185,7 +185,7 @@ TEST(GenerateMaskEntry, BlendsInEveryFormat)
         f.session->analysed = 1;
         for (int r = 0; r < 5; ++r)
             for (int c = 0; c < 7; ++c)
-                f.at(r, c) = r < 2 ? LmKeep : r == 2 ? LmBlend : LmDelete;
+                f.at(r, c) = r < 2 ? LmStatusKeep : r == 2 ? LmStatusBlend : LmStatusDelete;
         CutOut images(10, 14, format);
         const int full = format == LmFormatRgba8 ? 0xff : format == LmFormatRgba16 ? 0xffff : 0x8000;
         const auto alphaAt = [&](const std::vector<std::uint8_t>& bytes, int row, int column) {
@@ -210,7 +210,7 @@ TEST(GenerateMaskEntry, BlendsInEveryFormat)
         EXPECT_TRUE(images.copied(0, 0));
         EXPECT_EQ(alphaAt(images.output, 0, 0), full);
         EXPECT_EQ(alphaAt(images.output, 9, 13), 0);
-        EXPECT_EQ(f.at(2, 3), LmBlend); // the marks are gone
+        EXPECT_EQ(f.at(2, 3), LmStatusBlend); // the marks are gone
     }
 }
 
@@ -219,7 +219,7 @@ TEST(GenerateMaskRecords, EdgesBecomeStrokesOfDistinctConsecutiveRowColumnPoints
     const float repeated[] = {1, 2, 1, 2, 4, 3};
     const float allEqual[] = {3, 3, 3, 3};
     const float closed[] = {0, 0, 5, 0, 0, 0};
-    const struct LmForcedEdge edges[] = {{repeated, 3, 2.0f}, {allEqual, 2, 1.0f}, {closed, 3, 4.0f}, {nullptr, 0, 1.0f}};
+    const LmForcedEdge edges[] = {{repeated, 3, 2.0f}, {allEqual, 2, 1.0f}, {closed, 3, 4.0f}, {nullptr, 0, 1.0f}};
     const std::vector<ForcedEdgeStroke> strokes = strokesOf(edges, 4);
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_EQ(strokes[0].width, 2.0f);

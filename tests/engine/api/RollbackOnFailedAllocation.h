@@ -1,8 +1,8 @@
 // Makes each allocation of an entry-point call fail in turn, to show what the call leaves.
 #pragma once
 
+#include "tests/engine/AllocationFailure.h"
 #include "tests/engine/api/SessionFixture.h"
-#include "tests/engine/state/AllocationFailure.h"
 
 #include <gtest/gtest.h>
 

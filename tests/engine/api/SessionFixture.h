@@ -3,14 +3,15 @@
 // state where a test needs them.
 #pragma once
 
-#include "engine/api/ImageSession.h"
 #include "engine/api/LmEngine.h"
-#include "engine/api/LmInEngine.h"
+#include "engine/session/ImageSession.h"
+#include "engine/session/LmInEngine.h"
 #include "tests/engine/state/StateFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // Records the percentages the callback receives; answers 2 (cancel) at one of them.
@@ -83,6 +84,13 @@ public:
     // Marks `handle` analysed with the given partition labels over its area (every label
     // below `count`), segment labels equal to them, and empty-valued gradient products, as
     // an analysis would leave them.
+    // Selects of the session re-partition with `partition` instead of the colour partition,
+    // which needs a real analysis.
+    static void partitionWith(LmSession* handle, PartitionFunction partition)
+    {
+        inner(handle).partition = std::move(partition);
+    }
+
     static void plantAnalysis(LmSession* handle, const blitz::Array<std::int32_t, 2>& labels, int count)
     {
         ClassificationState& state = inner(handle).state;

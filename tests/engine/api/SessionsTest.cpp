@@ -98,11 +98,11 @@ TEST(SubSession, TakesItsPlaceAndIndexesItsStatusesInImageCoordinates)
     EXPECT_EQ(wideSub->variableCount, 22);
     LmPlacedImage stroke = placed(10, 20, 1, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LmSelect(wideSub, f.status, &stroke, LmKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(wideSub, f.status, &stroke, LmStatusKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "status array's dimensions: [[0,0], [99,199]]\nReindexing from [0,0] to [20,10]\n");
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
@@ -154,9 +154,9 @@ TEST(SubSession, AMaskedPatchPublishesItsOutlineAndKeepsAPrivateCopyOfTheStatuse
     // operation sees the first's result in the same copy.
     testing::internal::CaptureStderr();
     LmPlacedImage whole = placed(2, 2, 4, 4);
-    EXPECT_EQ(LmSelect(sub, f.status, &whole, LmKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
-    EXPECT_EQ(f.at(3, 3), LmUnassigned);
-    EXPECT_EQ(LmSelect(sub, f.status, &whole, LmDelete, LmKeep, 0, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(sub, f.status, &whole, LmStatusKeep, 0x0f, 0, 1.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(f.at(3, 3), LmStatusUnassigned);
+    EXPECT_EQ(LmSelect(sub, f.status, &whole, LmStatusDelete, LmStatusKeep, 0, 1.0f, nullptr, nullptr), LmOk);
     testing::internal::GetCapturedStderr();
     const StatusArray copy = SessionFixture::inner(sub).statusView(*f.status);
     EXPECT_EQ(bytesOf(copy), (std::vector<int>{0, 0, 0, 0, //
@@ -216,9 +216,9 @@ TEST(SubSession, TheAnalysisTheLabelModesNeedIsTheAnalysisOwners)
     LmSession* ownBefore = LmBeginSubSession(f.session, &region, 1, nullptr, nullptr, nullptr);
     LmSession* borrowingBefore = LmBeginSubSession(f.session, &region, 0, nullptr, nullptr, nullptr);
     CallbackLog log;
-    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmKeep, 0x0f, 1, 0.0f, &CallbackLog::record, &log),
+    EXPECT_EQ(LmSelect(f.session, f.status, &stroke, LmStatusKeep, 0x0f, 1, 0.0f, &CallbackLog::record, &log),
               LmNeedsAnalysis);
-    EXPECT_EQ(LmSelect(borrowingBefore, f.status, &stroke, LmKeep, 0x0f, 2, 0.0f, &CallbackLog::record, &log),
+    EXPECT_EQ(LmSelect(borrowingBefore, f.status, &stroke, LmStatusKeep, 0x0f, 2, 0.0f, &CallbackLog::record, &log),
               LmNeedsAnalysis);
     EXPECT_TRUE(log.percents.empty());
 
@@ -226,14 +226,14 @@ TEST(SubSession, TheAnalysisTheLabelModesNeedIsTheAnalysisOwners)
     labels = 0;
     SessionFixture::plantAnalysis(f.session, labels, 1);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(LmSelect(ownBefore, f.status, &stroke, LmKeep, 0x0f, 1, 0.0f, nullptr, nullptr), LmNeedsAnalysis);
+    EXPECT_EQ(LmSelect(ownBefore, f.status, &stroke, LmStatusKeep, 0x0f, 1, 0.0f, nullptr, nullptr), LmNeedsAnalysis);
     // A borrowing sub-session begun under an analysed parent starts with its analysis.
     LmSession* borrowingAfter = LmBeginSubSession(f.session, &region, 0, nullptr, nullptr, nullptr);
     EXPECT_EQ(domainOf(SessionFixture::inner(borrowingAfter).state.classLabelView), IndexRect(1, 1, 4, 4));
-    EXPECT_EQ(LmSelect(borrowingAfter, f.status, &stroke, LmKeep, 0x0f, 2, 0.0f, nullptr, nullptr), LmOk);
+    EXPECT_EQ(LmSelect(borrowingAfter, f.status, &stroke, LmStatusKeep, 0x0f, 2, 0.0f, nullptr, nullptr), LmOk);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(f.at(1, 1), LmKeep);
-    EXPECT_EQ(f.at(0, 0), LmUnassigned);
+    EXPECT_EQ(f.at(1, 1), LmStatusKeep);
+    EXPECT_EQ(f.at(0, 0), LmStatusUnassigned);
 }
 
 } // namespace

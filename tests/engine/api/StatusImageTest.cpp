@@ -89,7 +89,7 @@ TEST_F(StatusImageFixture, StatusRowsAreAlignedToFourBytes)
         EXPECT_EQ(status->height, 3);
         EXPECT_EQ(status->stride, c.expectedStride) << "width " << c.width;
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(status->data) % 4, 0u);
-        EXPECT_EQ(statusBytes(*status), std::vector<std::uint8_t>(3 * std::size_t(c.width), LmUnassigned));
+        EXPECT_EQ(statusBytes(*status), std::vector<std::uint8_t>(3 * std::size_t(c.width), LmStatusUnassigned));
     }
 }
 

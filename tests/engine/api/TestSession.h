@@ -1,8 +1,8 @@
 // A minimal concrete session for exercising the call boundary.
 #pragma once
 
-#include "engine/api/LmInImage.h"
-#include "engine/api/LmInSession.h"
+#include "engine/session/LmInImage.h"
+#include "engine/session/LmInSession.h"
 
 #include <memory>
 #include <string>

@@ -22,7 +22,7 @@ StatusArray statusFrom(const std::vector<std::string>& rows)
     StatusArray status(int(rows.size()), int(rows[0].size()));
     for (int r = 0; r < status.extent(0); ++r)
         for (int c = 0; c < status.extent(1); ++c)
-            status(r, c) = rows[r][c] == 'K' ? LmKeep : rows[r][c] == 'D' ? LmDelete : LmUnassigned;
+            status(r, c) = rows[r][c] == 'K' ? LmStatusKeep : rows[r][c] == 'D' ? LmStatusDelete : LmStatusUnassigned;
     return status;
 }
 
@@ -38,7 +38,7 @@ blitz::Array<double, 2> dijkstraDistances(const StatusArray& status, int classBi
     std::priority_queue<Entry, std::vector<Entry>, std::greater<>> queue;
     for (int r = status.lbound(0); r <= status.ubound(0); ++r)
         for (int c = status.lbound(1); c <= status.ubound(1); ++c)
-            if (status(r, c) & (LmKeep | LmDelete)) {
+            if (status(r, c) & (LmStatusKeep | LmStatusDelete)) {
                 best(r, c) = 0.0;
                 if (status(r, c) & classBit)
                     queue.push({0.0, {r, c}});
@@ -52,7 +52,7 @@ blitz::Array<double, 2> dijkstraDistances(const StatusArray& status, int classBi
             for (int dc = -1; dc <= 1; ++dc) {
                 const int r = at.first + dr;
                 const int c = at.second + dc;
-                if ((dr == 0 && dc == 0) || !domainOf(status).contains(r, c) || (status(r, c) & (LmKeep | LmDelete)))
+                if ((dr == 0 && dc == 0) || !domainOf(status).contains(r, c) || (status(r, c) & (LmStatusKeep | LmStatusDelete)))
                     continue;
                 const double step = dr != 0 && dc != 0 ? double(kDiagonalStep) : double(kAxialStep);
                 if (d + step < best(r, c)) {
@@ -67,7 +67,7 @@ blitz::Array<double, 2> dijkstraDistances(const StatusArray& status, int classBi
 void expectMatchesDijkstra(const StatusArray& status, const blitz::Array<DistancePair, 2>& distances)
 {
     ASSERT_EQ(domainOf(distances), domainOf(status));
-    const int classBits[] = {LmKeep, LmDelete};
+    const int classBits[] = {LmStatusKeep, LmStatusDelete};
     for (int component = 0; component < 2; ++component) {
         const blitz::Array<double, 2> expected = dijkstraDistances(status, classBits[component]);
         for (int r = status.lbound(0); r <= status.ubound(0); ++r)
@@ -151,10 +151,10 @@ TEST(KeepDeleteDistances, ExactOnRandomStatusesWithAnyOtherBits)
 {
     // Keep and Delete may carry the protection or working bits; every other byte is
     // undecided, whatever bits it has.
-    const std::uint8_t keeps[] = {LmKeep, LmKeep | LmProtected};
-    const std::uint8_t deletes[] = {LmDelete, LmDelete | LmWorkMarkA};
-    const std::uint8_t undecided[] = {0x00, LmUnassigned, LmBlend, LmUnassigned | LmForcedEdge,
-                                      LmUnassigned | LmProtected, LmBlend | LmWorkMarkB};
+    const std::uint8_t keeps[] = {LmStatusKeep, LmStatusKeep | LmStatusProtected};
+    const std::uint8_t deletes[] = {LmStatusDelete, LmStatusDelete | LmStatusWorkMarkA};
+    const std::uint8_t undecided[] = {0x00, LmStatusUnassigned, LmStatusBlend, LmStatusUnassigned | LmStatusForcedEdge,
+                                      LmStatusUnassigned | LmStatusProtected, LmStatusBlend | LmStatusWorkMarkB};
     for (const double wallShare : {0.1, 0.35}) {
         std::mt19937 random(11);
         std::uniform_real_distribution<double> draw(0.0, 1.0);
@@ -175,11 +175,11 @@ TEST(KeepDeleteDistances, ViewKeepsImageIndicesAndReadsNothingOutside)
     // Keep surrounds the view on every side; inside the view there is Delete but no Keep,
     // so the Keep component stays unreached at every undecided pixel of the view.
     StatusArray whole(12, 14);
-    whole = LmKeep;
+    whole = LmStatusKeep;
     const IndexRect inside(3, 4, 8, 10);
     StatusArray view = viewOf(whole, inside);
-    view = LmUnassigned;
-    view(5, 7) = LmDelete;
+    view = LmStatusUnassigned;
+    view(5, 7) = LmStatusDelete;
 
     const auto distances = keepDeleteDistances(view);
     EXPECT_EQ(domainOf(distances), inside);

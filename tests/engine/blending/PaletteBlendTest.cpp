@@ -48,7 +48,7 @@ struct EdgeFixture {
         output = Pixel(kPrevious, kPrevious, kPrevious, kPrevious);
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kColumns; ++c)
-                status(r, c) = LmWorkMarkB | (c < kBandFirst ? LmKeep : c > kBandLast ? LmDelete : LmBlend);
+                status(r, c) = LmStatusWorkMarkB | (c < kBandFirst ? LmStatusKeep : c > kBandLast ? LmStatusDelete : LmStatusBlend);
     }
 
     static Pixel colourAt(int column)
@@ -112,8 +112,8 @@ TYPED_TEST(PaletteBlend, ResolvesTheEdge)
 TYPED_TEST(PaletteBlend, WritesOnlyUnsettledPixelsOfThePass)
 {
     EdgeFixture<TypeParam> f;
-    f.status(3, 7) |= LmWorkMarkA;               // settled by an earlier pass
-    f.status(4, 8) &= std::uint8_t(~LmWorkMarkB); // not in this pass
+    f.status(3, 7) |= LmStatusWorkMarkA;               // settled by an earlier pass
+    f.status(4, 8) &= std::uint8_t(~LmStatusWorkMarkB); // not in this pass
     f.region = IndexRect(0, 0, kRows - 1, kColumns - 3);
     ASSERT_EQ(f.run(), 0);
     for (const auto& [r, c] : {std::pair{3, 7}, std::pair{4, 8}, std::pair{0, kColumns - 2}, std::pair{5, kColumns - 1}})
@@ -124,7 +124,7 @@ TYPED_TEST(PaletteBlend, WritesOnlyUnsettledPixelsOfThePass)
 TYPED_TEST(PaletteBlend, NothingToBlendReportsOnceAndWritesNothing)
 {
     EdgeFixture<TypeParam> f;
-    f.status |= std::uint8_t(LmWorkMarkA);
+    f.status |= std::uint8_t(LmStatusWorkMarkA);
     ProgressRecorder log;
     EXPECT_EQ(f.run(ProgressSpan(&log, 0.0f)), 0);
     EXPECT_TRUE(f.untouched());
@@ -138,15 +138,15 @@ TYPED_TEST(PaletteBlend, EmptyPaletteFailsAndLeavesTheOutput)
         const char* message;
     };
     const Case cases[] = {
-        {LmKeep, LmBlend, "Empty foreground palette"},
-        {LmDelete, LmBlend, "Empty background palette"},
-        {LmKeep | LmDelete, LmBlend, "Empty foreground palette"},
+        {LmStatusKeep, LmStatusBlend, "Empty foreground palette"},
+        {LmStatusDelete, LmStatusBlend, "Empty background palette"},
+        {LmStatusKeep | LmStatusDelete, LmStatusBlend, "Empty foreground palette"},
     };
     for (const Case& k : cases) {
         EdgeFixture<TypeParam> f;
         for (auto it = f.status.begin(); it != f.status.end(); ++it)
             if ((*it & k.replaced) != 0)
-                *it = std::uint8_t((*it & ~(LmKeep | LmDelete)) | k.by);
+                *it = std::uint8_t((*it & ~(LmStatusKeep | LmStatusDelete)) | k.by);
         std::string failure;
         EXPECT_EQ(f.run(ProgressSpan(), &failure), 1) << k.message;
         EXPECT_EQ(failure, k.message);

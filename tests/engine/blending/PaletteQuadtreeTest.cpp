@@ -13,8 +13,8 @@ namespace {
 
 using Image8 = blitz::Array<PalettePixel<std::uint8_t>, 2>;
 
-constexpr std::uint8_t kKeepInPass = LmKeep | LmWorkMarkB;
-constexpr std::uint8_t kDeleteInPass = LmDelete | LmWorkMarkB;
+constexpr std::uint8_t kKeepInPass = LmStatusKeep | LmStatusWorkMarkB;
+constexpr std::uint8_t kDeleteInPass = LmStatusDelete | LmStatusWorkMarkB;
 
 Image8 imageOver(int r0, int c0, int rows, int columns)
 {
@@ -69,7 +69,7 @@ TEST(PaletteQuadtree, LevelExtentsFollowTheHalvingRule)
     for (const Case& k : cases) {
         const Image8 image = imageOver(k.base, 0, k.extent, 1);
         const StatusArray status = statusLike(image, 0);
-        const auto level = buildFinestLevel(image, PaletteSampling{&status, 1.0f, 1.0f, LmKeep});
+        const auto level = buildFinestLevel(image, PaletteSampling{&status, 1.0f, 1.0f, LmStatusKeep});
         EXPECT_EQ(level.cells.lbound(0), k.levelBase) << k.base << "+" << k.extent;
         EXPECT_EQ(level.cells.extent(0), k.levelExtent) << k.base << "+" << k.extent;
     }
@@ -80,14 +80,14 @@ TEST(PaletteQuadtree, InvariantsHoldOnARandomImage)
     std::mt19937 random(5);
     Image8 image = imageOver(3, 1, 37, 29);
     StatusArray status = statusLike(image, 0);
-    const std::uint8_t statuses[] = {kKeepInPass, kKeepInPass, kDeleteInPass, LmKeep, LmWorkMarkB | LmBlend, 0};
+    const std::uint8_t statuses[] = {kKeepInPass, kKeepInPass, kDeleteInPass, LmStatusKeep, LmStatusWorkMarkB | LmStatusBlend, 0};
     for (int i = image.lbound(0); i <= image.ubound(0); ++i)
         for (int j = image.lbound(1); j <= image.ubound(1); ++j) {
             image(i, j) = PalettePixel<std::uint8_t>(std::uint8_t(random()), std::uint8_t(random() % 90),
                                                      std::uint8_t(random() % 40), 255);
             status(i, j) = statuses[random() % 6];
         }
-    const auto levels = build(image, status, LmKeep, 11.71875);
+    const auto levels = build(image, status, LmStatusKeep, 11.71875);
     ASSERT_GE(levels.size(), 2u);
     EXPECT_EQ(levels.back().cells.numElements(), 1);
 
@@ -127,11 +127,11 @@ TEST(PaletteQuadtree, SampleNeedsTheInPassMarkAndTheClass)
 {
     const Image8 image = imageOver(0, 0, 1, 4);
     StatusArray status = statusLike(image, 0);
-    status(0, 0) = LmKeep;             // class without the mark
-    status(0, 1) = LmWorkMarkB;        // mark without the class
+    status(0, 0) = LmStatusKeep;             // class without the mark
+    status(0, 1) = LmStatusWorkMarkB;        // mark without the class
     status(0, 2) = kDeleteInPass;      // the other side
-    status(0, 3) = kKeepInPass | LmWorkMarkA;
-    const auto levels = build(image, status, LmKeep, 10.0);
+    status(0, 3) = kKeepInPass | LmStatusWorkMarkA;
+    const auto levels = build(image, status, LmStatusKeep, 10.0);
     EXPECT_EQ(sampleCount(levels[0], 0, 0), 0u);
     EXPECT_EQ(sampleCount(levels[0], 0, 1), 1u);
 }
@@ -140,13 +140,13 @@ TEST(PaletteQuadtree, ProgressReportsHalvingSteps)
 {
     ProgressRecorder log;
     const Image8 image = imageOver(0, 0, 16, 3); // levels of 8, 4, 2 and 1 rows
-    const auto levels = build(image, statusLike(image, kKeepInPass), LmKeep, 10.0, ProgressSpan(&log, 0.0f));
+    const auto levels = build(image, statusLike(image, kKeepInPass), LmStatusKeep, 10.0, ProgressSpan(&log, 0.0f));
     EXPECT_EQ(levels.size(), 4u);
     EXPECT_EQ(log.fractions, (std::vector<float>{0.0f, 0.5f, 0.75f, 0.875f, 0.9375f}));
 
     for (const Image8& single : {imageOver(0, 0, 1, 1), imageOver(4, 6, 2, 2)}) {
         ProgressRecorder one;
-        EXPECT_EQ(build(single, statusLike(single, kKeepInPass), LmKeep, 10.0, ProgressSpan(&one, 0.0f)).size(), 1u);
+        EXPECT_EQ(build(single, statusLike(single, kKeepInPass), LmStatusKeep, 10.0, ProgressSpan(&one, 0.0f)).size(), 1u);
         EXPECT_EQ(one.fractions, (std::vector<float>{0.0f, 0.5f}));
     }
 }
@@ -161,21 +161,21 @@ TEST(PaletteQuadtree, CoarserCellsSplitFarGroupsAndCondenseToTruncatedMeans)
             image(i, j) = (i + j) % 2 ? PalettePixel<std::uint8_t>(10, 10, 10, 0) : PalettePixel<std::uint8_t>(11, 11, 11, 0);
 
     // Halves sqrt(3) apart: one cluster, condensed to the truncated mean.
-    auto levels = build(image, status, LmKeep, 10.0);
+    auto levels = build(image, status, LmStatusKeep, 10.0);
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(clustersIn(levels[1], 0, 0), (std::vector<Samples>{{{10, 10, 10}}}));
 
     // Far groups split into two clusters, each condensed to its colour.
     for (int i = 0; i < 4; ++i)
         image(i, 3) = PalettePixel<std::uint8_t>(200, 10, 10, 0);
-    levels = build(image, status, LmKeep, 10.0);
+    levels = build(image, status, LmStatusKeep, 10.0);
     EXPECT_EQ(clustersIn(levels[1], 0, 0), (std::vector<Samples>{{{10, 10, 10}}, {{200, 10, 10}}}));
 }
 
 TEST(PaletteQuadtree, SideWithoutSamplesHasNoClusters)
 {
     const Image8 image = imageOver(0, 0, 9, 5);
-    const auto levels = build(image, statusLike(image, kDeleteInPass), LmKeep, 10.0);
+    const auto levels = build(image, statusLike(image, kDeleteInPass), LmStatusKeep, 10.0);
     ASSERT_EQ(levels.size(), 4u);
     for (std::size_t l = 0; l < levels.size(); ++l)
         for (auto cell = levels[l].cells.begin(); cell != levels[l].cells.end(); ++cell) {
@@ -189,7 +189,7 @@ TEST(PaletteQuadtree, ImageWithoutPixelsAddsNoLevel)
     const Image8 image(0, 6);
     StatusArray status(6, 6);
     status = 0;
-    EXPECT_TRUE(build(image, status, LmKeep, 10.0).empty());
+    EXPECT_TRUE(build(image, status, LmStatusKeep, 10.0).empty());
 }
 
 TEST(PaletteQuadtree, PixelsMappingOutsideTheStatusArrayAreRefused)
@@ -198,9 +198,9 @@ TEST(PaletteQuadtree, PixelsMappingOutsideTheStatusArrayAreRefused)
     StatusArray status(3, 3);
     status = 0;
     PaletteLevels<std::uint8_t> levels;
-    EXPECT_THROW(buildPalettes(levels, image, PaletteSampling{&status, 1.0f, 1.0f, LmKeep}, 10.0, ProgressSpan()),
+    EXPECT_THROW(buildPalettes(levels, image, PaletteSampling{&status, 1.0f, 1.0f, LmStatusKeep}, 10.0, ProgressSpan()),
                  std::out_of_range);
     // At half resolution the same image fits.
     status = kKeepInPass;
-    EXPECT_NO_THROW(buildPalettes(levels, image, PaletteSampling{&status, 0.5f, 0.5f, LmKeep}, 10.0, ProgressSpan()));
+    EXPECT_NO_THROW(buildPalettes(levels, image, PaletteSampling{&status, 0.5f, 0.5f, LmStatusKeep}, 10.0, ProgressSpan()));
 }

@@ -16,8 +16,8 @@ namespace {
 using Samples = std::vector<ColourSample<std::uint8_t>>;
 using Image8 = blitz::Array<PalettePixel<std::uint8_t>, 2>;
 
-constexpr std::uint8_t kKeepInPass = LmKeep | LmWorkMarkB;
-constexpr std::uint8_t kDeleteInPass = LmDelete | LmWorkMarkB;
+constexpr std::uint8_t kKeepInPass = LmStatusKeep | LmStatusWorkMarkB;
+constexpr std::uint8_t kDeleteInPass = LmStatusDelete | LmStatusWorkMarkB;
 
 // Clusters stored back to back, as a palette cell holds them.
 struct Clusters {
@@ -48,7 +48,7 @@ struct PaletteFixture {
     PaletteFixture(int rows, int columns) : image(rows, columns), status(rows, columns)
     {
         image = PalettePixel<std::uint8_t>(0, 0, 0, 255);
-        status = LmWorkMarkB;
+        status = LmStatusWorkMarkB;
     }
     void set(int r, int c, std::uint8_t s, ColourSample<std::uint8_t> colour)
     {
@@ -57,8 +57,8 @@ struct PaletteFixture {
     }
     void build(double distance = 5.0)
     {
-        buildPalettes(keep, image, PaletteSampling{&status, 1.0f, 1.0f, LmKeep}, distance, ProgressSpan());
-        buildPalettes(remove, image, PaletteSampling{&status, 1.0f, 1.0f, LmDelete}, distance, ProgressSpan());
+        buildPalettes(keep, image, PaletteSampling{&status, 1.0f, 1.0f, LmStatusKeep}, distance, ProgressSpan());
+        buildPalettes(remove, image, PaletteSampling{&status, 1.0f, 1.0f, LmStatusDelete}, distance, ProgressSpan());
     }
     BlendFit solve(int r, int c, Colour3f colour)
     {
@@ -207,7 +207,7 @@ TEST(PaletteSolve, EmptySideIsNamedForegroundFirst)
     const Case cases[] = {
         {kDeleteInPass, kDeleteInPass, "Empty foreground palette"},
         {kKeepInPass, kKeepInPass, "Empty background palette"},
-        {LmWorkMarkB, LmWorkMarkB, "Empty foreground palette"},
+        {LmStatusWorkMarkB, LmStatusWorkMarkB, "Empty foreground palette"},
     };
     for (const Case& k : cases) {
         PaletteFixture p(2, 2);

@@ -1,4 +1,4 @@
-#include "engine/blending/DivideRect.h"
+#include "engine/base/DivideRect.h"
 #include "engine/blending/StatusFormulas.h"
 
 #include <gtest/gtest.h>

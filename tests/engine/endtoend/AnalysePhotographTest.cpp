@@ -1,8 +1,8 @@
 // Analyse Image on a real photograph, and a Local brush stroke that follows what it found.
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/MattingData.h"
 
-#include "engine/api/ImageSession.h"
 #include "engine/api/LmEngine.h"
+#include "engine/session/ImageSession.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ TEST(AnalysePhotograph, FindsSegmentsAndTheLocalBrushFollowsThem)
     // border runs only between different labels.
     std::vector<std::uint8_t> strokeBytes(16, 1);
     const LmPlacedImage stroke{width / 2, height / 2, 4, 4, 4, LmFormatStatus, strokeBytes.data()};
-    ASSERT_EQ(LmSelect(session, status, &stroke, LmKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
+    ASSERT_EQ(LmSelect(session, status, &stroke, LmStatusKeep, 0x0f, 1, 1.0f, nullptr, nullptr), LmOk);
     const auto* statuses = static_cast<const std::uint8_t*>(status->data);
-    const auto selected = [&](int r, int c) { return statuses[r * status->stride + c] == LmKeep; };
+    const auto selected = [&](int r, int c) { return statuses[r * status->stride + c] == LmStatusKeep; };
     const ClassificationState& state = imageSessionOf(sessionOf(session)).state;
     int count = 0;
     for (int r = 0; r < height; ++r)

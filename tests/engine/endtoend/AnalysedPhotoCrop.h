@@ -3,8 +3,8 @@
 // points only and judge the result against the matte.
 #pragma once
 
+#include "bench/matting/MattingData.h"
 #include "engine/api/LmEngine.h"
-#include "tests/engine/endtoend/MattingData.h"
 
 #include <QImage>
 #include <QRect>
@@ -58,7 +58,7 @@ protected:
     {
         std::vector<uint8_t> mask(std::size_t(size) * std::size_t(size), 1);
         const LmPlacedImage stroke{x, y, size, size, size, LmFormatStatus, mask.data()};
-        return LmSelect(session, status, &stroke, newStatus, LmUnassigned | LmKeep | LmDelete | LmBlend, mode,
+        return LmSelect(session, status, &stroke, newStatus, LmStatusUnassigned | LmStatusKeep | LmStatusDelete | LmStatusBlend, mode,
                         strength, nullptr, nullptr);
     }
 

@@ -22,7 +22,7 @@ protected:
     int keepDeleteContacts(const std::vector<uint8_t>& classes) const
     {
         int contacts = 0;
-        const auto pair = [](uint8_t a, uint8_t b) { return (a | b) == (LmKeep | LmDelete) ? 1 : 0; };
+        const auto pair = [](uint8_t a, uint8_t b) { return (a | b) == (LmStatusKeep | LmStatusDelete) ? 1 : 0; };
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) {
                 if (column + 1 < width)
@@ -56,14 +56,14 @@ TEST_F(AutoComplexOnPhoto, PutsTheBandOnTheTrueEdgeAndUndoesOneStrokeAtATime)
     const std::vector<uint8_t> untouched = classes();
 
     ASSERT_EQ(LmNewUndoGroup(session), LmOk);
-    ASSERT_EQ(select(260, 15, 3, LmDelete, 1, 7.0f), LmOk);
+    ASSERT_EQ(select(260, 15, 3, LmStatusDelete, 1, 7.0f), LmOk);
     ASSERT_EQ(LmAutoComplex(session, status, 1.0f, nullptr, nullptr), LmOk);
     const std::vector<uint8_t> afterDelete = classes();
-    ASSERT_GT(std::count(afterDelete.begin(), afterDelete.end(), LmDelete), 10000);
-    ASSERT_EQ(std::count(afterDelete.begin(), afterDelete.end(), LmBlend), 0) << "no Keep yet, so no band";
+    ASSERT_GT(std::count(afterDelete.begin(), afterDelete.end(), LmStatusDelete), 10000);
+    ASSERT_EQ(std::count(afterDelete.begin(), afterDelete.end(), LmStatusBlend), 0) << "no Keep yet, so no band";
 
     ASSERT_EQ(LmNewUndoGroup(session), LmOk);
-    ASSERT_EQ(select(140, 100, 3, LmKeep, 1, 7.0f), LmOk);
+    ASSERT_EQ(select(140, 100, 3, LmStatusKeep, 1, 7.0f), LmOk);
     ASSERT_GT(keepDeleteContacts(classes()), 0) << "the Keep stroke must meet the Delete area";
     ASSERT_EQ(LmAutoComplex(session, status, 1.0f, nullptr, nullptr), LmOk);
     const std::vector<uint8_t> afterKeep = classes();
@@ -72,7 +72,7 @@ TEST_F(AutoComplexOnPhoto, PutsTheBandOnTheTrueEdgeAndUndoesOneStrokeAtATime)
     int onEdge = 0;
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column)
-            if (classAt(afterKeep, row, column) == LmBlend) {
+            if (classAt(afterKeep, row, column) == LmStatusBlend) {
                 ++band;
                 onEdge += onTrueEdge(row, column, 3) ? 1 : 0;
             }

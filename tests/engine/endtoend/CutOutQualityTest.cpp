@@ -1,7 +1,7 @@
 // Cuts real photographs out along their hand-made trimaps through the public road and
 // compares the alpha with the ground-truth matte over the trimap's unknown pixels.
-#include "tests/engine/endtoend/CutOutRoad.h"
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/CutOutRoad.h"
+#include "bench/matting/MattingData.h"
 
 #include <gtest/gtest.h>
 

@@ -29,13 +29,13 @@ TEST_F(LocalStrokeOnPhoto, SelectsAreasThatStayInsideTheObject)
     for (const Case& c : {Case{1, 0.4}, Case{4, 0.6}, Case{7, 0.9}}) {
         SCOPED_TRACE(c.strength);
         ASSERT_EQ(LmNewUndoGroup(session), LmOk);
-        ASSERT_EQ(select(140, 100, dab, LmKeep, 1, c.strength), LmOk);
+        ASSERT_EQ(select(140, 100, dab, LmStatusKeep, 1, c.strength), LmOk);
         const std::vector<uint8_t> classes = this->classes();
         int selected = 0;
         int inside = 0;
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column)
-                if (classes[std::size_t(row * width + column)] == LmKeep) {
+                if (classes[std::size_t(row * width + column)] == LmStatusKeep) {
                     ++selected;
                     inside += truth(row, column) > 128 ? 1 : 0;
                 }

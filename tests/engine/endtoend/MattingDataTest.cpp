@@ -1,4 +1,4 @@
-#include "tests/engine/endtoend/MattingData.h"
+#include "bench/matting/MattingData.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ QImage trimapOf(int width, int height, const std::vector<uint8_t>& values)
     return trimap;
 }
 
-constexpr uint8_t K = LmKeep, D = LmDelete, B = LmBlend;
+constexpr uint8_t K = LmStatusKeep, D = LmStatusDelete, B = LmStatusBlend;
 
 struct ReductionCase {
     const char* name;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
-#include "AllocationFailure.h"
 #include "StateFixtures.h"
 #include "engine/state/ClassificationState.h"
+#include "tests/engine/AllocationFailure.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/state/StatusArrays.h"
+#include "engine/base/StatusArray.h"
 
 inline constexpr std::string_view kStatusSymbols = ".KDB0ufP";
 inline constexpr std::uint8_t kSymbolStatus[] = {0x01, 0x02, 0x04, 0x08, 0x00, 0x21, 0x11, 0x22};

@@ -1,0 +1,98 @@
+# Prints how the folders of one layer include each other and fails when they include each
+# other in a cycle, or when the base folder includes any other.
+#
+#   cmake -DROOT=<project> -DLAYER=engine -DBASE=engine/base -DPUBLIC=engine/api/LmEngine.h
+#         -P CheckFolderCycles.cmake
+#
+# A file's node is its folder. The public headers (PUBLIC, comma-separated) are nodes of
+# their own: every folder may build on the interface they describe, and they include only
+# what the base folder holds for them.
+
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "," ";" publicHeaders "${PUBLIC}")
+
+function(node_of path out)
+  if(path IN_LIST publicHeaders)
+    set(${out} ${path} PARENT_SCOPE)
+  else()
+    get_filename_component(folder ${path} DIRECTORY)
+    set(${out} ${folder} PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
+set(nodes)
+set(edges)
+set(failures 0)
+foreach(source ${sources})
+  node_of(${source} from)
+  list(APPEND nodes ${from})
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${LAYER}/")
+  foreach(line ${includes})
+    string(REGEX MATCH "\"[^\"]*\"" target "${line}")
+    string(REPLACE "\"" "" target "${target}")
+    node_of(${target} to)
+    if(to STREQUAL from)
+      continue()
+    endif()
+    list(APPEND nodes ${to})
+    list(APPEND edges "${from}>${to}")
+    if(from STREQUAL BASE)
+      message("${source} includes ${target}: the base folder builds on nothing else")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES nodes)
+list(REMOVE_DUPLICATES edges)
+list(SORT nodes)
+list(SORT edges)
+
+message("Folder includes of ${LAYER}/ (folder -> the folders it includes):")
+foreach(node ${nodes})
+  set(targets)
+  foreach(edge ${edges})
+    if(edge MATCHES "^(.*)>(.*)$" AND CMAKE_MATCH_1 STREQUAL node)
+      list(APPEND targets ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  string(REPLACE ";" ", " targets "${targets}")
+  message("  ${node} -> ${targets}")
+endforeach()
+
+# Peels off folders that nothing left includes or that include nothing left; whatever cannot
+# be peeled lies on a cycle.
+set(remaining ${nodes})
+set(progress TRUE)
+while(progress)
+  set(progress FALSE)
+  foreach(node ${remaining})
+    set(included FALSE)
+    set(including FALSE)
+    foreach(edge ${edges})
+      if(edge MATCHES "^(.*)>(.*)$" AND CMAKE_MATCH_1 IN_LIST remaining AND CMAKE_MATCH_2 IN_LIST remaining)
+        if(CMAKE_MATCH_2 STREQUAL node)
+          set(included TRUE)
+        endif()
+        if(CMAKE_MATCH_1 STREQUAL node)
+          set(including TRUE)
+        endif()
+      endif()
+    endforeach()
+    if(NOT included OR NOT including)
+      list(REMOVE_ITEM remaining ${node})
+      set(progress TRUE)
+    endif()
+  endforeach()
+endwhile()
+
+if(remaining)
+  string(REPLACE ";" ", " remaining "${remaining}")
+  message("These folders include each other in a cycle: ${remaining}")
+  math(EXPR failures "${failures} + 1")
+endif()
+if(failures GREATER 0)
+  message(FATAL_ERROR "the folders of ${LAYER}/ are not layered")
+endif()
+message("No cycle; ${BASE} includes no other folder.")

@@ -1,0 +1,112 @@
+# Reads every source of the layers, the tests and the benchmarks and fails on an include that
+# climbs out of its folder ("../") or that names, from the project root, a header its layer
+# may not reach.
+#
+#   cmake -DROOT=<project> -DRULES=<rules> -P CheckLayerIncludes.cmake
+#
+# RULES holds one rule per layer folder, separated by "|": the folder, "=", and the
+# comma-separated paths its sources may include (a path ending in "/" allows everything
+# under it). tests/<folder> follows the rule of <folder>, bench/ that of engine. Only
+# includes that start with a layer folder, tests/ or bench/ are judged; a layer's own
+# sources may include neither tests/ nor bench/.
+
+cmake_minimum_required(VERSION 3.25)
+
+string(REPLACE "|" ";" rules "${RULES}")
+set(folders)
+foreach(rule ${rules})
+  string(REGEX MATCH "^[^=]*" folder "${rule}")
+  string(REGEX REPLACE "^[^=]*=" "" allowed "${rule}")
+  string(REPLACE "," ";" allowed "${allowed}")
+  list(APPEND folders ${folder})
+  string(MAKE_C_IDENTIFIER "${folder}" key)
+  set(allowed_${key} ${allowed})
+endforeach()
+# Longer folders first, so that the most specific rule wins.
+list(SORT folders COMPARE NATURAL ORDER DESCENDING)
+
+set(judged)
+foreach(folder ${folders})
+  string(REGEX REPLACE "/.*" "" top "${folder}")
+  list(APPEND judged ${top})
+endforeach()
+list(APPEND judged tests bench)
+list(REMOVE_DUPLICATES judged)
+
+# The rule folder a source falls under, and whether it is a layer's own source.
+function(rule_for path outFolder outOwn)
+  set(${outFolder} "" PARENT_SCOPE)
+  set(${outOwn} FALSE PARENT_SCOPE)
+  set(own TRUE)
+  if(path MATCHES "^tests/")
+    string(REGEX REPLACE "^tests/" "" path "${path}")
+    set(own FALSE)
+  elseif(path MATCHES "^bench/")
+    set(path engine/bench)
+    set(own FALSE)
+  endif()
+  foreach(folder ${folders})
+    if(path MATCHES "^${folder}/")
+      set(${outFolder} ${folder} PARENT_SCOPE)
+      set(${outOwn} ${own} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+set(sources)
+foreach(top ${judged})
+  if(IS_DIRECTORY ${ROOT}/${top})
+    file(GLOB_RECURSE found RELATIVE ${ROOT} ${ROOT}/${top}/*.h ${ROOT}/${top}/*.hpp ${ROOT}/${top}/*.cpp
+         ${ROOT}/${top}/*.c ${ROOT}/${top}/*.cc)
+    list(APPEND sources ${found})
+  endif()
+endforeach()
+
+set(failures 0)
+foreach(source ${sources})
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  rule_for(${source} folder own)
+  foreach(line ${includes})
+    string(REGEX MATCH "[\"<][^\">]*[\">]" target "${line}")
+    string(REGEX REPLACE "^[\"<]|[\">]$" "" target "${target}")
+    if(target MATCHES "(^|/)\\.\\./")
+      message("${source}: includes ${target}, which climbs out of its folder")
+      math(EXPR failures "${failures} + 1")
+      continue()
+    endif()
+    string(REGEX REPLACE "/.*" "" top "${target}")
+    if(NOT line MATCHES "\"" OR NOT top IN_LIST judged OR NOT target MATCHES "/" OR folder STREQUAL "")
+      continue()
+    endif()
+    if(top STREQUAL "tests" OR top STREQUAL "bench")
+      if(own)
+        message("${source}: includes ${target}; a layer's sources never reach tests or benchmarks")
+        math(EXPR failures "${failures} + 1")
+      endif()
+      continue()
+    endif()
+    set(ok FALSE)
+    string(MAKE_C_IDENTIFIER "${folder}" key)
+    foreach(path ${allowed_${key}})
+      if(path MATCHES "/$")
+        string(FIND "${target}" "${path}" at)
+        if(at EQUAL 0)
+          set(ok TRUE)
+        endif()
+      elseif(target STREQUAL path)
+        set(ok TRUE)
+      endif()
+    endforeach()
+    if(NOT ok)
+      message("${source}: includes ${target}, which the ${folder} layer does not link or which its layer does not publish")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+
+list(LENGTH sources count)
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) cross the layering (${count} sources read)")
+endif()
+message("${count} sources read; every include stays within its layer's reach")

@@ -1,0 +1,85 @@
+// The one way the engine spreads a stage over worker threads.
+//
+// The calling (starter) thread starts worker threads, hands each its first work item, waits
+// for all of them and turns a failure inside any worker into one exception of its own:
+//   - LmExCancel thrown by any worker (or by a progress report) becomes LmExCancel again;
+//   - any other exception becomes the text exception kWorkerFailureText (a const char*);
+//   - cancellation wins when both happened.
+// Once a worker has failed or been cancelled, every further take hands out nothing, so the
+// others stop after the item they are on. No worker outlives the call: if the starter itself
+// fails (a progress report while handing out first items, a thread that cannot be started),
+// every started worker is stopped and joined before the starter's exception leaves.
+//
+// Example (three colour channels, items 2, 1, 0, one thread per processor):
+//     runNumberedWorkItems(2, WorkerCount::onePerProcessor, [&](int channel) { filter(channel); });
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+
+inline constexpr const char* kWorkerFailureText = "Unhandled exception in worker thread.";
+
+enum class WorkerCount {
+    onePerProcessor, // the processor count is read anew before each thread start
+    single,          // exactly one worker thread
+};
+
+namespace worker_detail {
+
+// The work-sharing record of one run: the work mutex and the two stop flags.
+class WorkerRun {
+public:
+    std::mutex mutex; // held only while an item is taken
+
+    bool stopped() const noexcept { return cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed); }
+
+    // Runs `body` in a worker; an exception leaving it sets a stop flag instead of leaving the thread.
+    void guard(const std::function<void()>& body) noexcept;
+
+    // Starts threads as `count` says; for each, `prepareThread` (run in the starting thread)
+    // takes the first item and returns the thread's body. Joins them all, then throws what
+    // the workers reported.
+    void startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread);
+
+private:
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> failed_{false};
+    void noteException(std::exception_ptr e) noexcept;
+};
+
+} // namespace worker_detail
+
+// Runs a stage's work items on worker threads and returns once all are done.
+//  - `nextItem()` returns std::optional<Item>: the next item, or std::nullopt when none is
+//    left. It is called with the work mutex held (by the starter for each thread's first item,
+//    by the workers for further ones), never after a worker failed, and may report progress;
+//    an exception from it counts as a failure of the thread that called it.
+//  - `doItem(const Item&)` does one item without any lock. It is called concurrently from
+//    several threads, so items must write disjoint outputs (or guard what they share).
+template <typename NextItem, typename DoItem>
+void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doItem)
+{
+    using Item = typename std::invoke_result_t<NextItem&>::value_type;
+    worker_detail::WorkerRun run;
+    auto take = [&]() -> std::optional<Item> {
+        std::lock_guard lock(run.mutex);
+        if (run.stopped())
+            return std::nullopt;
+        return nextItem();
+    };
+    run.startJoinAndRethrow(count, [&]() -> std::function<void()> {
+        return [&run, &take, &doItem, first = take()] {
+            run.guard([&] {
+                for (std::optional<Item> item = first; item; item = take())
+                    doItem(*item);
+            });
+        };
+    });
+}
+
+// Numbered items handed out from `highest` down to 0, so the highest starts first.
+void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem);
+

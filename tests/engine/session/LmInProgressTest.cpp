@@ -1,0 +1,178 @@
+#include "engine/session/LmInProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CallbackLog {
+    std::vector<int> percents;
+    int answer = 0;
+};
+
+int recordCall(int percent, void* userData)
+{
+    auto* log = static_cast<CallbackLog*>(userData);
+    log->percents.push_back(percent);
+    return log->answer;
+}
+
+// A reporter over a hand-driven clock and a logging callback.
+struct ProgressFixture : ::testing::Test {
+    std::chrono::steady_clock::time_point now{};
+    CallbackLog log;
+
+    LmInProgress reporter(bool cancellable)
+    {
+        return LmInProgress(recordCall, &log, "Test", cancellable, [this] { return now; });
+    }
+    void pastThrottle() { now += LmInProgress::kThrottle + 1us; }
+};
+
+using Percents = std::vector<int>;
+
+} // namespace
+
+TEST_F(ProgressFixture, ThrottlesAllButCompletion)
+{
+    {
+        LmInProgress progress = reporter(false);
+        now += 50ms;
+        progress.setProgress(0.5f, "");
+        EXPECT_FLOAT_EQ(progress.fraction(), 0.5f) << "recorded even when not passed on";
+        now += 50ms;
+        progress.setProgress(0.55f, ""); // exactly the throttle: still too soon
+        now += 1us;
+        progress.setProgress(0.6f, "");
+        progress.setProgress(0.7f, "");
+        progress.setProgress(1.0f, "");
+        progress.setProgress(1.0f, "");
+        EXPECT_EQ(log.percents, (Percents{60, 100, 100}));
+    }
+    EXPECT_EQ(log.percents, (Percents{60, 100, 100})) << "completion was reported already";
+}
+
+TEST_F(ProgressFixture, DestructionCompletesAnUnfinishedOperation)
+{
+    { LmInProgress silent = reporter(false); }
+    EXPECT_EQ(log.percents, (Percents{100}));
+
+    log.percents.clear();
+    {
+        LmInProgress progress = reporter(true);
+        pastThrottle();
+        progress.setProgress(0.4f, "");
+    }
+    EXPECT_EQ(log.percents, (Percents{40, 100}));
+}
+
+TEST_F(ProgressFixture, CancellableReporterCancelsOnce)
+{
+    log.answer = LmInProgress::kCancelAnswer;
+    {
+        LmInProgress progress = reporter(true);
+        pastThrottle();
+        EXPECT_THROW(progress.setProgress(0.3f, ""), LmExCancel);
+        EXPECT_TRUE(progress.cancelled());
+        EXPECT_FALSE(progress.cancellable());
+        pastThrottle();
+        EXPECT_NO_THROW(progress.setProgress(0.4f, ""));
+        EXPECT_NO_THROW(progress.setProgress(1.0f, ""));
+    }
+    EXPECT_EQ(log.percents, (Percents{30, 40, 100})) << "reports go on after the cancel, and no 100 follows";
+
+    log.percents.clear();
+    {
+        LmInProgress progress = reporter(true);
+        EXPECT_NO_THROW(progress.setProgress(0.2f, "")) << "throttled: the callback is not asked";
+    }
+    EXPECT_EQ(log.percents, (Percents{100})) << "the final report cannot cancel";
+}
+
+TEST_F(ProgressFixture, NonCancellableReporterIgnoresCancel)
+{
+    log.answer = LmInProgress::kCancelAnswer;
+    {
+        LmInProgress progress = reporter(false);
+        pastThrottle();
+        EXPECT_NO_THROW(progress.setProgress(0.3f, ""));
+        EXPECT_FALSE(progress.cancelled());
+    }
+    EXPECT_EQ(log.percents, (Percents{30, 100}));
+}
+
+TEST_F(ProgressFixture, ResetLeavesAnIdleReporterThatEndsSilently)
+{
+    {
+        LmInProgress progress = reporter(true);
+        pastThrottle();
+        progress.setProgress(0.5f, "");
+        progress.reset();
+        log.answer = LmInProgress::kCancelAnswer;
+        EXPECT_FLOAT_EQ(progress.fraction(), 0.0f);
+        EXPECT_FALSE(progress.cancellable());
+        EXPECT_STREQ(progress.name(), "");
+        progress.setProgress(1.0f, "");
+        EXPECT_FALSE(progress.cancelled()) << "an idle reporter never throws";
+        progress.autoDestruct = false;
+        progress.setProgress(0.5f, "");
+    }
+    EXPECT_EQ(log.percents, (Percents{50, 100})) << "no report at destruction without autoDestruct";
+}
+
+TEST(ProgressPercent, IsTheLowByteOfTheTruncatedPercentage)
+{
+    struct Case {
+        float fraction;
+        int percent;
+    };
+    for (const Case c : {Case{0.0f, 0}, Case{1.0f / 3.0f, 33}, Case{0.999f, 99}, Case{1.0f, 100}, Case{1.01f, 101},
+                         Case{2.56f, 0}, Case{-0.5f, 206}})
+        EXPECT_EQ(callbackPercent(c.fraction), c.percent) << c.fraction;
+}
+
+namespace {
+
+struct MessageLog {
+    std::vector<std::uint32_t> words;
+    std::vector<std::string> texts;
+} messageLog;
+
+void recordMessages(std::uint32_t word, std::uint32_t reserved, std::size_t length, const char* text)
+{
+    messageLog.words.push_back(word);
+    messageLog.words.push_back(reserved);
+    messageLog.texts.emplace_back(text, length);
+}
+
+} // namespace
+
+TEST(EngineMessages, ReportersHandTheBufferToTheMessageCallback)
+{
+    messageLog = {};
+    EngineMessages& messages = engineMessages();
+    messages.buffer << "kept";
+    { LmInProgress progress(nullptr, nullptr, "Test", false); }
+    EXPECT_EQ(messages.buffer.str(), "kept") << "without a callback a flush touches nothing";
+
+    messages.callback = recordMessages;
+    messages.word = 7;
+    {
+        LmInProgress progress(nullptr, nullptr, "Test", false);
+        progress.reset();
+        EXPECT_EQ(messageLog.texts, (std::vector<std::string>{"kept"}));
+        messages.buffer << "more";
+    }
+    EXPECT_EQ(messageLog.texts, (std::vector<std::string>{"kept", "more"}));
+    EXPECT_EQ(messageLog.words, (std::vector<std::uint32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(messages.word, 7u) << "the word gets its value back";
+    EXPECT_EQ(messages.buffer.str(), "");
+
+    messages.callback = nullptr;
+    messages.word = 0;
+}
