@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -77,4 +78,26 @@ void TwUiHooks::setMaskOpacity(qreal opacity, int position)
 {
     maskOpacity_ = opacity;
     emit maskOpacityChanged(position);
+}
+
+bool TwUiHooks::informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                                      const QString& rejectText)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, mainWindow_);
+    const QAbstractButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void TwUiHooks::closeMainWindow()
+{
+    if (mainWindow_)
+        mainWindow_->close();
+}
+
+void TwUiHooks::showActionHelp(QAction* action)
+{
+    if (tipDisplay_)
+        tipDisplay_->showActionHelp(action);
 }

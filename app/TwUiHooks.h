@@ -3,6 +3,8 @@
 
 #include "model/UiHooks.h"
 
+#include "app/TipDisplay.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -35,10 +37,20 @@ public:
     qreal maskOpacity() const override { return maskOpacity_; }
     bool showVectorEdgesChecked() const override { return showVectorEdges_; }
 
+    bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                               const QString& rejectText) override;
+    void closeMainWindow() override;
+
+    // The Tip window, while it lives (it registers itself, and null when it goes); help
+    // asked for without one is dropped.
+    void setTipDisplay(TipDisplay* display) { tipDisplay_ = display; }
+    void showActionHelp(QAction* action) override;
+
 private:
     QPointer<QWidget> mainWindow_;
     qreal maskOpacity_ = 0.5;
     bool showVectorEdges_ = false;
+    TipDisplay* tipDisplay_ = nullptr;
 };
 
 #endif

@@ -111,3 +111,13 @@ void UiHooks::showTipPlainText(const QString& text)
 {
     sessionLogLine(QStringLiteral("Tip: ") + text);
 }
+
+bool UiHooks::informationWithChoice(const QString& title, const QString& text, const QString&, const QString&)
+{
+    sessionLogLine(title + QStringLiteral(": ") + text);
+    return false;
+}
+
+void UiHooks::closeMainWindow() {}
+
+void UiHooks::showActionHelp(QAction*) {}

@@ -91,11 +91,26 @@ public:
     // goes to the session log.
     virtual void showTipHtml(const QString& html);
     virtual void showTipPlainText(const QString& text);
+    // Shows the what's-this help of `action`, with its shortcut, in the Tip window, as when
+    // the pointer rests on it; an action without help leaves the window as it is. Headless:
+    // nothing.
+    virtual void showActionHelp(QAction* action);
 
     // --- Application ---
     // How the program was started: 0 stand-alone, 2 and 3 the image-editor plug-in's modes
     // (mapped files, control file). Headless: 0.
     virtual int launchMode() const;
+
+    // --- Update and news checks ---
+    // An information box over the main window with `title`, `text` and two buttons, added
+    // in this order: `acceptText` (the accept role) and `rejectText` (the reject role). True
+    // when the user clicked the first; closing the box counts as the second. Headless: the
+    // title and text go to the session log as one line and the answer is false.
+    virtual bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                                       const QString& rejectText);
+    // Closes the main window as the user would, so its own closing rules apply. Headless:
+    // nothing.
+    virtual void closeMainWindow();
 
 signals:
     // The mask opacity control moved (its new position; receivers read maskOpacity()).

@@ -4,8 +4,12 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QAction>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(TwUiHooks, InformationShowsABoxOverTheMainWindowUntilItIsClosed)
 {
@@ -48,4 +52,87 @@ TEST(TwUiHooks, StatusMessagesGoToTheMainWindowsStatusBar)
     hooks.setMainWindow(&plainWindow);
     hooks.showStatusMessage("ignored", 2000);
     EXPECT_TRUE(mainWindow.statusBar()->currentMessage().isEmpty());
+}
+
+namespace {
+
+// Handles the next modal message box once it shows: `handle` gets the box and closes it.
+class ModalBoxHandler {
+public:
+    explicit ModalBoxHandler(std::function<void(QMessageBox*)> handle) : handle_(std::move(handle))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                handle_(box);
+        });
+        poll_.start(10);
+    }
+
+private:
+    std::function<void(QMessageBox*)> handle_;
+    QTimer poll_;
+};
+
+struct RecordingTipDisplay : TipDisplay {
+    void showActionHelp(QAction* action) override { shown.append(action); }
+    QList<QAction*> shown;
+};
+
+} // namespace
+
+TEST(TwUiHooks, AChoiceBoxOffersBothButtonsInOrderAndTellsWhichWasClicked)
+{
+    QWidget mainWindow;
+    TwUiHooks hooks(&mainWindow);
+    const struct {
+        int click; // index of the button clicked, -1 to close the box
+        bool answer;
+    } cases[] = {{0, true}, {1, false}, {-1, false}};
+    for (const auto& c : cases) {
+        QStringList buttons;
+        QList<QMessageBox::ButtonRole> roles;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = nullptr;
+        ModalBoxHandler handler([&](QMessageBox* box) {
+            icon = box->icon();
+            parent = box->parentWidget();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons.append(button->text());
+                roles.append(box->buttonRole(button));
+            }
+            if (c.click < 0)
+                box->reject();
+            else
+                box->buttons()[c.click]->click();
+        });
+        EXPECT_EQ(hooks.informationWithChoice("Tarnwick 3 - News Update", "Read it?", "Yes", "Remind Me Later"), c.answer);
+        EXPECT_EQ(buttons, QStringList({"Yes", "Remind Me Later"}));
+        EXPECT_EQ(roles, QList<QMessageBox::ButtonRole>({QMessageBox::AcceptRole, QMessageBox::RejectRole}));
+        EXPECT_EQ(icon, QMessageBox::Information);
+        EXPECT_EQ(parent, &mainWindow);
+    }
+}
+
+TEST(TwUiHooks, ClosingTheMainWindowClosesItWhenThereIsOne)
+{
+    TwUiHooks hooks;
+    hooks.closeMainWindow(); // none yet: nothing happens
+    QWidget mainWindow;
+    mainWindow.show();
+    hooks.setMainWindow(&mainWindow);
+    hooks.closeMainWindow();
+    EXPECT_FALSE(mainWindow.isVisible());
+}
+
+TEST(TwUiHooks, ActionHelpGoesToTheTipDisplayWhileOneIsRegistered)
+{
+    TwUiHooks hooks;
+    QAction action("Brush");
+    hooks.showActionHelp(&action); // no display: dropped
+    RecordingTipDisplay display;
+    hooks.setTipDisplay(&display);
+    hooks.showActionHelp(&action);
+    hooks.setTipDisplay(nullptr);
+    hooks.showActionHelp(&action);
+    EXPECT_EQ(display.shown, QList<QAction*>{&action});
 }
