@@ -158,7 +158,7 @@ bool TipWindow::handOnOfLastToolTip(QObject* object, QEvent* event)
 
 void TipWindow::showTabHelp(QTabBar* tabBar, QEvent* event)
 {
-    // Anyone may post an event of these types; only a help event says where the pointer is.
+    // Checked rather than assumed: only a help event says where the pointer is.
     const auto* help = dynamic_cast<const QHelpEvent*>(event);
     if (!help)
         return;

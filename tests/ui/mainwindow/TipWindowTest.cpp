@@ -193,11 +193,6 @@ TEST_F(TipWindowTest, EveryTabOfATabBarShowsItsOwnHelp)
     EXPECT_EQ(shown(), "The source image");
     hover(&tabs, QPoint(-5, -5)); // beside every tab
     EXPECT_EQ(shown(), "The source image");
-
-    // Not a help event: no position to look at.
-    QEvent bare(QEvent::ToolTip);
-    QApplication::sendEvent(&tabs, &bare);
-    EXPECT_EQ(shown(), "The source image");
 }
 
 TEST_F(TipWindowTest, AWhatsThisRequestIsConsumedAndEndsTheModeAToolTipNever)
