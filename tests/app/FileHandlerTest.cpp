@@ -2,7 +2,14 @@
 #include "FileHandlerFixture.h"
 
 #include "app/CutoutSaveTexts.h"
+#include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
+#include "model/GmStatusArray.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -189,6 +196,52 @@ TEST_F(FileHandlerTest, OpenDialogOffersEveryReadableFormatFromTheLastFolder)
     EXPECT_TRUE(hooks.dialogs[0].filter.contains(" *.png "));
     EXPECT_TRUE(hooks.dialogs[0].filter.endsWith(" *.tif *.tiff);;All files (*)"));
     EXPECT_EQ(model()->sourceImage()->fileName(), image);
+}
+
+TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLost)
+{
+    ASSERT_TRUE(open(writePicture("a.png")));
+    TwUiHooks application;
+    QStringList asked;
+    QMessageBox::StandardButton press = QMessageBox::Cancel;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked.append(box->windowTitle() + "|" + box->text());
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        box->button(press)->click();
+    });
+    poll.start(10);
+    const auto ask = [&] {
+        UiHooks::install(&application);
+        const bool answer = application.confirmDiscard("Reverting project...");
+        UiHooks::install(&hooks);
+        return answer;
+    };
+
+    makeChange();
+    EXPECT_TRUE(ask()) << "no mask, no patch: nothing to lose";
+    EXPECT_TRUE(asked.isEmpty());
+
+    QImage keep(24, 16, QImage::Format_Indexed8);
+    keep.setColorCount(256);
+    keep.fill(LmStatusKeep);
+    model()->statusArray()->restoreStatuses(keep);
+    makeChange();
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
+                                 "wish to discard these changes?"});
+    press = QMessageBox::Discard;
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
+
+    // Saved since the last change: nothing is lost.
+    hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
+    files->fileSaveAsSlot();
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
 }
 
 class CutoutSaveAs : public FileHandlerFixture {

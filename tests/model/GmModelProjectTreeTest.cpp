@@ -7,11 +7,13 @@
 
 #include "io/ProjectFile.h"
 #include "model/BlendOpts.h"
+#include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
 
 namespace {
 
-constexpr int kStoredBoxType = 90; // a type no real target uses
+constexpr int kStoredBoxType = 90; // types no real target uses
+constexpr int kStoredEdgeType = 91;
 
 // A patch that stores its rectangle, made again by the maker registered for its type.
 class StoredBox : public BoxPatch {
@@ -21,6 +23,22 @@ public:
     QRectF rect() const { return rect_; }
 
 private:
+    QRectF rect_;
+};
+
+// A forced edge along a rectangle's outline, stored and made again the same way.
+class StoredEdge : public ForcedEdge {
+public:
+    explicit StoredEdge(const QRectF& rect) : box_(rect), rect_(rect) {}
+    Shape* shape() override { return &box_; }
+    void activate() override {}
+    void shapeEdited() override {}
+    void beginInEngine() override {}
+    QVariant toVariant() const override { return QVariantMap{{"type", kStoredEdgeType}, {"edge", rect_}}; }
+    QRectF rect() const { return rect_; }
+
+private:
+    BoxShape box_;
     QRectF rect_;
 };
 
@@ -40,20 +58,26 @@ protected:
         ArrowTarget::registerType(kStoredBoxType, [](const QVariantMap& stored) -> ArrowTarget* {
             return new StoredBox(stored.value("box").toRectF());
         });
+        ArrowTarget::registerType(kStoredEdgeType, [](const QVariantMap& stored) -> ArrowTarget* {
+            return new StoredEdge(stored.value("edge").toRectF());
+        });
     }
-    ~GmModelProjectTree() override
+    ~GmModelProjectTree() override { deleteTargets(); }
+
+    // The document's own target deletion comes with the editing of targets.
+    static void deleteTargets()
     {
-        // The document's own target deletion comes with the editing of targets.
         qDeleteAll(GmModelTestAccess::regions());
         GmModelTestAccess::regions().clear();
+        qDeleteAll(GmModelTestAccess::forcedEdges());
+        GmModelTestAccess::forcedEdges().clear();
     }
 
     // The tree of the open document, and the document closed as the project loader closes it.
     QVariant saveAndClose()
     {
         const QVariant tree = model()->toVariant();
-        qDeleteAll(GmModelTestAccess::regions());
-        GmModelTestAccess::regions().clear();
+        deleteTargets();
         model()->closeImage();
         EXPECT_TRUE(drain());
         return tree;
@@ -83,12 +107,17 @@ TEST_F(GmModelProjectTree, StatusesSettingsImagesAndTargetsComeBackWithNothingAc
     ASSERT_TRUE(drain());
     // Patches A, C, B: B was activated last, so it is kept last.
     const QList<QRectF> rects{QRectF(1, 1, 4, 4), QRectF(10, 1, 4, 4), QRectF(20, 1, 4, 4)};
+    const QRectF edgeRect(3, 20, 30, 5);
+    model()->addForcedEdge(new StoredEdge(edgeRect));
     for (const QRectF& rect : rects)
         model()->appendRegion(new StoredBox(rect));
     const QVariant blending = model()->blending()->toVariant();
     const QVariantMap source = model()->sourceImage()->toVariant();
 
     QVariantMap tree = saveAndClose().toMap();
+    const QVariantList stored = tree.value(TwProjectTree::targets).toList();
+    ASSERT_EQ(stored.size(), 4);
+    EXPECT_EQ(stored.last().toMap().value("type"), kStoredEdgeType) << "the patches first, then the edges";
     EXPECT_EQ(tree.keys(), (QStringList{"arrowTargetList", "blendImg_", "imageBlendage_", "imageSmeg_",
                                         "resolution_", "segImg_", "statusArray_"}));
     // A target of a type nobody makes is skipped; the others load.
@@ -101,6 +130,8 @@ TEST_F(GmModelProjectTree, StatusesSettingsImagesAndTargetsComeBackWithNothingAc
     model()->fromVariant(tree);
     ASSERT_TRUE(drain());
     EXPECT_EQ(regionRects(), rects);
+    ASSERT_EQ(model()->forcedEdges().size(), 1);
+    EXPECT_EQ(static_cast<StoredEdge*>(model()->forcedEdges()[0])->rect(), edgeRect);
     EXPECT_EQ(model()->activeRegion(), nullptr);
     EXPECT_EQ(model()->activeForcedEdge(), nullptr);
     EXPECT_EQ(resolutionChanges.count(), 0) << "the stored divisor is the current one";

@@ -27,6 +27,7 @@ struct GmModelTestAccess {
     // Patches are added and removed by the editing operations; tests of the commands list their
     // own.
     static QList<GmRegion*>& regions() { return GmModel::instance()->regions_; }
+    static QList<ForcedEdge*>& forcedEdges() { return GmModel::instance()->forcedEdges_; }
 };
 
 // The engine's status image for an image's working image at `divisor` (built when missing):
