@@ -104,7 +104,6 @@ QString projectFilter()
     return FileHandler::tr("%1 (*.%2)").arg(product().projectTypeName(), product().projectExtension);
 }
 
-
 } // namespace
 
 FileHandler::FileHandler(QWidget* mainWindow)
@@ -458,8 +457,14 @@ void FileHandler::loadProject(const QString& path)
     TwProjectContents contents = reader.takeContents();
     file.close();
     projectPath_ = loading;
-    model->closeImage();
-    model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));
+    try {
+        model->closeImage();
+        model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));
+    } catch (const std::exception& error) {
+        // Memory ran out while the document was rebuilt; nothing may leave a slot.
+        refuse(notAProject, QString::fromLocal8Bit(error.what()));
+        return;
+    }
     projectSaveMark_ = changeCount();
     if (!path.isEmpty() && addToRecentList(path, recentProjects_, kRecentProjectsKey))
         emit recentProjectsChanged(recentProjects_);

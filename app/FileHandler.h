@@ -30,6 +30,7 @@ public:
     // The handler made last, or null once it is gone.
     static FileHandler* instance();
 
+    QWidget* mainWindow() const { return mainWindow_; }
     const QList<qint32>& acceptedVersions() const { return acceptedVersions_; }
     const QStringList& recentFiles() const { return recentFiles_; }
     const QStringList& recentProjects() const { return recentProjects_; }
