@@ -1,7 +1,11 @@
 #include "app/TwUiHooks.h"
 
+#include "app/FileHandler.h"
+#include "model/GmModel.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,6 +76,41 @@ void TwUiHooks::setCustomColor(int index, const QColor& color)
 void TwUiHooks::information(const QString& title, const QString& text)
 {
     QMessageBox::information(mainWindow_, title, text, QMessageBox::Ok);
+}
+
+bool TwUiHooks::confirmDiscard(const QString& title)
+{
+    const GmModel* model = GmModel::instance();
+    const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
+    const FileHandler* files = FileHandler::instance();
+    const bool saved = launchMode() == 0 && files &&
+                       (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
+    if (nothingToLose || saved)
+        return true;
+    return QMessageBox::warning(mainWindow_, title,
+                                QCoreApplication::translate("TwMainWindow",
+                                                            "You have made unsaved changes that will be lost.\n"
+                                                            "Do you wish to discard these changes?"),
+                                QMessageBox::Discard | QMessageBox::Cancel,
+                                QMessageBox::Cancel) == QMessageBox::Discard;
+}
+
+void TwUiHooks::warning(const QString& title, const QString& text)
+{
+    QMessageBox::warning(mainWindow_, title, text, QMessageBox::Ok);
+}
+
+QString TwUiHooks::getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
+                                   const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent == MainWindowParent ? mainWindow_.data() : nullptr, caption, folder,
+                                        filter);
+}
+
+QString TwUiHooks::getSaveFileName(const QString& caption, const QString& proposal, const QString& filter,
+                                   QString* selectedFilter)
+{
+    return QFileDialog::getSaveFileName(mainWindow_, caption, proposal, filter, selectedFilter);
 }
 
 void TwUiHooks::setMaskOpacity(qreal opacity, int position)

@@ -29,6 +29,15 @@ public:
     void setCustomColor(int index, const QColor& color) override;
 
     void information(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    // True at once when the document holds nothing to lose or (stand-alone) the cut-out or
+    // the project was saved after the last change; else the Discard/Cancel box, Cancel the
+    // default. The exit disposition and the ask flag belong to the main window.
+    bool confirmDiscard(const QString& title) override;
+    QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
+                            const QString& filter) override;
+    QString getSaveFileName(const QString& caption, const QString& proposal, const QString& filter,
+                            QString* selectedFilter) override;
 
     // The view options live in a layer above this one; they report their state here.
     // setMaskOpacity stores the opacity (0 to 1) and announces the control's new position.

@@ -177,19 +177,27 @@ void TwProjectReader::dropMisfitStatuses()
     const auto found = contents_.tree.constFind(TwProjectTree::statusImage);
     if (found == contents_.tree.constEnd())
         return;
-    const bool isImage = found->typeId() == QMetaType::QImage;
-    const QImage statuses = isImage ? found->value<QImage>() : QImage();
-    if (isImage && statuses.isNull())
-        return; // no statuses were stored
-    const QSize working = twWorkingSize(contents_.sourceImage->displayImage().size(), contents_.resolution);
+    const QImage kept = twStatusesFittingImage(*found, contents_.sourceImage->displayImage().size(),
+                                               contents_.resolution, QStringLiteral("TwProjectReader"));
+    if (kept.isNull())
+        contents_.tree.insert(TwProjectTree::statusImage, QImage());
+}
+
+QImage twStatusesFittingImage(const QVariant& stored, const QSize& imageSize, int divisor, const QString& who)
+{
+    const bool isImage = stored.typeId() == QMetaType::QImage;
+    const QImage statuses = isImage ? stored.value<QImage>() : QImage();
+    if (!stored.isValid() || (isImage && statuses.isNull()))
+        return {}; // no statuses were stored
+    const QSize working = twWorkingSize(imageSize, divisor);
     const bool oneBytePerPixel =
         statuses.format() == QImage::Format_Indexed8 || statuses.format() == QImage::Format_Grayscale8;
     if (oneBytePerPixel && statuses.size() == working)
-        return;
-    sessionLogLine(QStringLiteral("TwProjectReader: the statuses (%1, %2 bits a pixel) do not fit the working image "
-                                  "of %3 and are dropped")
-                       .arg(sizeText(statuses.size()))
-                       .arg(statuses.depth())
-                       .arg(sizeText(working)));
-    contents_.tree.insert(TwProjectTree::statusImage, QImage());
+        return statuses;
+    sessionLogLine(who + QStringLiteral(": the statuses (%1, %2 bits a pixel) do not fit the working image "
+                                        "of %3 and are dropped")
+                             .arg(sizeText(statuses.size()))
+                             .arg(statuses.depth())
+                             .arg(sizeText(working)));
+    return {};
 }

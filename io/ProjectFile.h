@@ -35,6 +35,12 @@ inline const QString resolution = QStringLiteral("resolution_"); // 1, 2, 4 or 8
 inline const QString targets = QStringLiteral("arrowTargetList");
 } // namespace TwProjectTree
 
+// The statuses of a tree (the value stored under TwProjectTree::statusImage) that may be
+// restored onto an image of `imageSize` at `divisor`: an image of one byte a pixel (Indexed8
+// or Grayscale8) at the working size. Anything else gives a null image (no statuses) and,
+// unless nothing was stored, a session-log line that starts with `who`.
+QImage twStatusesFittingImage(const QVariant& stored, const QSize& imageSize, int divisor, const QString& who);
+
 // Writes the whole project stream; false when the device refused any of it or memory ran
 // out.
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree);

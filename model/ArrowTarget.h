@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QVariant>
 
+#include <functional>
+
 class ForcedEdge;
 class GmRegion;
 class Shape;
@@ -34,6 +36,16 @@ public:
     virtual void beginInEngine() = 0;
     // The project form, with the integer key "type".
     virtual QVariant toVariant() const = 0;
+
+    // Builds a target from its project form, by the maker registered for its "type": a
+    // patch or a forced edge the caller owns, or null for a form that is no map, a type
+    // without a maker or a form its maker refuses (the caller skips it).
+    static ArrowTarget* fromVariant(const QVariant& stored);
+    // Makes a target of one "type" from its project form, or null when it cannot.
+    using Maker = std::function<ArrowTarget*(const QVariantMap& stored)>;
+    // Registers the maker of a "type" (replacing an earlier one); each kind of patch and the
+    // forced edges register theirs.
+    static void registerType(int type, Maker maker);
 };
 
 #endif

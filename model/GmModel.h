@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
 
 class ArrowTarget;
 class BlendingStuff;
@@ -166,6 +167,21 @@ public:
     // first when masks would be lost.
     void setResolution(int resolution);
 
+    // --- Project tree (GmModelProjectTree.cpp) ---
+    // The whole document as one tree: both images, the statuses, the whole image's analysis
+    // and blending settings, the divisor and the patches (in list order, the active one last)
+    // followed by the forced edges. Needs an open image; invalid without one or when an image
+    // could not be encoded (out of memory).
+    QVariant toVariant() const;
+    // Rebuilds the document from a tree into the state closeImage leaves, and opens the
+    // session for it with the settings preserved; nothing is active afterwards. Stand-alone
+    // the images come from the tree (decoded here unless given already decoded, as the
+    // project reader does); in the image-editor host's modes the handed-over images stay.
+    // Statuses that do not fit the image, a divisor other than 1, 2, 4 or 8 and targets of
+    // an unknown type are left out.
+    void fromVariant(const QVariant& tree, std::unique_ptr<TwSourceImage> decodedSource = nullptr,
+                     std::unique_ptr<TwSourceImage> decodedOutput = nullptr);
+
     // --- Patches and forced edges ---
     bool containsRegion(GmRegion* region) const;
     void removeRegion(GmRegion* region);
@@ -233,6 +249,8 @@ private:
     GmModel();
     ~GmModel() override;
 
+    // Started without the image-editor host: the document owns its images.
+    static bool standAlone();
     void createPatchActions();
     void abandonSessionWait();
     void endWholeImageSession(TwSourceImage* first, TwSourceImage* second);

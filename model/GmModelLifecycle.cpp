@@ -27,12 +27,12 @@ bool persistOptions()
     return prefs && prefs->persistOptions;
 }
 
-bool standAlone()
+} // namespace
+
+bool GmModel::standAlone()
 {
     return UiHooks::current().launchMode() == 0;
 }
-
-} // namespace
 
 bool GmModel::setImage(GmSession::SettingsPreservation preservation, TwSourceImage* source, TwSourceImage* output)
 {

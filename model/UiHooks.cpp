@@ -75,6 +75,26 @@ bool UiHooks::question(const QString&, const QString&)
     return false;
 }
 
+bool UiHooks::confirmDiscard(const QString&)
+{
+    return false;
+}
+
+void UiHooks::warning(const QString& title, const QString& text)
+{
+    sessionLogLine(title + QStringLiteral(": ") + text);
+}
+
+QString UiHooks::getOpenFileName(DialogParent, const QString&, const QString&, const QString&)
+{
+    return {};
+}
+
+QString UiHooks::getSaveFileName(const QString&, const QString&, const QString&, QString*)
+{
+    return {};
+}
+
 int UiHooks::brushSize() const
 {
     return 10;

@@ -72,6 +72,26 @@ public:
     // A question box over the main window with the buttons Yes and No, No the default; true
     // when the user chose Yes. Headless: false, the default answer.
     virtual bool question(const QString& title, const QString& text);
+    // The unsaved-changes question of the main window under `title`: true when the action
+    // may go ahead (nothing would be lost, or the user chose to discard), false when the
+    // user cancelled. Headless: false, the box's default button (Cancel).
+    virtual bool confirmDiscard(const QString& title);
+    // A warning box over the main window with `title`, `text` and one Ok button; returns
+    // when the user has closed it. Headless: the title and text go to the session log.
+    virtual void warning(const QString& title, const QString& text);
+
+    // --- File dialogs ---
+    // Who parents a file dialog.
+    enum DialogParent { NoParent, MainWindowParent };
+    // The file dialog for opening one file, with default options: the chosen path, or an
+    // empty string when cancelled. Headless: empty.
+    virtual QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
+                                    const QString& filter);
+    // The file dialog for saving, over the main window, with default options: the chosen
+    // path (empty when cancelled); `selectedFilter`, when given, receives the filter chosen.
+    // Headless: empty.
+    virtual QString getSaveFileName(const QString& caption, const QString& proposal, const QString& filter,
+                                    QString* selectedFilter);
 
     // --- Brushing tools ---
     // The shared brush Size. Headless: 10, as without the tool.

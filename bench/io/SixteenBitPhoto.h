@@ -4,11 +4,13 @@
 #pragma once
 
 #include "io/TwPixelView.h"
+#include "io/TwSourceImage.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
 
 // The photograph at `path` as four-channel 16-bit pixels (B, G, R, A, full scale) in
@@ -32,4 +34,18 @@ inline bool makeSixteenBitPhoto(const QString& path, TwOwnedBuffer& pixels)
         }
     }
     return true;
+}
+
+// A full-scale 16-bit holder of `pixels` with memory of its own, as a 16-bit file loads: the
+// image-editor host's form of the pixels, turned back by the conversion copy.
+inline std::unique_ptr<TwSourceImage> fullScaleHolder(const TwOwnedBuffer& pixels, const QString& fileName)
+{
+    TwOwnedBuffer host;
+    if (!host.allocate(pixels.view().width, pixels.view().height, 8))
+        return nullptr;
+    for (qint32 y = 0; y < host.view().height; ++y)
+        for (qint32 i = 0; i < host.view().width * 4; ++i)
+            host.view().row16(y)[i] = quint16((quint32(pixels.view().row16(y)[i]) * 32768 + 32767) / 65535);
+    const auto handedOver = TwSourceImage::overExternalHost16(host.view(), fileName);
+    return std::make_unique<TwSourceImage>(*handedOver, 2);
 }

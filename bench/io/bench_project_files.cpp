@@ -40,14 +40,8 @@ int main(int argc, char** argv)
     TwOwnedBuffer pixels;
     if (!makeSixteenBitPhoto(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg"), pixels))
         return 1;
-    // A full-scale holder, as a 16-bit file loads: the host-scale copy converted.
-    TwOwnedBuffer host;
-    host.allocate(pixels.view().width, pixels.view().height, 8);
-    for (qint32 y = 0; y < host.view().height; ++y)
-        for (qint32 i = 0; i < host.view().width * 4; ++i)
-            host.view().row16(y)[i] = quint16((quint32(pixels.view().row16(y)[i]) * 32768 + 32767) / 65535);
-    const auto handedOver = TwSourceImage::overExternalHost16(host.view(), QStringLiteral("LadyBird"));
-    const TwSourceImage source(*handedOver, 2);
+    const std::unique_ptr<TwSourceImage> holder = fullScaleHolder(pixels, QStringLiteral("LadyBird"));
+    const TwSourceImage& source = *holder;
     const TwSourceImage output(source);
     const int resolution = 2;
     QImage statuses(twWorkingSize(source.displayImage().size(), resolution), QImage::Format_Indexed8);

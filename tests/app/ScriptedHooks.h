@@ -32,6 +32,53 @@ public:
     void closeMainWindow() override { ++mainWindowClosed; }
     void showActionHelp(QAction* action) override { helpShown.append(action); }
 
+    // --- File handling ---
+    struct Dialog {
+        DialogParent parent;
+        QString caption;
+        QString start; // folder or proposed name
+        QString filter;
+    };
+    struct SaveAnswer {
+        QString name;           // empty: cancelled
+        QString selectedFilter; // what the dialog reports as chosen
+    };
+
+    bool confirmDiscard(const QString& title) override
+    {
+        discardQuestions.append(title);
+        return discardAnswer;
+    }
+    void warning(const QString& title, const QString& text) override { boxes.append({title, text, {"Ok"}}); }
+    QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
+                            const QString& filter) override
+    {
+        dialogs.append({parent, caption, folder, filter});
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString getSaveFileName(const QString& caption, const QString& proposal, const QString& filter,
+                            QString* selectedFilter) override
+    {
+        dialogs.append({MainWindowParent, caption, proposal, filter});
+        const SaveAnswer answer = saveAnswers.isEmpty() ? SaveAnswer{} : saveAnswers.takeFirst();
+        if (selectedFilter)
+            *selectedFilter = answer.selectedFilter;
+        return answer.name;
+    }
+    void showStatusMessage(const QString& text, int timeoutMs) override
+    {
+        statusMessages.append(QStringLiteral("%1|%2").arg(text).arg(timeoutMs));
+    }
+    int launchMode() const override { return mode; }
+
+    QStringList discardQuestions;
+    bool discardAnswer = true;
+    QList<Dialog> dialogs;
+    QStringList openAnswers;
+    QList<SaveAnswer> saveAnswers;
+    QStringList statusMessages;
+    int mode = 0;
+
     QList<bool> answers; // true: the first button
     QList<Box> boxes;
     int mainWindowClosed = 0;

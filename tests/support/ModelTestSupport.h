@@ -33,6 +33,7 @@ struct GmModelTestAccess {
         GmModel::instance()->activeRegion_ = region;
         GmModel::instance()->activeForcedEdge_ = edge;
     }
+    static QList<ForcedEdge*>& forcedEdges() { return GmModel::instance()->forcedEdges_; }
 };
 
 // The engine's status image for an image's working image at `divisor` (built when missing):
