@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <vector>
+
 namespace {
 
 class PolygonTest : public ModelTest {
@@ -164,6 +166,73 @@ TEST_F(PolygonTest, SavesItsVerticesAndOpennessAsAMap)
     EXPECT_EQ(wrongType.handleAt(a).kind, ShapeHandle::None);
     tw::Polygon noOpenness(QVariantMap{{"qpoly_", QVariant::fromValue(QPolygonF({a, b}))}});
     EXPECT_EQ(noOpenness.openness(), tw::Polygon::Open);
+}
+
+// What a style draws of a closed square with a diagonal outline traced inside it.
+TEST_F(PolygonTest, EachStyleDrawsItsOwnPartsAndLeavesThePainterAsItWas)
+{
+    const QPolygonF square{{4, 4}, {20, 4}, {20, 20}, {4, 20}};
+    std::vector<float> diagonal{6, 18, 18, 6};
+    LmOutline outline{diagonal.data(), 2, 0};
+    LmSession session{};
+    session.outlines = &outline;
+    session.outlineCount = 1;
+    const QPoint leftSide(4, 12), diagonalMiddle(12, 12), handleCorner(6, 22);
+    const struct {
+        int style;
+        int openness;
+        bool withEdges;
+        QList<QPoint> black;
+        QList<QPoint> white;
+        const char* what;
+    } cases[] = {
+        {ShapePlain, 1, false, {leftSide}, {diagonalMiddle, handleCorner}, "the outline"},
+        {ShapeMask, 0, false, {QPoint(20, 12)}, {leftSide}, "an open polyline has no closing segment"},
+        {ShapeEdges, 1, true, {diagonalMiddle}, {leftSide}, "the edges in place of the outline"},
+        {ShapeEdges, 1, false, {leftSide}, {diagonalMiddle}, "without edges, the outline"},
+        {ShapeEdges, 0, true, {QPoint(20, 12)}, {diagonalMiddle}, "an open polyline keeps its line"},
+        {ShapeHandles, 1, false, {leftSide, handleCorner}, {diagonalMiddle}, "outline and vertex squares"},
+        {6, 1, false, {}, {leftSide}, "an unknown style draws nothing"},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        tw::Polygon polygon = make(square, t.openness);
+        polygon.setEdges(t.withEdges ? &session : nullptr);
+        QImage canvas(32, 32, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        const QPen pen(Qt::black, 0);
+        painter.setPen(pen);
+        polygon.draw(&painter, canvas.rect(), t.style, 4);
+        EXPECT_EQ(painter.pen(), pen);
+        painter.end();
+        for (const QPoint& at : t.black)
+            EXPECT_EQ(canvas.pixel(at), qRgb(0, 0, 0)) << at.x() << ", " << at.y();
+        for (const QPoint& at : t.white)
+            EXPECT_EQ(canvas.pixel(at), qRgb(255, 255, 255)) << at.x() << ", " << at.y();
+    }
+
+    // While it is being drawn the closing segment is only suggested, dashed, and the painter's
+    // solid pen comes back.
+    tw::Polygon creating = make({{4, 4}, {20, 4}, {20, 28}});
+    QImage canvas(32, 32, QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const QPen pen(Qt::black, 0);
+    painter.setPen(pen);
+    creating.draw(&painter, canvas.rect(), ShapeCreating, 0);
+    EXPECT_EQ(painter.pen(), pen);
+    painter.end();
+    int drawn = 0;
+    for (int y = 5; y < 28; ++y)
+        drawn += canvas.pixel(4 + (y - 4) * 16 / 24, y) == qRgb(0, 0, 0);
+    EXPECT_GT(drawn, 3);
+    EXPECT_LT(drawn, 20) << "gaps between the dashes";
+    canvas.fill(Qt::white);
+    painter.begin(&canvas);
+    creating.draw(&painter, QRectF(24, 0, 8, 8), ShapePlain, 0);
+    painter.end();
+    EXPECT_EQ(canvas.pixel(20, 12), qRgb(255, 255, 255)) << "an exposed area beside the polygon draws nothing";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <vector>
+
 namespace {
 
 class RectangleTest : public SmallDocument {
@@ -139,6 +141,43 @@ TEST_P(RectangleTest, SavesItsRectangleAnchorAndSnapAsAMap)
     EXPECT_EQ(loaded.rect(), saved.rect());
     EXPECT_EQ(loaded.corner1(), saved.corner1());
     EXPECT_EQ(loaded.snap(), 1) << "the owner's choice, not the stored one";
+}
+
+TEST_P(RectangleTest, HandlesAreDrawnOnTheCornersAndEdgesInPlaceOfTheOutline)
+{
+    std::vector<float> diagonal{6.f / divisor(), 18.f / divisor(), 18.f / divisor(), 6.f / divisor()};
+    LmOutline outline{diagonal.data(), 2, 0};
+    LmSession session{};
+    session.outlines = &outline;
+    session.outlineCount = 1;
+    const QPoint side(4, 12), diagonalMiddle(12, 12), handleCorner(22, 2);
+    const struct {
+        int style;
+        bool withEdges;
+        QList<QPoint> black;
+        QList<QPoint> white;
+    } cases[] = {
+        {ShapeCreating, true, {side}, {diagonalMiddle, handleCorner}},
+        {ShapeEdges, true, {diagonalMiddle}, {side}},
+        {ShapeEdges, false, {side}, {diagonalMiddle}},
+        {ShapeHandles, false, {side, handleCorner}, {diagonalMiddle}},
+        {0, false, {}, {side}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style);
+        Rectangle rectangle(QVariantMap{{"rect_", QRectF(4, 4, 16, 16)}}, 0);
+        rectangle.setEdges(c.withEdges ? &session : nullptr);
+        QImage canvas(32, 32, QImage::Format_ARGB32);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setPen(QPen(Qt::black, 0));
+        rectangle.draw(&painter, canvas.rect(), c.style, 4);
+        painter.end();
+        for (const QPoint& at : c.black)
+            EXPECT_EQ(canvas.pixel(at), qRgb(0, 0, 0)) << at.x() << ", " << at.y();
+        for (const QPoint& at : c.white)
+            EXPECT_EQ(canvas.pixel(at), qRgb(255, 255, 255)) << at.x() << ", " << at.y();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisors, RectangleTest, ::testing::Values(1, 2));
