@@ -1,12 +1,10 @@
 // The polygon shape: its vertex operations, hit order, drags and project form.
+#include "StyleCanvas.h"
 #include "support/ModelTestSupport.h"
 
 #include "model/Polygon.h"
 
-#include <QPainter>
 #include <QSignalSpy>
-
-#include <vector>
 
 namespace {
 
@@ -15,13 +13,6 @@ protected:
     static tw::Polygon make(const QPolygonF& vertices, int openness = tw::Polygon::Closed)
     {
         return tw::Polygon(QVariantMap{{"qpoly_", QVariant::fromValue(vertices)}, {"openness_", openness}});
-    }
-    // Sets the hit tolerance as the canvas does: half the handle size it draws with.
-    static void setTolerance(tw::Polygon& polygon, double t)
-    {
-        QImage canvas(1, 1, QImage::Format_ARGB32);
-        QPainter painter(&canvas);
-        polygon.draw(&painter, QRectF(0, 0, 1, 1), ShapePlain, 2 * t);
     }
 };
 
@@ -104,7 +95,7 @@ TEST_F(PolygonTest, HandlesAreVerticesBeforeSegmentsBeforeTheInterior)
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
         tw::Polygon polygon = make(u, t.openness);
-        setTolerance(polygon, 1);
+        setHandleTolerance(polygon, 1);
         const ShapeHandle handle = polygon.handleAt(t.point);
         EXPECT_EQ(handle.kind, t.kind);
         EXPECT_EQ(handle.index, t.index);
@@ -121,7 +112,7 @@ TEST_F(PolygonTest, HandlesAreVerticesBeforeSegmentsBeforeTheInterior)
 TEST_F(PolygonTest, DragsKeepTheGrabOffsetOrFollowThePointersSteps)
 {
     tw::Polygon polygon = make({a, b, c});
-    setTolerance(polygon, 2);
+    setHandleTolerance(polygon, 2);
     QSignalSpy dirty(model(), &GmModel::rectDirty);
 
     ShapeHandle vertex = polygon.handleAt({9, 1});
@@ -172,12 +163,9 @@ TEST_F(PolygonTest, SavesItsVerticesAndOpennessAsAMap)
 TEST_F(PolygonTest, EachStyleDrawsItsOwnPartsAndLeavesThePainterAsItWas)
 {
     const QPolygonF square{{4, 4}, {20, 4}, {20, 20}, {4, 20}};
-    std::vector<float> diagonal{6, 18, 18, 6};
-    LmOutline outline{diagonal.data(), 2, 0};
-    LmSession session{};
-    session.outlines = &outline;
-    session.outlineCount = 1;
-    const QPoint leftSide(4, 12), diagonalMiddle(12, 12), handleCorner(6, 22);
+    const DiagonalOutline edges(1);
+    const QPoint leftSide(4, 12), rightSide(20, 12), handleCorner(6, 22);
+    const QPoint diagonal = DiagonalOutline::middle();
     const struct {
         int style;
         int openness;
@@ -186,53 +174,30 @@ TEST_F(PolygonTest, EachStyleDrawsItsOwnPartsAndLeavesThePainterAsItWas)
         QList<QPoint> white;
         const char* what;
     } cases[] = {
-        {ShapePlain, 1, false, {leftSide}, {diagonalMiddle, handleCorner}, "the outline"},
-        {ShapeMask, 0, false, {QPoint(20, 12)}, {leftSide}, "an open polyline has no closing segment"},
-        {ShapeEdges, 1, true, {diagonalMiddle}, {leftSide}, "the edges in place of the outline"},
-        {ShapeEdges, 1, false, {leftSide}, {diagonalMiddle}, "without edges, the outline"},
-        {ShapeEdges, 0, true, {QPoint(20, 12)}, {diagonalMiddle}, "an open polyline keeps its line"},
-        {ShapeHandles, 1, false, {leftSide, handleCorner}, {diagonalMiddle}, "outline and vertex squares"},
+        {ShapePlain, 1, false, {leftSide}, {diagonal, handleCorner}, "the outline"},
+        {ShapeMask, 0, false, {rightSide}, {leftSide}, "an open polyline has no closing segment"},
+        {ShapeEdges, 1, true, {diagonal}, {leftSide}, "the edges in place of the outline"},
+        {ShapeEdges, 1, false, {leftSide}, {diagonal}, "without edges, the outline"},
+        {ShapeEdges, 0, true, {rightSide}, {diagonal}, "an open polyline keeps its line"},
+        {ShapeHandles, 1, false, {leftSide, handleCorner}, {diagonal}, "outline and vertex squares"},
         {6, 1, false, {}, {leftSide}, "an unknown style draws nothing"},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.what);
         tw::Polygon polygon = make(square, t.openness);
-        polygon.setEdges(t.withEdges ? &session : nullptr);
-        QImage canvas(32, 32, QImage::Format_ARGB32);
-        canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        const QPen pen(Qt::black, 0);
-        painter.setPen(pen);
-        polygon.draw(&painter, canvas.rect(), t.style, 4);
-        EXPECT_EQ(painter.pen(), pen);
-        painter.end();
-        for (const QPoint& at : t.black)
-            EXPECT_EQ(canvas.pixel(at), qRgb(0, 0, 0)) << at.x() << ", " << at.y();
-        for (const QPoint& at : t.white)
-            EXPECT_EQ(canvas.pixel(at), qRgb(255, 255, 255)) << at.x() << ", " << at.y();
+        polygon.setEdges(t.withEdges ? edges.session() : nullptr);
+        expectPixels(drawnInStyle(polygon, t.style, 4), t.black, t.white);
     }
 
-    // While it is being drawn the closing segment is only suggested, dashed, and the painter's
-    // solid pen comes back.
+    // While it is being drawn the closing segment is only suggested, dashed.
     tw::Polygon creating = make({{4, 4}, {20, 4}, {20, 28}});
-    QImage canvas(32, 32, QImage::Format_ARGB32);
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    const QPen pen(Qt::black, 0);
-    painter.setPen(pen);
-    creating.draw(&painter, canvas.rect(), ShapeCreating, 0);
-    EXPECT_EQ(painter.pen(), pen);
-    painter.end();
+    const QImage canvas = drawnInStyle(creating, ShapeCreating, 0);
     int drawn = 0;
     for (int y = 5; y < 28; ++y)
         drawn += canvas.pixel(4 + (y - 4) * 16 / 24, y) == qRgb(0, 0, 0);
     EXPECT_GT(drawn, 3);
     EXPECT_LT(drawn, 20) << "gaps between the dashes";
-    canvas.fill(Qt::white);
-    painter.begin(&canvas);
-    creating.draw(&painter, QRectF(24, 0, 8, 8), ShapePlain, 0);
-    painter.end();
-    EXPECT_EQ(canvas.pixel(20, 12), qRgb(255, 255, 255)) << "an exposed area beside the polygon draws nothing";
+    expectPixels(drawnInStyle(creating, ShapePlain, 0, QRectF(24, 0, 8, 8)), {}, {rightSide});
 }
 
 } // namespace

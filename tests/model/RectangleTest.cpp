@@ -1,25 +1,14 @@
 // The rectangle shape: rubber bands clipped to the image, snapping, handles and drags.
 #include "SmallDocument.h"
+#include "StyleCanvas.h"
 
 #include "model/Rectangle.h"
 
-#include <QPainter>
 #include <QSignalSpy>
-
-#include <vector>
 
 namespace {
 
-class RectangleTest : public SmallDocument {
-protected:
-    // Sets the hit tolerance as the canvas does: half the handle size it draws with.
-    static void setTolerance(Rectangle& rectangle, double t)
-    {
-        QImage canvas(1, 1, QImage::Format_ARGB32);
-        QPainter painter(&canvas);
-        rectangle.draw(&painter, QRectF(0, 0, 1, 1), ShapePlain, 2 * t);
-    }
-};
+class RectangleTest : public SmallDocument {};
 
 const QRectF leftImage(0, 0, -1, -1);
 
@@ -76,7 +65,7 @@ TEST_P(RectangleTest, HandlesAreTheInteriorThenTheCornersThenTheOutline)
 {
     Rectangle rectangle(QPointF(10, 10), 0);
     rectangle.setFromDrag({30, 30});
-    setTolerance(rectangle, 2);
+    setHandleTolerance(rectangle, 2);
     const struct {
         QPointF point;
         int kind;
@@ -105,7 +94,7 @@ TEST_P(RectangleTest, HandlesAreTheInteriorThenTheCornersThenTheOutline)
 TEST_P(RectangleTest, ACornerDraggedPastItsOppositeNormalisesWhenTheDragEnds)
 {
     Rectangle rectangle(QVariantMap{{"rect_", QRectF(10, 10, 20, 20)}}, 0);
-    setTolerance(rectangle, 2);
+    setHandleTolerance(rectangle, 2);
     QSignalSpy dirty(model(), &GmModel::rectDirty);
     ShapeHandle corner = rectangle.handleAt({10, 10});
     ASSERT_EQ(corner.kind, ShapeHandle::Vertex);
@@ -119,7 +108,7 @@ TEST_P(RectangleTest, ACornerDraggedPastItsOppositeNormalisesWhenTheDragEnds)
 
     // Moved whole by its outline, keeping the grab offset; snapped, and not clipped.
     Rectangle snapping(QVariantMap{{"rect_", QRectF(10, 10, 20, 20)}}, 1);
-    setTolerance(snapping, 2);
+    setHandleTolerance(snapping, 2);
     ShapeHandle edge = snapping.handleAt({20, 10.5});
     ASSERT_EQ(edge.kind, ShapeHandle::Edge);
     snapping.beginHandle(edge, {20, 10.5});
@@ -145,38 +134,26 @@ TEST_P(RectangleTest, SavesItsRectangleAnchorAndSnapAsAMap)
 
 TEST_P(RectangleTest, HandlesAreDrawnOnTheCornersAndEdgesInPlaceOfTheOutline)
 {
-    std::vector<float> diagonal{6.f / divisor(), 18.f / divisor(), 18.f / divisor(), 6.f / divisor()};
-    LmOutline outline{diagonal.data(), 2, 0};
-    LmSession session{};
-    session.outlines = &outline;
-    session.outlineCount = 1;
-    const QPoint side(4, 12), diagonalMiddle(12, 12), handleCorner(22, 2);
+    const DiagonalOutline edges(divisor());
+    const QPoint side(4, 12), handleCorner(22, 2);
+    const QPoint diagonal = DiagonalOutline::middle();
     const struct {
         int style;
         bool withEdges;
         QList<QPoint> black;
         QList<QPoint> white;
     } cases[] = {
-        {ShapeCreating, true, {side}, {diagonalMiddle, handleCorner}},
-        {ShapeEdges, true, {diagonalMiddle}, {side}},
-        {ShapeEdges, false, {side}, {diagonalMiddle}},
-        {ShapeHandles, false, {side, handleCorner}, {diagonalMiddle}},
+        {ShapeCreating, true, {side}, {diagonal, handleCorner}},
+        {ShapeEdges, true, {diagonal}, {side}},
+        {ShapeEdges, false, {side}, {diagonal}},
+        {ShapeHandles, false, {side, handleCorner}, {diagonal}},
         {0, false, {}, {side}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         Rectangle rectangle(QVariantMap{{"rect_", QRectF(4, 4, 16, 16)}}, 0);
-        rectangle.setEdges(c.withEdges ? &session : nullptr);
-        QImage canvas(32, 32, QImage::Format_ARGB32);
-        canvas.fill(Qt::white);
-        QPainter painter(&canvas);
-        painter.setPen(QPen(Qt::black, 0));
-        rectangle.draw(&painter, canvas.rect(), c.style, 4);
-        painter.end();
-        for (const QPoint& at : c.black)
-            EXPECT_EQ(canvas.pixel(at), qRgb(0, 0, 0)) << at.x() << ", " << at.y();
-        for (const QPoint& at : c.white)
-            EXPECT_EQ(canvas.pixel(at), qRgb(255, 255, 255)) << at.x() << ", " << at.y();
+        rectangle.setEdges(c.withEdges ? edges.session() : nullptr);
+        expectPixels(drawnInStyle(rectangle, c.style, 4), c.black, c.white);
     }
 }
 
