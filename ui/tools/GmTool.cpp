@@ -5,6 +5,7 @@
 #include "model/LorimatThread.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -44,6 +45,8 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
     connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
     if (LorimatThread* thread = LorimatThread::instance())
         connect(thread, &LorimatThread::stateChanged, this, &GmTool::setEnabledSlot);
+    if (ImageView* view = imageView())
+        connect(view, &ImageView::viewTabChanged, this, &GmTool::setEnabledSlot);
     // Within the constructor this is the base rule; a subclass's own rule counts from the
     // first signal above.
     setEnabledSlot();
@@ -97,12 +100,12 @@ void GmTool::keyEvent(QKeyEvent*) {}
 
 int GmTool::viewTabs() const
 {
-    return 2;
+    return ImageView::Workspace;
 }
 
-int GmTool::preferredViewTab() const
+ImageView::ViewTab GmTool::preferredViewTab() const
 {
-    return 2;
+    return ImageView::Workspace;
 }
 
 bool GmTool::pressClearsPreview() const
@@ -198,7 +201,23 @@ void GmTool::clearDragState()
 
 bool GmTool::isAllowedOnViewTab() const
 {
-    return true;
+    const ImageView* view = imageView();
+    return !view || view->currentTabAllows(viewTabs());
+}
+
+ImageView* GmTool::imageView()
+{
+    static QPointer<ImageView> view;
+    if (!view) {
+        const QWidgetList widgets = QApplication::allWidgets();
+        for (QWidget* widget : widgets) {
+            if (auto* found = qobject_cast<ImageView*>(widget)) {
+                view = found;
+                break;
+            }
+        }
+    }
+    return view;
 }
 
 void GmTool::setEnabledSlot()
@@ -229,4 +248,6 @@ void GmTool::selectToolSlot()
     if (toolOptions_)
         toolOptions_->setTool(this);
     install(previous);
+    if (ImageView* view = imageView())
+        view->selectTabFor(viewTabs(), preferredViewTab());
 }

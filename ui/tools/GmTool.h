@@ -4,6 +4,7 @@
 #include "model/ImageCoordinates.h"
 #include "ui/mainwindow/GmAction.h"
 #include "ui/mainwindow/ToolOptions.h"
+#include "ui/views/ImageView.h"
 
 #include <QColor>
 #include <QCursor>
@@ -76,10 +77,10 @@ public:
     virtual void escape();
     // Key presses and releases alike.
     virtual void keyEvent(QKeyEvent* event);
-    // The view tabs the tool works on (an OR of view-tab values; 63 for all), and the one
-    // shown when the tool is selected on a tab it does not allow.
+    // The view tabs the tool works on (an OR of ImageView::ViewTab values; 63 for all), and
+    // the one shown when the tool is selected on a tab it does not allow.
     virtual int viewTabs() const;
-    virtual int preferredViewTab() const;
+    virtual ImageView::ViewTab preferredViewTab() const;
     // Whether the canvas drops its cut-out preview before it delivers a press.
     virtual bool pressClearsPreview() const;
     // Whether the canvas draws the brush outline and hands on the pen pressure.
@@ -130,6 +131,8 @@ protected:
     void setOptionsPage(QWidget* page) { optionsPage_ = page; }
 
 private:
+    // The one image view; null while there is none.
+    static ImageView* imageView();
     void setMouseState(MouseState state);
 
     MouseState mouseState_ = Released;

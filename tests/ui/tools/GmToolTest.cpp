@@ -1,7 +1,9 @@
 #include "support/DocumentFixture.h"
+#include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
 #include "ui/tools/NoTool.h"
+#include "ui/views/ImageView.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +25,8 @@ protected:
         QObject::connect(model(), &GmModel::toolChanged, &receiver,
                          [this](const GmTool* tool) { log.append("toolChanged " + tool->title()); });
     }
+
+    std::string logged() const { return log.join(" | ").toStdString(); }
 
     QStringList log;
     HelpLoggingHooks hooks{&log};
@@ -46,13 +50,13 @@ TEST_F(GmToolTest, SelectingAToolRunsTheSwitchInItsOrder)
     RecordingTool b("B", &log);
 
     EXPECT_TRUE(a.installSlot());
-    EXPECT_EQ(log, QStringList({"toolChanged A", "help A", "install A(null)"}));
+    EXPECT_EQ(logged(), "toolChanged A | help A | install A(null)");
     EXPECT_EQ(GmTool::currentTool(), &a);
     EXPECT_TRUE(a.action()->isChecked());
 
     log.clear();
     EXPECT_TRUE(b.installSlot());
-    EXPECT_EQ(log, QStringList({"uninstall A(B)", "toolChanged B", "help B", "install B(A)"}));
+    EXPECT_EQ(logged(), "uninstall A(B) | toolChanged B | help B | install B(A)");
     EXPECT_EQ(GmTool::currentTool(), &b);
     EXPECT_TRUE(b.action()->isChecked());
     EXPECT_FALSE(a.action()->isChecked());
@@ -68,7 +72,7 @@ TEST_F(GmToolTest, TheCurrentToolsActionTriggeredAgainReinstallsItWhileInstallSl
     EXPECT_TRUE(log.isEmpty());
 
     a.action()->trigger();
-    EXPECT_EQ(log, QStringList({"uninstall A(A)", "toolChanged A", "help A", "install A(A)"}));
+    EXPECT_EQ(logged(), "uninstall A(A) | toolChanged A | help A | install A(A)");
     EXPECT_TRUE(a.action()->isChecked());
 }
 
@@ -149,6 +153,60 @@ TEST_F(GmToolTest, TheActionJoinsTheMenuAndAToolBarOrPushButton)
         EXPECT_TRUE(menu.actions().contains(tool.action()));
         EXPECT_EQ(place.button->actions().contains(tool.action()), place.gets) << place.button->metaObject()->className();
     }
+}
+
+// The same with the image view the tools find and follow.
+class GmToolOnView : public GmToolTest {
+protected:
+    GmToolOnView()
+    {
+        QObject::connect(&view, &ImageView::viewTabChanged, &receiver,
+                         [this](ImageView::ViewTab tab) { log.append("tab " + QString::number(tab)); });
+    }
+
+    ImageView view;
+};
+
+TEST_F(GmToolOnView, SelectionShowsATabTheToolAllowsLast)
+{
+    RecordingTool brush("Brush", &log);
+    RecordingTool everywhere("Everywhere", &log, 63);
+    NoTool none;
+    view.cutoutAction()->trigger();
+    log.clear();
+
+    ASSERT_TRUE(none.installSlot());
+    ASSERT_TRUE(brush.installSlot());
+    EXPECT_EQ(logged(), "toolChanged No Tool | help No Tool | toolChanged Brush | help Brush | install Brush(No Tool) | tab 2");
+    EXPECT_EQ(view.currentViewTab(), ImageView::Workspace);
+
+    view.sourceAction()->trigger();
+    log.clear();
+    ASSERT_TRUE(everywhere.installSlot());
+    ASSERT_TRUE(none.installSlot());
+    EXPECT_FALSE(logged().find("tab") != std::string::npos) << logged();
+    EXPECT_EQ(view.currentViewTab(), ImageView::Source);
+}
+
+TEST_F(GmToolOnView, TheToolFollowsTheTabForItsInputAndItsAction)
+{
+    RecordingTool brush("Brush", &log, 2, std::nullopt);
+    ASSERT_NE(openFilled(QSize(20, 20), qRgb(1, 2, 3)), nullptr);
+    ASSERT_TRUE(brush.installSlot());
+    EXPECT_TRUE(brush.isAllowedOnViewTab());
+
+    view.sourceAction()->trigger();
+    EXPECT_FALSE(brush.isAllowedOnViewTab());
+    EXPECT_EQ(GmTool::currentTool(), &brush); // it stays current; the canvas refuses its input
+
+    // A tab change re-evaluates the action: an image gone without a signal shows at the next.
+    TwSourceImage* source = model()->sourceImage();
+    TwSourceImage* output = model()->outputImage();
+    GmModelTestAccess::setImages(nullptr, nullptr);
+    EXPECT_TRUE(brush.action()->isEnabled());
+    view.cutoutAction()->trigger();
+    EXPECT_FALSE(brush.action()->isEnabled());
+    GmModelTestAccess::setImages(source, output);
 }
 
 struct MouseStep {
