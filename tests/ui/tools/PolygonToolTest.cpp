@@ -1,6 +1,5 @@
 // Drawing a polygon click by click.
-#include "CanvasMouse.h"
-#include "support/DocumentFixture.h"
+#include "ToolCanvas.h"
 #include "support/RecordingTool.h"
 
 #include "model/Polygon.h"
@@ -42,33 +41,32 @@ protected:
     }
 };
 
-class PolygonToolTest : public DocumentFixture {
+class PolygonToolTest : public ToolCanvas {
 protected:
     PolygonToolTest() { EXPECT_TRUE(tool.installSlot()); }
 
     QPolygonF vertices() const { return tool.drawn ? tool.drawn->qpoly() : QPolygonF(); }
 
     ScriptedPolygonTool tool;
-    CanvasMouse mouse{tool};
 };
 
 const QPointF p0(10, 10), p1(40, 12), p2(30, 35), m(22, 28);
 
 TEST_F(PolygonToolTest, ClicksPlaceVerticesAndADoubleClickFinishes)
 {
-    mouse.move(p0);
+    move(p0);
     EXPECT_FALSE(tool.drawing()) << "moves alone start nothing";
-    mouse.click(p0);
+    click(p0);
     EXPECT_TRUE(tool.drawing());
     EXPECT_EQ(vertices(), QPolygonF({p0, p0})) << "the second vertex is the rubber band";
-    mouse.move(m);
+    move(m);
     EXPECT_EQ(vertices(), QPolygonF({p0, m}));
-    mouse.move(p1);
-    mouse.click(p1);
-    mouse.click(p1);
+    move(p1);
+    click(p1);
+    click(p1);
     EXPECT_EQ(vertices(), QPolygonF({p0, p1, p1})) << "a second click on one spot adds no vertex";
-    mouse.move(p2);
-    mouse.doubleClick(p2);
+    move(p2);
+    doubleClick(p2);
     EXPECT_FALSE(tool.drawing());
     EXPECT_EQ(tool.finished, QList<QPolygonF>({{p0, p1, p2}}));
     EXPECT_EQ(tool.aborted, 0);
@@ -76,12 +74,12 @@ TEST_F(PolygonToolTest, ClicksPlaceVerticesAndADoubleClickFinishes)
 
 TEST_F(PolygonToolTest, EscapeUndoesTheLastClickUntilTwoVerticesRemainThenAborts)
 {
-    mouse.click(p0);
-    mouse.move(p1);
-    mouse.click(p1);
-    mouse.move(p2);
-    mouse.click(p2);
-    mouse.move(m);
+    click(p0);
+    move(p1);
+    click(p1);
+    move(p2);
+    click(p2);
+    move(m);
     ASSERT_EQ(vertices(), QPolygonF({p0, p1, p2, m}));
     tool.escape();
     EXPECT_EQ(vertices(), QPolygonF({p0, p1, m}));
@@ -100,8 +98,8 @@ TEST_F(PolygonToolTest, SwitchingToAnotherToolAbortsTheDrawing)
 {
     QStringList log;
     RecordingTool other("Other", &log);
-    mouse.click(p0);
-    mouse.move(p1);
+    click(p0);
+    move(p1);
     ASSERT_TRUE(other.installSlot());
     EXPECT_FALSE(tool.drawing());
     EXPECT_EQ(tool.aborted, 1);
@@ -110,15 +108,15 @@ TEST_F(PolygonToolTest, SwitchingToAnotherToolAbortsTheDrawing)
 
 TEST_F(PolygonToolTest, RightButtonsDoNothing)
 {
-    mouse.click(p0, Qt::RightButton);
-    mouse.doubleClick(p0, Qt::RightButton);
+    click(p0, Qt::RightButton);
+    doubleClick(p0, Qt::RightButton);
     EXPECT_FALSE(tool.drawing());
     EXPECT_FALSE(tool.drawn);
 
-    mouse.click(p0);
-    mouse.move(p1);
-    mouse.click(p1, Qt::RightButton);
-    mouse.doubleClick(p1, Qt::RightButton);
+    click(p0);
+    move(p1);
+    click(p1, Qt::RightButton);
+    doubleClick(p1, Qt::RightButton);
     EXPECT_TRUE(tool.drawing());
     EXPECT_EQ(vertices(), QPolygonF({p0, p1}));
     EXPECT_TRUE(tool.finished.isEmpty());
@@ -126,20 +124,20 @@ TEST_F(PolygonToolTest, RightButtonsDoNothing)
 
 TEST_F(PolygonToolTest, TheAbortSlotStopsWithoutAskingTheSubclassAndAPressStartsAnew)
 {
-    mouse.click(p0);
-    mouse.move(p1);
+    click(p0);
+    move(p1);
     tool.abort();
     EXPECT_FALSE(tool.drawing());
     EXPECT_EQ(tool.aborted, 0);
-    mouse.move(m);
+    move(m);
     EXPECT_EQ(vertices(), QPolygonF({p0, p1})) << "nothing follows the mouse any more";
-    mouse.click(p2);
+    click(p2);
     EXPECT_EQ(vertices(), QPolygonF({p2, p2}));
 }
 
 TEST_F(PolygonToolTest, ShowsThePolygonCursorPointingAtItsCrossing)
 {
-    const QCursor cursor = tool.cursor();
+    const QCursor cursor = canvas()->cursor();
     EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
     EXPECT_EQ(cursor.hotSpot(), QPoint(5, 16));
     EXPECT_FALSE(cursor.bitmap().isNull());

@@ -1,6 +1,5 @@
 // Dragging out a rectangle.
-#include "CanvasMouse.h"
-#include "support/DocumentFixture.h"
+#include "ToolCanvas.h"
 
 #include "model/Rectangle.h"
 #include "ui/tools/RectangleTool.h"
@@ -35,45 +34,40 @@ protected:
     Rectangle* rectangle() override { return dragged.get(); }
 };
 
-class RectangleToolTest : public DocumentFixture {
+class RectangleToolTest : public ToolCanvas {
 protected:
-    RectangleToolTest()
-    {
-        EXPECT_TRUE(openFilled({48, 32}, qRgb(20, 40, 60)));
-        EXPECT_TRUE(tool.installSlot());
-    }
+    RectangleToolTest() { EXPECT_TRUE(tool.installSlot()); }
 
     ScriptedRectangleTool tool;
-    CanvasMouse mouse{tool};
 };
 
 TEST_F(RectangleToolTest, TheFirstMoveOfADragBeginsAtThePressAndTheReleaseEnds)
 {
-    EXPECT_EQ(tool.cursor().shape(), Qt::CrossCursor);
-    mouse.press({10, 10});
-    mouse.move({20, 20});
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::CrossCursor);
+    press({10, 10});
+    move({20, 20});
     EXPECT_EQ(tool.log, QStringList({"begin 10,10"}));
     EXPECT_EQ(tool.dragged->rect(), QRectF(10, 10, 0, 0)) << "the first move only begins";
-    mouse.move({60, 25});
-    EXPECT_EQ(tool.dragged->rect(), QRectF(10, 10, 38, 15)) << "dragged, and clipped to the image";
-    mouse.release({60, 25});
-    EXPECT_EQ(tool.log, QStringList({"begin 10,10", "end 60,25 after 2"}));
+    move({70, 25});
+    EXPECT_EQ(tool.dragged->rect(), QRectF(10, 10, 50, 15)) << "dragged, and clipped to the image";
+    release({70, 25});
+    EXPECT_EQ(tool.log, QStringList({"begin 10,10", "end 70,25 after 2"}));
 }
 
 TEST_F(RectangleToolTest, AClickWithoutAMoveEndsWithoutABeginning)
 {
-    mouse.click({12, 8});
+    click({12, 8});
     EXPECT_EQ(tool.log, QStringList({"end 12,8 after 1"}));
     EXPECT_EQ(tool.pressPoint(), QPointF(12, 8));
 }
 
 TEST_F(RectangleToolTest, OtherButtonsAndMovesWithoutTheLeftButtonDoNothing)
 {
-    mouse.move({5, 5});
-    mouse.click({30, 20}, Qt::RightButton);
-    mouse.press({30, 20}, Qt::RightButton);
-    mouse.move({40, 25});
-    mouse.release({40, 25}, Qt::RightButton);
+    move({5, 5});
+    click({30, 20}, Qt::RightButton);
+    press({30, 20}, Qt::RightButton);
+    move({40, 25});
+    release({40, 25}, Qt::RightButton);
     EXPECT_TRUE(tool.log.isEmpty());
     EXPECT_EQ(tool.pressPoint(), QPointF(0, 0));
 }
