@@ -1,4 +1,5 @@
 #include "support/DocumentFixture.h"
+#include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
 #include "model/BoxPatch.h"
@@ -13,9 +14,11 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtTest/QTest>
@@ -283,6 +286,28 @@ TEST_F(CanvasInput, ARightClickActivatesTheTargetThereOnlyOnTheWorkspaceTab)
     view->sourceAction()->trigger();
     rightClick();
     EXPECT_EQ(activate.count(), 1);
+}
+
+TEST_F(CanvasInput, TheContextMenuOfAnActivePatchRunsUntilClosed)
+{
+    BoxPatch patch(QRectF(10, 10, 20, 20));
+    GmModelTestAccess::setActiveTarget(&patch, nullptr);
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            EXPECT_EQ(menu->parentWidget(), nullptr);
+            for (const QAction* action : menu->actions())
+                shown.append(action->isSeparator() ? "-" : action->text());
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(130, 90), canvas()->mapToGlobal(QPoint(130, 90)));
+    QApplication::sendEvent(canvas(), &event);
+    GmModelTestAccess::setActiveTarget(nullptr, nullptr);
+
+    EXPECT_EQ(shown.join(", ").toStdString(), "Auto-Fill Patch with &Keep, Auto-Fill Patch with &Delete, "
+                                              "Preview Cut-out in Patch, -, Delete Patch, Erase Mask in Patch, "
+                                              "Protect Patch");
 }
 
 } // namespace
