@@ -1,5 +1,5 @@
 // Whether the statuses under a patch are still those of its last cut-out preview.
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "SmallDocument.h"
 #include "support/ModelTestSupport.h"
 

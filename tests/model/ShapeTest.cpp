@@ -1,5 +1,5 @@
 // A shape's mask at the working resolution and the status snapshot that holds it.
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "SmallDocument.h"
 
 #include "model/Polygon.h"

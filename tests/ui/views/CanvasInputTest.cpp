@@ -2,7 +2,7 @@
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
-#include "model/BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "model/ForcedEdge.h"
 #include "ui/tools/NoTool.h"
 #include "ui/views/GmZoomWidget.h"
