@@ -15,11 +15,6 @@ namespace {
 const QString polygonKey = QStringLiteral("qpoly_");
 const QString opennessKey = QStringLiteral("openness_");
 
-void announce(const QRectF& area, GmModel::DirtyHint hint)
-{
-    emit GmModel::instance()->rectDirty(ImageRectF(area), hint, GmModel::PatchPreviewCurrent);
-}
-
 } // namespace
 
 Polygon::Polygon(const QPointF& first, int openness)
@@ -192,7 +187,7 @@ void Polygon::dragHandle(ShapeHandle& handle, const QPointF& point)
         qpoly_.translate(step);
         dirty = dirty.united(boundingRect());
     }
-    announce(dirty, GmModel::DirtyHandles);
+    announceDirty(dirty, GmModel::DirtyHandles);
 }
 
 bool Polygon::finishHandle(ShapeHandle&, const QPointF&)
@@ -204,7 +199,7 @@ void Polygon::addVertex(const QPointF& point)
 {
     const QPointF previous = qpoly_.isEmpty() ? point : qpoly_.last();
     qpoly_.append(point);
-    announce(segmentBox(previous, point), GmModel::DirtyOutline);
+    announceDirty(segmentBox(previous, point), GmModel::DirtyOutline);
 }
 
 void Polygon::moveRubberBandVertex(const QPointF& point)
@@ -222,7 +217,7 @@ void Polygon::moveRubberBandVertex(const QPointF& point)
     QRectF dirty = changed();
     qpoly_[last] = point;
     dirty = dirty.united(changed());
-    announce(dirty, GmModel::DirtyOutline);
+    announceDirty(dirty, GmModel::DirtyOutline);
 }
 
 void Polygon::removeLastVertex()
@@ -234,7 +229,7 @@ void Polygon::removeLastVertex()
     qpoly_.removeLast();
     if (qpoly_.size() > 1)
         moveRubberBandVertex(last);
-    announce(dirty, GmModel::DirtyOutline);
+    announceDirty(dirty, GmModel::DirtyOutline);
 }
 
 void Polygon::removeClosingVertex()

@@ -15,11 +15,6 @@ const QString snapKey = QStringLiteral("snap_");
 // What a rubber band that left the image holds.
 constexpr QRectF emptyRect(0, 0, -1, -1);
 
-void announce(const QRectF& area, GmModel::DirtyHint hint)
-{
-    emit GmModel::instance()->rectDirty(ImageRectF(area), hint, GmModel::PatchPreviewCurrent);
-}
-
 // The source image's rectangle in image pixels; empty without an image.
 QRectF imageRect()
 {
@@ -77,19 +72,19 @@ void Rectangle::setFromDrag(const QPointF& point)
     if (spanned.width() == 0 && spanned.height() == 0) {
         rect_ = image.contains(corner1_) ? spanned : emptyRect;
         if (hasArea(old))
-            announce(old, GmModel::DirtyOutline);
+            announceDirty(old, GmModel::DirtyOutline);
         return;
     }
     if (!spanned.intersects(image)) {
         rect_ = emptyRect;
         if (hasArea(old))
-            announce(old, GmModel::DirtyOutline);
+            announceDirty(old, GmModel::DirtyOutline);
         return;
     }
     rect_ = spanned & image;
     const QRectF dirty = hasArea(old) ? old.united(rect_) : rect_;
     if (hasArea(dirty))
-        announce(dirty, GmModel::DirtyOutline);
+        announceDirty(dirty, GmModel::DirtyOutline);
 }
 
 void Rectangle::draw(QPainter* painter, const QRectF& exposed, int style, double handleSize)
@@ -176,7 +171,7 @@ void Rectangle::dragHandle(ShapeHandle& handle, const QPointF& point)
     } else if (handle.kind != ShapeHandle::None) {
         rect_.moveTopLeft(target);
     }
-    announce(rect_.normalized().united(old), GmModel::DirtyHandles);
+    announceDirty(rect_.normalized().united(old), GmModel::DirtyHandles);
 }
 
 bool Rectangle::finishHandle(ShapeHandle&, const QPointF&)

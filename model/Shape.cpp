@@ -139,6 +139,11 @@ void Shape::takeHandleSize(double handleSize)
         handleRadius_ = handleSize * 0.5;
 }
 
+void Shape::announceDirty(const QRectF& area, GmModel::DirtyHint hint)
+{
+    emit GmModel::instance()->rectDirty(ImageRectF(area), hint, GmModel::PatchPreviewCurrent);
+}
+
 QImage* Shape::rasterise(const QPen& pen, const QBrush& brush)
 {
     GmModel* model = GmModel::instance();

@@ -3,6 +3,7 @@
 
 #include "engine/api/LmEngine.h"
 #include "model/EdgePolylines.h"
+#include "model/GmModel.h"
 #include "model/ShapeHandle.h"
 
 #include <QPointF>
@@ -10,7 +11,6 @@
 #include <QVariant>
 
 class BlendOpts;
-class GmModel;
 class GmRegion;
 class QBrush;
 class QImage;
@@ -118,6 +118,8 @@ public:
 
 protected:
     void takeHandleSize(double handleSize);
+    // Asks for a repaint of an image area the shape changed.
+    static void announceDirty(const QRectF& area, GmModel::DirtyHint hint);
 
     bool modified_ = false;
     EdgePolylines edges_;
