@@ -35,29 +35,42 @@ protected:
 
     void press(QPointF point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(canvas(), button, {}, at(point));
+        held_ |= button;
+        send(QEvent::MouseButtonPress, point, button);
     }
     void release(QPointF point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseRelease(canvas(), button, {}, at(point));
+        held_ &= ~Qt::MouseButtons(button);
+        send(QEvent::MouseButtonRelease, point, button);
     }
     void click(QPointF point, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseClick(canvas(), button, {}, at(point));
+        press(point, button);
+        release(point, button);
     }
-    void move(QPointF point) { QTest::mouseMove(canvas(), at(point)); }
+    void move(QPointF point) { send(QEvent::MouseMove, point, Qt::NoButton); }
     // As the window system delivers a double click: a click, then a double-click event in place
     // of the second press, then its release.
     void doubleClick(QPointF point, Qt::MouseButton button = Qt::LeftButton)
     {
         click(point, button);
-        const QPoint position = at(point);
-        QMouseEvent event(QEvent::MouseButtonDblClick, position, canvas()->mapToGlobal(position), button, button,
-                          Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &event);
+        held_ |= button;
+        send(QEvent::MouseButtonDblClick, point, button);
         release(point, button);
     }
 
     QWidget window;
     ImageView* view = nullptr;
+
+private:
+    // Straight to the canvas, so that every event has arrived when the call returns (moves
+    // through the window system may still be queued on a busy machine).
+    void send(QEvent::Type type, QPointF point, Qt::MouseButton button)
+    {
+        const QPoint position = at(point);
+        QMouseEvent event(type, position, canvas()->mapToGlobal(position), button, held_, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &event);
+    }
+
+    Qt::MouseButtons held_;
 };
