@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QToolBar>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -104,6 +105,29 @@ TEST_F(GmToolTest, WithoutAnImageOnlyToolsOfTheirOwnRuleAreEnabled)
     EXPECT_TRUE(baseRule.action()->isEnabled());
     EXPECT_TRUE(baseRule.installSlot());
     EXPECT_EQ(GmTool::currentTool(), &baseRule);
+}
+
+TEST_F(GmToolTest, TheActionFollowsTheToolsRuleAtEveryModelAndThreadSignal)
+{
+    RecordingTool tool("Own Rule", &log, 2, true);
+    EXPECT_FALSE(tool.action()->isEnabled()); // the base rule counts until the first signal
+
+    const struct {
+        const char* signal;
+        std::function<void()> emitIt;
+    } triggers[] = {
+        {"image changed", [&] { emit model()->tellImageChanged(nullptr); }},
+        {"active patch changed", [&] { emit model()->activeRegionChanged(nullptr, GmModel::Permanent); }},
+        {"analysis changed", [&] { emit model()->smegChanged(); }},
+        {"command thread state", [&] { emit thread->stateChanged(); }},
+    };
+    for (const auto& s : triggers) {
+        for (bool enabled : {true, false}) {
+            tool.enabled = enabled;
+            s.emitIt();
+            EXPECT_EQ(tool.action()->isEnabled(), enabled) << s.signal;
+        }
+    }
 }
 
 TEST_F(GmToolTest, NoToolStartsFromItsBaseRuleYetCanBeSelectedAtOnce)
