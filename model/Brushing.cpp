@@ -2,6 +2,7 @@
 
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
+#include "model/ShapeGeometry.h"
 #include "model/UiHooks.h"
 
 #include <QPainter>
@@ -20,11 +21,6 @@ QSize workingImageSize()
     if (source->workspaceImage().isNull())
         source->buildWorkspaceImage(model->resolution());
     return source->workspaceImage().size();
-}
-
-bool hasArea(const QRectF& rect)
-{
-    return rect.width() > 0 && rect.height() > 0;
 }
 
 } // namespace
@@ -60,8 +56,8 @@ bool Brushing::contains(const QPointF& point) const
 void Brushing::draw(QPainter* painter, const QRectF& exposed, int style, double handleSize)
 {
     takeHandleSize(handleSize);
-    if (style != ShapeCreating && style != ShapeMask)
-        return; // the other styles draw the engine's edges, which come with the edge drawing
+    if (style < ShapeCreating || style > ShapeHandles)
+        return;
     const QRectF visible = exposed & boundingRect();
     if (visible.width() <= 0 || visible.height() <= 0)
         return;
@@ -72,6 +68,11 @@ void Brushing::draw(QPainter* painter, const QRectF& exposed, int style, double 
         QPen cosmetic(pen);
         cosmetic.setCosmetic(true);
         painter->setPen(cosmetic);
+    }
+    if (style != ShapeCreating && style != ShapeMask) {
+        // A stroke behind a patch shows the engine's edges inside it, not its pixels.
+        drawEdgePolylines(edges(), painter, exposed);
+        return;
     }
     const double r = GmModel::instance()->resolution();
     const QTransform saved = painter->worldTransform();
@@ -116,7 +117,9 @@ ShapeHandle Brushing::handleAt(const QPointF& point)
     const QRectF grown = boundingRect().adjusted(-t, -t, t, t);
     if (!grown.contains(point))
         return none;
-    // A hit on the engine's edges inside the stroke comes with the edge hit test.
+    const ShapeHandle onEdge = edgePolylinesHit(edges(), point, t);
+    if (onEdge.kind != ShapeHandle::None)
+        return onEdge;
     if (!contains(point))
         return none;
     ShapeHandle inside;

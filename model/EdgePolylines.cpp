@@ -1,17 +1,11 @@
 #include "model/EdgePolylines.h"
 
 #include "model/GmModel.h"
+#include "model/ShapeGeometry.h"
+
+#include <QPainter>
 
 #include <algorithm>
-
-namespace {
-
-bool hasArea(const QRectF& rect)
-{
-    return rect.width() > 0 && rect.height() > 0;
-}
-
-} // namespace
 
 void buildEdgePolylines(EdgePolylines& edges, const LmSession* session)
 {
@@ -41,4 +35,38 @@ void buildEdgePolylines(EdgePolylines& edges, const LmSession* session)
         edges.bounds = hasArea(edges.bounds) ? edges.bounds.united(entry.bounds) : entry.bounds;
         edges.list.append(entry);
     }
+}
+
+void drawEdgePolylines(const EdgePolylines& edges, QPainter* painter, const QRectF& exposed)
+{
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    for (const EdgePolyline& entry : edges.list) {
+        if (rectsMeet(entry.bounds, exposed))
+            painter->drawPolyline(entry.points);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+ShapeHandle edgePolylinesHit(const EdgePolylines& edges, const QPointF& point, double tolerance)
+{
+    const double t = tolerance;
+    if (!edges.bounds.adjusted(-t, -t, t, t).contains(point))
+        return {};
+    for (const EdgePolyline& entry : edges.list) {
+        if (!entry.bounds.contains(point))
+            continue;
+        const QPolygonF& points = entry.points;
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QPointF& from = i == 0 ? points.last() : points[i - 1];
+            if (squareAround(from, t).united(squareAround(points[i], t)).contains(point)) {
+                ShapeHandle hit;
+                hit.kind = ShapeHandle::Edge;
+                hit.point = point;
+                hit.cursor = Qt::ArrowCursor;
+                return hit;
+            }
+        }
+    }
+    return {};
 }

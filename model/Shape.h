@@ -3,33 +3,20 @@
 
 #include "engine/api/LmEngine.h"
 #include "model/EdgePolylines.h"
+#include "model/GmModel.h"
+#include "model/ShapeHandle.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QVariant>
 
-class ArrowTarget;
+class BlendOpts;
+class GmRegion;
 class QBrush;
 class QImage;
 class QPainter;
 class QPen;
 class Shape;
-
-// What `Shape::handleAt` finds under a point, carried through a handle drag.
-struct ShapeHandle {
-    enum Kind {
-        None = 0,
-        Vertex = 1, // a polygon vertex or a rectangle corner
-        Edge = 2,   // the outline
-        Inside = 3, // the interior
-    };
-    int kind = None;
-    int index = 0;       // the vertex or corner for Vertex
-    QPointF point;       // where the handle was found; a polygon drag keeps its last point here
-    QPointF offset;      // set by beginHandle: the press point minus what was grabbed
-    Qt::CursorShape cursor = Qt::ArrowCursor;
-    ArrowTarget* target = nullptr; // filled by the caller
-};
 
 // The style argument of Shape::draw.
 enum ShapeDrawStyle {
@@ -60,12 +47,31 @@ public:
     // The snapshot is to be taken again; the image stays.
     void clear() { valid_ = false; }
 
+    // Whether the statuses under the shape have changed since they were captured: true when
+    // none were captured, or when a pixel inside the shape now holds another status class (the
+    // low four bits; the forced-edge and protection bits do not count). A mask that does not
+    // lie wholly inside `statusImage` (left from another working image) is never current;
+    // nothing outside either image is read.
+    bool differs(const QImage& statusImage) const;
+    // Whether the patch's blending options differ from those of the last capture (always true
+    // before the first).
+    bool blendOptsDiffer(const BlendOpts& opts) const;
+    // After a cut-out preview of `region`: its snapshot records the status classes under it
+    // and its blending options, and the snapshots of the model's other patches take the new
+    // classes where they overlap it.
+    static void capture(GmModel& model, GmRegion& region);
+    // Where both masks are inside their shapes, the target takes the source's indexes; its
+    // validity and blending options stay.
+    static void copyOverlap(PixelState& target, const PixelState& source);
+
     QImage* image() const { return image_; }
     const LmPlacedImage* descriptor() const { return descriptor_; }
     bool isValid() const { return valid_; }
     const QVariant& blendOpts() const { return blendOpts_; }
 
 private:
+    void refreshDescriptor();
+
     QImage* image_ = nullptr;
     LmPlacedImage* descriptor_ = nullptr;
     bool valid_ = false;
@@ -112,6 +118,8 @@ public:
 
 protected:
     void takeHandleSize(double handleSize);
+    // Asks for a repaint of an image area the shape changed.
+    static void announceDirty(const QRectF& area, GmModel::DirtyHint hint);
 
     bool modified_ = false;
     EdgePolylines edges_;

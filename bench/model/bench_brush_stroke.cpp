@@ -3,7 +3,6 @@
 // under 8 ms, and the time from submission to the repaint request, for an Exact and a Local
 // stroke of an analysed photograph.
 #include "bench/model/ModelBench.h"
-#include "io/TwSourceImage.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
@@ -81,12 +80,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString path = folder.filePath("photo.png");
     QImage(TW_DATA_DIR "/photos/LadyBird.jpg").copy(0, 0, 2500, 1600).save(path);
-    auto image = TwSourceImage::fromFile(path);
-    if (!image->isValid() || !model->setImage(GmSession::ResetSettings, image.release(), nullptr)) {
-        std::fprintf(stderr, "cannot open the photograph\n");
+    if (!openThroughModel(thread, path))
         return 1;
-    }
-    waitUntilIdle(thread);
     model->segmentation()->startAnalysis();
     waitUntilIdle(thread);
     std::printf("2500 x 1600 working image (divisor %d), analysed\n", model->resolution());

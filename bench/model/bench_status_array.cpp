@@ -9,28 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
-
-namespace {
-
-// Best and median of `runs` timings of `work`, in milliseconds.
-void report(const char* what, int runs, const std::function<void()>& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-40s best %6.2f ms  median %6.2f ms\n", what, times.front(), times[times.size() / 2]);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
-// A patch over a rectangle of the image, for tests that need patches before the patch tools
-// exist: its shape draws the rectangle with the painter's pen and brush.
+// A patch over a rectangle of the image, for the model and view tests that need patches before
+// the patch tools exist: its shape draws the rectangle with the painter's pen and brush.
+// Header-only; include it from test programs that link the model's library.
 #pragma once
 
 #include "model/GmRegion.h"
