@@ -2,7 +2,7 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/SessionLogCapture.h"
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "ScriptedWindow.h"
 
 #include "io/ProjectFile.h"
