@@ -119,7 +119,16 @@ void Set2DThread::run()
     }
     const Vn::colour::channel first = firstChannel;
     const Vn::colour::channel second = secondChannel;
-    pass(Vn::colour::isSupportedPair(first, second), [&](QRgb colour) {
-        return selected[size_t(channelValue(colour, second)) << 8 | channelValue(colour, first)] != 0;
-    });
+    const auto isSelected = [&](uint8_t a, uint8_t b) { return selected[size_t(b) << 8 | a] != 0; };
+    if (Vn::colour::isHlsChannel(first) && Vn::colour::isHlsChannel(second)) {
+        // Both values from one conversion: the same steps channelValue takes, done once.
+        pass(Vn::colour::isSupportedPair(first, second), [&](QRgb colour) {
+            uint8_t hls[3] = {uint8_t(qRed(colour)), uint8_t(qGreen(colour)), uint8_t(qBlue(colour))};
+            rgbToHls(hls, 255.0f);
+            return isSelected(hls[first], hls[second]);
+        });
+        return;
+    }
+    pass(Vn::colour::isSupportedPair(first, second),
+         [&](QRgb colour) { return isSelected(channelValue(colour, first), channelValue(colour, second)); });
 }
