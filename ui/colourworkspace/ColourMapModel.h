@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <functional>
@@ -62,8 +63,8 @@ public:
     // Turns every bin's sums into means (truncating).
     void averageBins();
 
-    // Bins per channel.
-    int binsPerChannel() const { return 256 >> droppedBits; }
+    // Bins per channel (at least one, whatever droppedBits holds).
+    int binsPerChannel() const { return 256 >> std::min(droppedBits, 8u); }
     // The occupied bins in key order.
     std::vector<std::pair<BinKey, BinStats>> bins() const;
     // The statistics of one bin; null when it holds no pixel.
