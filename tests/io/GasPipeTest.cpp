@@ -136,7 +136,7 @@ TEST(GasPipeTest, NamesThatLeadOutOfTheFolderCountAsMissing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.src.constData());
-        const LogCapture log;
+        const SessionLogCapture log;
         ASSERT_TRUE(openControlFile(writeControlFile(folder.path(), QStringLiteral("job.twpx"), job(c.src, c.src))));
         const QString expected = folder.path() + QLatin1Char('/') + (c.kept ? QString::fromUtf8(c.src) : QString());
         EXPECT_EQ(GasPipe::inputPath(), expected);

@@ -1,35 +1,17 @@
 #ifndef TW_TESTS_IO_HOLDERFIXTURES_H
 #define TW_TESTS_IO_HOLDERFIXTURES_H
 
-#include "io/SessionLog.h"
 #include "io/TwPixelView.h"
 #include "io/TwSourceImage.h"
+#include "support/SessionLogCapture.h"
 #include "tests/io/ImageFixtures.h"
 
-#include <QBuffer>
 #include <QString>
 
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
-
-// Collects the session log's lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        buffer_.open(QIODevice::WriteOnly);
-        setSessionLogDevice(&buffer_);
-    }
-    ~LogCapture() { setSessionLogDevice(nullptr); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-    QString text() const { return QString::fromUtf8(buffer_.data()); }
-
-private:
-    QBuffer buffer_;
-};
 
 // Caller-owned pixels of a plug-in hand-over, or of a test image, in B, G, R, A order.
 struct Pixels8 {

@@ -260,7 +260,7 @@ TEST_F(ProjectFileTest, StatusesThatDoNotFitTheWorkingImageAreDroppedWithALogLin
         SCOPED_TRACE(c.name);
         QVariantMap tree = documentTree(*source, *output, 4);
         tree.insert(TwProjectTree::statusImage, c.statuses);
-        const LogCapture log;
+        const SessionLogCapture log;
         const ReadResult read = readProject(projectBytes(tree));
         ASSERT_TRUE(read.contentsRead);
         const QVariant loaded = read.contents.tree.value(TwProjectTree::statusImage);

@@ -73,7 +73,7 @@ TEST(TwSourceImage, AFailedReductionLeavesNoWorkspaceImageAndSaysWhy)
     ASSERT_TRUE(image->buildWorkspaceImage(1));
     ASSERT_TRUE(other->buildWorkspaceImage(2));
 
-    LogCapture log;
+    SessionLogCapture log;
     EXPECT_FALSE(image->buildWorkspaceImage(8)) << "fewer columns than the engine's reduction factor";
     EXPECT_FALSE(other->buildWorkspaceImage(16)) << "no reduction the engine makes";
     for (const TwSourceImage* failed : {image.get(), other.get()}) {
@@ -131,7 +131,7 @@ TEST(TwSourceImage, EngineDescriptorIsPositionedByTheImageOffset)
 
 TEST(TwSourceImage, InitLogsTheNameAndSize)
 {
-    LogCapture log;
+    SessionLogCapture log;
     Pixels8 pixels(3, 2);
     TwSourceImage::overExternal8(pixels.view(), QStringLiteral("/photos/cat.png"));
     // Each log line starts with its time, "hh:mm:ss.zzz ".

@@ -113,14 +113,13 @@ TEST_F(MouseClickFilterTest, SlowClicksAreEachASingleClickAfterTheInterval)
 
     QTest::mouseClick(&target, Qt::RightButton, Qt::NoModifier, QPoint(7, 8));
     EXPECT_EQ(singles.count(), 0) << "not before the interval has passed";
-    waitPastInterval();
-    EXPECT_EQ(singles.count(), 1);
+    // The timer may fire late on a busy machine: wait for it rather than for a fixed time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singles.count() == 1; }, 5000));
     EXPECT_EQ(heardAt, QPoint(7, 8));
     EXPECT_EQ(heardButton, Qt::RightButton);
 
     QTest::mouseClick(&target, Qt::LeftButton, Qt::NoModifier, QPoint(9, 9));
-    waitPastInterval();
-    EXPECT_EQ(singles.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return singles.count() == 2; }, 5000));
     EXPECT_EQ(doubles.count(), 0);
 }
 

@@ -1,0 +1,101 @@
+#ifndef TW_UI_VIEWS_GMZOOMWIDGET_H
+#define TW_UI_VIEWS_GMZOOMWIDGET_H
+
+#include "model/GmModel.h"
+#include "model/ImageCoordinates.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+#include <QSizeF>
+#include <QWidget>
+
+class GmRegion;
+
+// The image canvas: shows the image of the current view tab at the current zoom inside the
+// workspace scroll area, which scrolls it and keeps the zoom anchored.
+//
+// Coordinates: canvas = origin + image x zoom, where the origin is the top-left corner of
+// imageRect() and image coordinates are full-resolution source pixels, whatever the
+// document's working-resolution divisor is. The canvas is never smaller than the scroll
+// area's viewport and centres the image in itself while the zoomed image is smaller.
+//
+// The image size is always that of the model's current source image (after its display
+// refresh); the canvas never keeps the image.
+class GmZoomWidget : public QWidget {
+    Q_OBJECT
+public:
+    // The highest zoom (screen pixels per image pixel).
+    static constexpr double maxZoom = 16.0;
+
+    GmZoomWidget();
+    ~GmZoomWidget() override;
+
+    double zoom() const { return zoom_; }
+    // Multiplies the zoom by `factor`, or sets it to `factor` when `absolute`, at most
+    // maxZoom. A result of 0 or less keeps the zoom; the canvas is relaid out and resized
+    // either way.
+    void setZoom(double factor, bool absolute);
+    // The largest zoom, at most maxZoom, at which the whole image fits in `viewport`.
+    void fitToViewport(QSizeF viewport);
+
+    // The image size times the zoom, each side truncated; (0, 0) without an image.
+    QSize zoomedImageSize() const;
+    // The zoomed image size and the viewport's size, the larger in each direction.
+    QSize sizeHint() const override;
+    void resizeToHint();
+
+    // The zoomed image in canvas pixels; null without an image.
+    QRect imageRect() const { return imageRect_; }
+    // The display size of the model's source image; empty without one.
+    static QSize imageSize();
+    // The two directions of the transform.
+    QPointF toCanvasPoint(const ImagePointF& point) const;
+    ImagePointF toImagePoint(const QPointF& canvasPoint) const;
+
+signals:
+    // A file was dropped on the canvas.
+    void loadFile(const QString& path);
+    // Before the context menu opens: the arrow target under the pointer should become active.
+    void activateArrowTargetAt(ImagePointF point);
+    // Tab (false) or Shift+Tab (true) was pressed in the canvas.
+    void tabPressed(bool backward);
+
+public slots:
+    // A new source image, or none: fit it to the viewport.
+    void imageChangedSlot();
+    // Repaints the canvas area of an image rectangle, widened by the margin the hint asks for.
+    void rectDirtySlot(const ImageRectF& rect, GmModel::DirtyHint hint, GmModel::PatchPreviewWanted wanted);
+    // The canvas geometry counts source pixels, so a new working resolution changes nothing.
+    void resolutionChangedSlot(int oldResolution, int newResolution);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize viewportSize() const;
+    // Places the zoomed image in the canvas: centred where the canvas is larger, an odd
+    // leftover pixel to the right or bottom.
+    void layoutImage();
+    // Runs after every zoom change: keeps the brush outline under the pointer, then resizes.
+    void applyZoom();
+
+    double zoom_ = 1.0;
+    QRect imageRect_{-1, -1, -1, -1};
+    // The brush outline: its anchor is made a global point while the zoom moves the image.
+    bool outlineAnchorIsGlobal_ = false;
+    bool outlineActive_ = false;
+    QPoint outlineAnchor_;
+    QRect outlineRect_;
+    // What is painted: -1 nothing, 0 Source, 1 Workspace, 2 Cut-out.
+    int paintMode_ = -1;
+    // Where the last mouse press happened, in canvas pixels.
+    QPoint pressPos_;
+    // The image area whose preview cut-out is shown, and its patch.
+    QRegion previewRegion_;
+    QPointer<const GmRegion> previewPatch_;
+};
+
+#endif
