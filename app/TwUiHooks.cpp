@@ -101,3 +101,19 @@ void TwUiHooks::showActionHelp(QAction* action)
     if (tipDisplay_)
         tipDisplay_->showActionHelp(action);
 }
+
+void TwUiHooks::showTipHtml(const QString& html)
+{
+    if (tipDisplay_)
+        tipDisplay_->showTipHtml(html);
+    else
+        UiHooks::showTipHtml(html);
+}
+
+void TwUiHooks::showTipPlainText(const QString& text)
+{
+    if (tipDisplay_)
+        tipDisplay_->showTipPlainText(text);
+    else
+        UiHooks::showTipPlainText(text);
+}

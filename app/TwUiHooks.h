@@ -41,10 +41,13 @@ public:
                                const QString& rejectText) override;
     void closeMainWindow() override;
 
-    // The Tip window, while it lives (it registers itself, and null when it goes); help
-    // asked for without one is dropped.
+    // The Tip window, while it lives (it registers itself, and null when it goes). Without
+    // one, action help is dropped and tip texts go to the session log, as headless.
     void setTipDisplay(TipDisplay* display) { tipDisplay_ = display; }
+    TipDisplay* tipDisplay() const { return tipDisplay_; }
     void showActionHelp(QAction* action) override;
+    void showTipHtml(const QString& html) override;
+    void showTipPlainText(const QString& text) override;
 
 private:
     QPointer<QWidget> mainWindow_;

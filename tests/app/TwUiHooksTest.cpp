@@ -1,4 +1,5 @@
 #include "app/TwUiHooks.h"
+#include "support/SessionLogCapture.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -75,7 +76,10 @@ private:
 
 struct RecordingTipDisplay : TipDisplay {
     void showActionHelp(QAction* action) override { shown.append(action); }
+    void showTipHtml(const QString& html) override { texts.append(html); }
+    void showTipPlainText(const QString& text) override { texts.append("plain: " + text); }
     QList<QAction*> shown;
+    QStringList texts;
 };
 
 } // namespace
@@ -135,4 +139,21 @@ TEST(TwUiHooks, ActionHelpGoesToTheTipDisplayWhileOneIsRegistered)
     hooks.setTipDisplay(nullptr);
     hooks.showActionHelp(&action);
     EXPECT_EQ(display.shown, QList<QAction*>{&action});
+}
+
+TEST(TwUiHooks, TipTextsGoToTheTipDisplayAndToTheLogWithoutOne)
+{
+    TwUiHooks hooks;
+    SessionLogCapture log;
+    hooks.showTipPlainText("Brushing failed");
+    hooks.showTipHtml("<p>Use <b>Apply</b></p>");
+    EXPECT_TRUE(log.text().contains("Brushing failed"));
+    EXPECT_TRUE(log.text().contains("<p>Use <b>Apply</b></p>"));
+
+    RecordingTipDisplay display;
+    hooks.setTipDisplay(&display);
+    hooks.showTipPlainText("Brushing failed again");
+    hooks.showTipHtml("<p>Apply</p>");
+    EXPECT_EQ(display.texts, QStringList({"plain: Brushing failed again", "<p>Apply</p>"}));
+    EXPECT_FALSE(log.text().contains("again"));
 }

@@ -2,7 +2,7 @@
 #include "support/IsolatedUserFolders.h"
 #include "support/SessionLogCapture.h"
 #include "tests/app/HttpsTestServer.h"
-#include "tests/app/OpenedUrls.h"
+#include "support/OpenedUrls.h"
 #include "tests/app/ScriptedHooks.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // Brush strokes, selections, cleaning and undo through the editing commands on the real engine.
 #include "AnalysedPhotograph.h"
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "ScriptedCommand.h"
 #include "ScriptedTips.h"
 #include "Strokes.h"

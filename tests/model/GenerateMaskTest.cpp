@@ -1,7 +1,7 @@
 // The cut-out command: what it gathers for the engine, the change mark, and the cut-out it
 // makes of a matting photograph.
 #include "AnalysedPhotograph.h"
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "support/ModelTestSupport.h"
 #include "Strokes.h"
 

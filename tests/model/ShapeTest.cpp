@@ -1,5 +1,5 @@
 // A shape's mask at the working resolution and the status snapshot that holds it.
-#include "BoxPatch.h"
+#include "support/BoxPatch.h"
 #include "support/DocumentFixture.h"
 
 #include <QBrush>

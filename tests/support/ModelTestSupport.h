@@ -29,6 +29,12 @@ struct GmModelTestAccess {
     // Patches are added and removed by the editing operations; tests of the commands list their
     // own.
     static QList<GmRegion*>& regions() { return GmModel::instance()->regions_; }
+    // The active target, without the signals and engine work of activating it.
+    static void setActiveTarget(GmRegion* region, ForcedEdge* edge)
+    {
+        GmModel::instance()->activeRegion_ = region;
+        GmModel::instance()->activeForcedEdge_ = edge;
+    }
 };
 
 // The engine's status image for an image's working image at `divisor` (built when missing):

@@ -26,6 +26,7 @@ GmZoomWidget::GmZoomWidget()
     connect(tabFilter, &TabFilter::tabPressed, this, &GmZoomWidget::tabPressed);
 
     setAcceptDrops(true);
+    connectInput();
 }
 
 GmZoomWidget::~GmZoomWidget() = default;

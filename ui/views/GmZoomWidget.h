@@ -12,7 +12,12 @@
 #include <QSizeF>
 #include <QWidget>
 
+class ArrowTarget;
 class GmRegion;
+class GmTool;
+class ImageView;
+class QAction;
+class QMimeData;
 
 // The image canvas: shows the image of the current view tab at the current zoom inside the
 // workspace scroll area, which scrolls it and keeps the zoom anchored.
@@ -55,6 +60,13 @@ public:
     QPointF toCanvasPoint(const ImagePointF& point) const;
     ImagePointF toImagePoint(const QPointF& canvasPoint) const;
 
+    // The absolute path of the one existing local file that dropped data names; empty for
+    // anything else (no URL, several, a folder, a remote address, a missing file).
+    static QString droppedFilePath(const QMimeData* data);
+    // The entries of the Workspace tab's context menu for the active target (null: none);
+    // a null entry stands for a separator. Empty when there is nothing to offer.
+    static QList<QAction*> contextMenuActions(ArrowTarget* activeTarget);
+
 signals:
     // A file was dropped on the canvas.
     void loadFile(const QString& path);
@@ -70,11 +82,35 @@ public slots:
     void rectDirtySlot(const ImageRectF& rect, GmModel::DirtyHint hint, GmModel::PatchPreviewWanted wanted);
     // The canvas geometry counts source pixels, so a new working resolution changes nothing.
     void resolutionChangedSlot(int oldResolution, int newResolution);
+    // The canvas shows the new current tool's cursor.
+    void toolChangedSlot(const GmTool* tool);
+    // The current tool changed its cursor (null: keep the one shown).
+    void cursorChangedSlot(const QCursor* cursor);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Mouse input goes to the current tool in image pixels while it is enabled and allowed
+    // on the view tab; a refused press beeps, other refused events are dropped.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Always ignored, so that the tool gets the mouse events made from the pen.
+    void tabletEvent(QTabletEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // Connects the tool signals of the model; part of construction.
+    void connectInput();
+    // Records the pointer for the brush outline, then answers the current tool when it may
+    // take the event (its mouse state updated), else null.
+    GmTool* toolTakingEvent(const QMouseEvent* event);
+    // The image point of the recorded pointer.
+    ImagePointF anchorImagePoint() const;
+    // The image view the canvas is in; null outside one.
+    ImageView* imageView() const;
     QSize viewportSize() const;
     // Places the zoomed image in the canvas: centred where the canvas is larger, an odd
     // leftover pixel to the right or bottom.

@@ -1,5 +1,5 @@
-#ifndef TW_TESTS_APP_OPENEDURLS_H
-#define TW_TESTS_APP_OPENEDURLS_H
+#ifndef TW_TESTS_SUPPORT_OPENEDURLS_H
+#define TW_TESTS_SUPPORT_OPENEDURLS_H
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "tests/app/OpenedUrls.h"
+#include "OpenedUrls.h"
 
 #include <QDesktopServices>
 
