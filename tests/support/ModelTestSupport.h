@@ -24,8 +24,6 @@ struct GmModelTestAccess {
         GmModel::instance()->outputImage_ = output;
     }
     static void setResolution(int resolution) { GmModel::instance()->resolution_ = resolution; }
-    // Until the patch tools activate patches.
-    static void setActiveRegion(GmRegion* region) { GmModel::instance()->activeRegion_ = region; }
     // Patches are added and removed by the editing operations; tests of the commands list their
     // own.
     static QList<GmRegion*>& regions() { return GmModel::instance()->regions_; }

@@ -1,7 +1,7 @@
 // What a colour-map count gathers from the open document.
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
-#include "tests/model/BoxPatch.h"
+#include "support/BoxPatch.h"
 
 #include "model/GmStatusArray.h"
 #include "ui/colourworkspace/ColourMapModel.h"
@@ -12,7 +12,7 @@ namespace {
 
 class ColourMapInputsTest : public DocumentFixture {
 protected:
-    ~ColourMapInputsTest() override { GmModelTestAccess::setActiveRegion(nullptr); }
+    ~ColourMapInputsTest() override { GmModelTestAccess::setActiveTarget(nullptr, nullptr); }
 };
 
 TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMask)
@@ -32,7 +32,7 @@ TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMa
     EXPECT_TRUE(inputs.mask.isNull());
 
     BoxPatch patch(QRectF(4, 5, 10, 8));
-    GmModelTestAccess::setActiveRegion(&patch);
+    GmModelTestAccess::setActiveTarget(&patch, nullptr);
     inputs = gatherColourMapInputs();
     const QImage* mask = patch.maskImage();
     ASSERT_TRUE(mask && !mask->isNull());
