@@ -225,8 +225,8 @@ void GmStatusArray::publishPassOutputs()
             continue;
         // The pass is over; wait() only lets the thread finish its exit.
         worker->wait();
-        highlightImage_ = std::move(worker->target);
-        worker->target = QImage();
+        highlightImage_ = std::move(worker->output);
+        worker->output = QImage();
         worker->outputPending = false;
         // The colour may have changed while the pass ran.
         highlightImage_.setColor(1, colourWithOpacity(highlightColour_, kHighlightAlpha));
@@ -236,7 +236,7 @@ void GmStatusArray::publishPassOutputs()
 void GmStatusArray::dropPassOutputs()
 {
     for (HighlightThread* worker : {static_cast<HighlightThread*>(&set1D_), static_cast<HighlightThread*>(&set2D_)}) {
-        worker->target = QImage();
+        worker->output = QImage();
         worker->outputPending = false;
     }
 }
@@ -256,17 +256,17 @@ bool GmStatusArray::prepareHighlight(HighlightThread& worker, LmStatusSet status
     GmRegion* patch = model_->activeRegion();
     const QImage* mask = patch ? patch->maskImage() : nullptr;
     if (mask && !mask->isNull()) {
-        worker.area = mask->rect().translated(mask->offset());
-        worker.patchMask = *mask;
+        worker.rect = mask->rect().translated(mask->offset());
+        worker.mask = *mask;
     } else {
-        worker.area = source->workspaceImage().rect();
-        worker.patchMask = QImage();
+        worker.rect = source->workspaceImage().rect();
+        worker.mask = QImage();
     }
-    worker.abortRequested = false;
+    worker.abort = false;
     worker.passEnded = false;
     worker.statusMask = statusMask;
-    worker.target = highlightImage_.copy();
-    worker.workingImage = &source->workspaceImage();
+    worker.output = highlightImage_.copy();
+    worker.colourImage = &source->workspaceImage();
     worker.statusImage = overlay_;
     worker.outputPending = true;
     return true;
@@ -277,7 +277,7 @@ void GmStatusArray::highlightChanged(const std::vector<bool>& selection, Vn::col
 {
     if (!prepareHighlight(set1D_, statusMask))
         return;
-    set1D_.selection = selection;
+    set1D_.bits = selection;
     set1D_.channel = channel;
     set1D_.start(QThread::LowPriority);
 }
