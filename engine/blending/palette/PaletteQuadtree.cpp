@@ -168,9 +168,11 @@ void PaletteLevel<T>::append(const PaletteLevel& part, blitz::Array<PaletteCell,
     representatives.insert(representatives.end(), part.representatives.begin(), part.representatives.end());
 }
 
-template <typename T>
-PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, const PaletteSampling& sampling)
+template <typename S>
+PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S>, 2>& image,
+                                               const PaletteSampling& sampling)
 {
+    using T = PaletteSteps<S>;
     PaletteLevel<T> level;
     if (image.numElements() == 0)
         return level;
@@ -189,11 +191,13 @@ PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, 
     for (const auto& [firstRow, lastRow] : finerBlocks(image.lbound(0), image.ubound(0))) {
         for (int i = firstRow; i <= lastRow; ++i) {
             const std::uint8_t* statusRow = &status(statusRows[std::size_t(i - i0)], status.lbound(1));
-            const PalettePixel<T>* pixel = &image(i, j0);
+            const PalettePixel<S>* pixel = &image(i, j0);
             for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1)) {
                 const int s = statusRow[(statusColumns[std::size_t(j - j0)] - status.lbound(1)) * status.stride(1)];
                 if ((s & LmStatusWorkMarkB) != 0 && (s & sampling.classMask) != 0)
-                    gathered[std::size_t(j / 2 - cell0)][0].append({(*pixel)[0], (*pixel)[1], (*pixel)[2]});
+                    gathered[std::size_t(j / 2 - cell0)][0].append({stepsOf((*pixel)[0], sampling.sampleScale),
+                                                                     stepsOf((*pixel)[1], sampling.sampleScale),
+                                                                     stepsOf((*pixel)[2], sampling.sampleScale)});
             }
         }
         for (int c = cell0; c <= level.cells.ubound(1); ++c) {
@@ -262,8 +266,8 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
     return coarser;
 }
 
-template <typename T>
-void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>, 2>& image,
+template <typename S>
+void buildPalettes(PaletteLevels<PaletteSteps<S>>& levels, const blitz::Array<PalettePixel<S>, 2>& image,
                    const PaletteSampling& sampling, double minSplitDistance, ProgressSpan span)
 {
     // An image without pixels would never shrink to a single cell.
@@ -274,7 +278,7 @@ void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>,
 
     float done = 0.5f, step = 0.25f;
     while (levels.back().cells.numElements() != 1) {
-        PaletteLevel<T> level = buildCoarserLevel(levels.back(), minSplitDistance);
+        PaletteLevel<PaletteSteps<S>> level = buildCoarserLevel(levels.back(), minSplitDistance);
         levels.push_back(std::move(level));
         done += step;
         step *= 0.5f;
@@ -284,19 +288,18 @@ void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>,
 
 template ColourSample<std::uint8_t> representativeSample(const ColourSample<std::uint8_t>*,
                                                          const ColourSample<std::uint8_t>*);
-template ColourSample<std::uint16_t> representativeSample(const ColourSample<std::uint16_t>*,
-                                                          const ColourSample<std::uint16_t>*);
+template ColourSample<float> representativeSample(const ColourSample<float>*, const ColourSample<float>*);
 template struct PaletteLevel<std::uint8_t>;
-template struct PaletteLevel<std::uint16_t>;
+template struct PaletteLevel<float>;
 template PaletteLevel<std::uint8_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
                                                      const PaletteSampling&);
-template PaletteLevel<std::uint16_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
-                                                      const PaletteSampling&);
+template PaletteLevel<float> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+                                              const PaletteSampling&);
 template PaletteLevel<std::uint8_t> buildCoarserLevel(PaletteLevel<std::uint8_t>&, double);
-template PaletteLevel<std::uint16_t> buildCoarserLevel(PaletteLevel<std::uint16_t>&, double);
+template PaletteLevel<float> buildCoarserLevel(PaletteLevel<float>&, double);
 template void buildPalettes(PaletteLevels<std::uint8_t>&, const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
                             const PaletteSampling&, double, ProgressSpan);
-template void buildPalettes(PaletteLevels<std::uint16_t>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+template void buildPalettes(PaletteLevels<float>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
                             const PaletteSampling&, double, ProgressSpan);
 
 } // namespace orvane::matting

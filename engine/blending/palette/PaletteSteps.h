@@ -1,0 +1,40 @@
+// The palette method measures, splits, condenses and solves colours in 8-bit steps, whatever
+// the samples' format, so that a picture rounds and breaks ties alike in every format: 8-bit
+// samples are held as they are, 16-bit samples as floats in 8-bit steps. A 16-bit sample
+// that is the widened value of an 8-bit one (round(v x scale)) is read back as exactly v;
+// any other as its exact quotient by the scale, finer than a step.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace orvane::matting {
+
+// What the palettes hold of a sample type.
+template <typename Sample>
+using PaletteSteps = std::conditional_t<std::is_same_v<Sample, std::uint8_t>, std::uint8_t, float>;
+
+// A sample in 8-bit steps, `scale` samples to the step (1 for 8-bit samples).
+inline std::uint8_t stepsOf(std::uint8_t sample, double) { return sample; }
+inline float stepsOf(std::uint16_t sample, double scale)
+{
+    const double step = std::round(double(sample) / scale);
+    if (std::round(step * scale) == double(sample))
+        return float(step);
+    return float(double(sample) / scale);
+}
+
+// The sample of a colour value given in 8-bit steps: 8-bit values as they are (truncated),
+// 16-bit ones at the nearest sample, so that a step widens as an 8-bit sample does.
+template <typename Sample>
+Sample sampleOfSteps(float steps, double scale)
+{
+    if constexpr (std::is_same_v<Sample, std::uint8_t>)
+        return Sample(steps);
+    else
+        return Sample(std::clamp(std::lround(double(steps) * scale), 0l, 65535l));
+}
+
+} // namespace orvane::matting
