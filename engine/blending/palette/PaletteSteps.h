@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -18,12 +17,15 @@ using PaletteSteps = std::conditional_t<std::is_same_v<Sample, std::uint8_t>, st
 
 // A sample in 8-bit steps, `scale` samples to the step (1 for 8-bit samples).
 inline std::uint8_t stepsOf(std::uint8_t sample, double) { return sample; }
+// Rounds by conversion (the values are not negative): every sample of both palettes passes
+// here, and a call of the library's rounding would cost more than the rest of the reading.
 inline float stepsOf(std::uint16_t sample, double scale)
 {
-    const double step = std::round(double(sample) / scale);
-    if (std::round(step * scale) == double(sample))
+    const double quotient = double(sample) / scale;
+    const auto step = std::int32_t(quotient + 0.5);
+    if (std::int32_t(step * scale + 0.5) == sample)
         return float(step);
-    return float(double(sample) / scale);
+    return float(quotient);
 }
 
 // The sample of a colour value given in 8-bit steps: 8-bit values as they are (truncated),
@@ -34,7 +36,7 @@ Sample sampleOfSteps(float steps, double scale)
     if constexpr (std::is_same_v<Sample, std::uint8_t>)
         return Sample(steps);
     else
-        return Sample(std::clamp(std::lround(double(steps) * scale), 0l, 65535l));
+        return Sample(std::min(std::int32_t(double(steps) * scale + 0.5), std::int32_t(65535)));
 }
 
 } // namespace orvane::matting

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace orvane::matting;
 
 TEST(PaletteSteps, SixteenBitSamplesReadAsStepsAndBackUnchanged)
