@@ -100,8 +100,8 @@ void splitRepeatedly(std::vector<ColourCluster<T>>& clusters, double minDistance
     }
 }
 
-// Replaces the samples of `c` by the truncated means of its own split into up to 27 parts,
-// so that the next level merges a bounded number of colours.
+// Replaces the samples of `c` by the means, truncated to whole 8-bit steps, of its own split
+// into up to 27 parts, so that the next level merges a bounded number of colours.
 template <typename T>
 void condenseCluster(ColourCluster<T>& c, double minDistance, std::vector<ColourCluster<T>>& parts)
 {

@@ -2,7 +2,8 @@
 // the samples' format, so that a picture rounds and breaks ties alike in every format: 8-bit
 // samples are held as they are, 16-bit samples as floats in 8-bit steps. A 16-bit sample
 // that is the widened value of an 8-bit one (round(v x scale)) is read back as exactly v;
-// any other as its exact quotient by the scale, finer than a step.
+// any other as its quotient by the scale, finer than a step. The condensed colours of the
+// palettes are truncated to whole steps, as they are for 8-bit samples.
 #pragma once
 
 #include <algorithm>
