@@ -1,6 +1,7 @@
 // Patches and forced edges made active, protected, reshaped and removed through the document,
 // with the real engine on a small picture.
 #include "CommandLog.h"
+#include "RectPatches.h"
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 
@@ -76,19 +77,10 @@ protected:
         EXPECT_TRUE(openPixels(pixels));
     }
 
-    // A rectangle patch listed in the document, not yet in the engine.
-    static RectRegion* listed(const QRectF& rect)
-    {
-        auto* patch = new RectRegion(rect.topLeft(), 0);
-        patch->rectangle().setFromDrag(rect.bottomRight());
-        GmModel::addRegion(patch);
-        return patch;
-    }
-    // The same, begun in the engine as the patch tool finishes it (it becomes active).
+    static RectRegion* listed(const QRectF& rect) { return listedRectPatch(rect); }
     RectRegion* begun(const QRectF& rect)
     {
-        RectRegion* patch = listed(rect);
-        patch->beginWithBrushing(nullptr);
+        RectRegion* patch = finishedRectPatch(rect);
         EXPECT_TRUE(drain());
         return patch;
     }
