@@ -8,6 +8,7 @@
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
+#include "model/Shape.h"
 
 #include <QAction>
 #include <QPointer>
@@ -22,7 +23,12 @@ public:
     ScriptedPatchTools() { UiHooks::install(this); }
     ~ScriptedPatchTools() override { UiHooks::install(nullptr); }
     void regionRemoved(GmRegion* region) override { removed.append(region); }
+    void previewRegion(GmRegion* region) override { previewed.append(region); }
+    void showWorkspaceTab() override { tabs.append("Workspace"); }
+    void showCutoutTab() override { tabs.append("Cut-out"); }
     QList<GmRegion*> removed;
+    QList<GmRegion*> previewed;
+    QStringList tabs;
 };
 
 // How many pixels of a 64 x 48 working image inside and outside a patch's mask have
@@ -377,6 +383,82 @@ TEST_F(PatchEditing, ErasingAndAutoFillingInAPatchChangeOnlyThePatch)
     model()->eraseMaskInPatchAction()->trigger();
     ASSERT_TRUE(drain());
     EXPECT_EQ(countInsideAndOutside(LmStatusUnassigned), std::pair(patchPixels, 0));
+}
+
+TEST_F(PatchEditing, AChangeOfResolutionBeginsEveryTargetAgainOverItsNewMask)
+{
+    RectRegion* patch = begun({8, 8, 24, 16});
+    patch->setProtected(true);
+    auto* edge = edgeAlong({4.5, 40.5}, {58.5, 40.5});
+    edge->beginInEngine();
+    ASSERT_TRUE(drain());
+    const LmSession* before = patch->segmentation().session();
+
+    model()->setResolution(2);
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(model()->resolution(), 2);
+    EXPECT_EQ(model()->regions(), QList<GmRegion*>{patch});
+    ASSERT_NE(patch->segmentation().session(), nullptr);
+    EXPECT_NE(patch->segmentation().session(), before);
+    EXPECT_EQ(patch->maskImage()->offset(), QPoint(3, 3)) << "rasterised at the new divisor, with its margin";
+    EXPECT_TRUE(patch->isProtected());
+    EXPECT_EQ(statusAt(8, 6) & LmStatusProtected, LmStatusProtected);
+    EXPECT_EQ(statusAt(15, 20) & LmStatusForcedEdge, LmStatusForcedEdge);
+}
+
+TEST_F(PatchEditing, TheMenuCommandsReachTheActivePatchTheToolsAndTheViewTabs)
+{
+    ScriptedPatchTools tools;
+    RectRegion* patch = begun({8, 8, 24, 16});
+    EXPECT_EQ(model()->activeBlending(), &patch->blending());
+    EXPECT_EQ(model()->activeSegmentation(), &patch->segmentation());
+    QSignalSpy dirty(model(), &GmModel::rectDirty);
+    model()->signalActiveRegionDirty();
+    EXPECT_EQ(repaints(dirty), (QList<std::pair<QRectF, int>>{{QRectF(8, 8, 24, 16), GmModel::DirtyExact}}));
+    EXPECT_EQ(dirty[0][2].value<GmModel::PatchPreviewWanted>(), GmModel::PatchPreviewOutOfDate);
+
+    model()->previewCutoutAction()->trigger();
+    EXPECT_EQ(tools.previewed, QList<GmRegion*>{patch});
+    model()->eraseMaskInPatchAction()->trigger();
+    model()->generateMaskSlot();
+    EXPECT_EQ(tools.tabs, (QStringList{"Workspace", "Cut-out"}));
+    ASSERT_TRUE(drain());
+
+    model()->setActiveRegion(nullptr, GmModel::Permanent);
+    EXPECT_EQ(model()->activeBlending(), model()->blending());
+    EXPECT_EQ(model()->activeSegmentation(), model()->segmentation());
+    CommandLog log(*thread);
+    model()->clearMaskInActiveRegionSlot();
+    model()->autoFillWithKeepSlot();
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(log.entries.isEmpty()) << "without a patch the patch commands do nothing";
+}
+
+TEST_F(PatchEditing, TheRubberBandsRepaintTheOldBoundsAndRevertingStalesThePreviews)
+{
+    QSignalSpy dirty(model(), &GmModel::rectDirty);
+    model()->setTestRenderRect(ImageRectF(QRectF(-5, 4, 100, 10)));
+    ASSERT_NE(model()->testRenderRect(), nullptr);
+    EXPECT_EQ(model()->testRenderRect()->boundingRect(), QRectF(-5, 4, 100, 10)) << "neither clipped nor snapped";
+    EXPECT_EQ(dirty.count(), 0);
+    model()->setTestRenderRect(ImageRectF(QRectF(1, 1, 2, 2)));
+    model()->clearTestRenderRect();
+    EXPECT_EQ(model()->testRenderRect(), nullptr);
+    model()->setZoomRect(ImageRectF(QRectF(3, 3, 0, 5)));
+    model()->clearZoomRect();
+    EXPECT_EQ(model()->zoomRect(), nullptr);
+    EXPECT_EQ(repaints(dirty), (QList<std::pair<QRectF, int>>{{QRectF(-5, 4, 100, 10), GmModel::DirtyOutline},
+                                                              {QRectF(1, 1, 2, 2), GmModel::DirtyOutline}}))
+        << "an empty band repaints nothing";
+
+    RectRegion* patch = begun({8, 8, 24, 16});
+    patch->maskImage();
+    PixelState::capture(*model(), *patch);
+    ASSERT_TRUE(patch->shape()->pixelState()->isValid());
+    QSignalSpy output(model(), &GmModel::outputImageChanged);
+    model()->revertImage();
+    EXPECT_EQ(output.count(), 1);
+    EXPECT_FALSE(patch->shape()->pixelState()->isValid());
 }
 
 } // namespace
