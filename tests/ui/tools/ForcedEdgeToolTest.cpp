@@ -7,8 +7,10 @@
 #include "model/GmStatusArray.h"
 #include "ui/panels/ParameterStack.h"
 #include "ui/tools/ForcedEdgeTool.h"
+#include "ui/tools/RegionOptionsPage.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QSettings>
 
 #include <memory>
@@ -39,6 +41,16 @@ TEST(ForcedEdgeToolOptions, ARowBuiltBeforeTheFirstToolHasNoCaption)
     const ForcedEdgeTool::OptionPage later = ForcedEdgeTool::optionsWidget();
     EXPECT_EQ(captionOf(later), "Feather Width: ");
     delete later.page;
+}
+
+TEST(RegionOptionsPage, OneSharedPageHoldingOnlyAStretch)
+{
+    QWidget* page = regionOptionsPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(regionOptionsPage(), page);
+    ASSERT_NE(page->layout(), nullptr);
+    ASSERT_EQ(page->layout()->count(), 1);
+    EXPECT_NE(page->layout()->itemAt(0)->spacerItem(), nullptr);
 }
 
 class ForcedEdgeToolTest : public ToolCanvas {
