@@ -45,6 +45,10 @@ public:
     void complete() override;
     bool changesUndoStack() const override { return true; }
     int result() const { return result_; }
+    // What was asked for: the new status, the mode and the set of statuses it may change.
+    int status() const { return status_; }
+    int mode() const { return mode_; }
+    uint8_t overwritableSet() const { return set_; }
 
 private:
     bool runsAutoComplex() const;

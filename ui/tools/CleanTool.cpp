@@ -54,6 +54,7 @@ CleanTool::CleanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOp
     , strengthLabel(tr("Strength") + QStringLiteral(": "))
 {
     setOptionsPage(createOptionsPage());
+    BrushingTool::registerBrushControls();
 }
 
 QWidget* CleanTool::createOptionsPage()
@@ -92,7 +93,7 @@ void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& point)
     const int status = model->statusAt(point);
     if (status < 0)
         return;
-    Q_UNUSED(status); // submitted through GmModel::clean once the model has it
+    GmModel::clean(status & 0x0F);
 }
 
 void CleanTool::install(GmTool* previous)
