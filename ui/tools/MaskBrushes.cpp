@@ -2,6 +2,7 @@
 
 #include "model/ProductInfo.h"
 #include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/tools/ToolResources.h"
 
 #include <QCoreApplication>
 
@@ -122,6 +123,7 @@ const char* const considerNote = QT_TRANSLATE_NOOP(
 
 MaskBrushIdentity maskBrushIdentity(MaskBrush brush)
 {
+    initToolResources(); // the icons
     const BrushRow& row = rows[int(brush)];
     QString description = translated(row.firstParagraph);
     if (row.middleParagraph) {

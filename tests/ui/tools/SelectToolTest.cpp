@@ -106,6 +106,7 @@ TEST_F(SelectToolTest, EachBrushHasItsIdentity)
         EXPECT_EQ(tool->action()->shortcut(), QKeySequence(rows[i].shortcut)) << rows[i].name;
         EXPECT_EQ(tool->usesStrength(), rows[i].mode != 0) << rows[i].name;
         EXPECT_TRUE(tool->action()->whatsThis().contains("Protect Masks")) << rows[i].name;
+        EXPECT_FALSE(tool->action()->icon().isNull()) << rows[i].name;
         EXPECT_EQ(tool->optionsPage(), brushes[0]->optionsPage()) << "one shared page";
     }
     EXPECT_EQ(brush(MaskBrush::EraseLocal)->paintColour(), QColor(Qt::gray));
