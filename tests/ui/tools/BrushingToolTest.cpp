@@ -28,7 +28,6 @@ public:
     {
         setOptionsPage(createOptions());
     }
-    ~RecordingBrushTool() override { delete stroke; }
 
     QColor paintColour() const override { return Qt::red; }
     bool usesStrength() const override { return strength_; }
