@@ -65,13 +65,14 @@ class LmCmdDespeckleSelection : public LorimatCommand {
     Q_OBJECT
 public:
     LmCmdDespeckleSelection(GmModel* model, int flags);
+    // The status classes cleaned (0: the area of the last selection).
+    int flags() const { return flags_; }
 
     bool prepare() override;
     void execute() override;
     void complete() override;
     bool changesUndoStack() const override { return true; }
     int result() const { return result_; }
-    int flags() const { return flags_; }
 
 private:
     int flags_;

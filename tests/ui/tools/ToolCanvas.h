@@ -49,6 +49,14 @@ protected:
         release(point, button);
     }
     void move(QPointF point) { send(QEvent::MouseMove, point, Qt::NoButton); }
+    // A press, moves through `path` and the release at its last point.
+    void drag(const QList<QPointF>& path, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(path.first(), button);
+        for (const QPointF& point : path.mid(1))
+            move(point);
+        release(path.last(), button);
+    }
     // As the window system delivers a double click: a click, then a double-click event in place
     // of the second press, then its release.
     void doubleClick(QPointF point, Qt::MouseButton button = Qt::LeftButton)
@@ -61,6 +69,8 @@ protected:
 
     QWidget window;
     ImageView* view = nullptr;
+    // Held with every mouse event sent (Shift for a brush's straight line).
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 
 private:
     // Straight to the canvas, so that every event has arrived when the call returns (moves
@@ -68,7 +78,7 @@ private:
     void send(QEvent::Type type, QPointF point, Qt::MouseButton button)
     {
         const QPoint position = at(point);
-        QMouseEvent event(type, position, canvas()->mapToGlobal(position), button, held_, Qt::NoModifier);
+        QMouseEvent event(type, position, canvas()->mapToGlobal(position), button, held_, modifiers);
         QApplication::sendEvent(canvas(), &event);
     }
 
