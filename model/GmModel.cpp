@@ -99,6 +99,8 @@ GmModel::GmModel()
 
 GmModel::~GmModel()
 {
+    delete testRenderRect_;
+    delete zoomRect_;
     delete segmentation_;
     delete blending_;
     delete statusArray_;
