@@ -134,8 +134,9 @@ void ZoomTool::keyEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Alt)
         return;
-    // Held after its press; after its release only while the other Alt key is still down.
-    chooseCursor(event->type() == QEvent::KeyPress || (event->modifiers() & Qt::AltModifier));
+    // Qt reports a modifier key's own event with the modifiers as they stand after it: Alt held
+    // after its press, not after its release.
+    chooseCursor(event->modifiers() & Qt::AltModifier);
 }
 
 void ZoomTool::beginRect(const QPointF& anchor)

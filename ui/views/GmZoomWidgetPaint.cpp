@@ -116,6 +116,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
     // Index 0 lies outside the shape; every other index (1, or a captured status class)
     // inside it.
     QImage inside(image->size(), QImage::Format_Mono);
+    inside.setColorTable({QColor(Qt::color0).rgb(), QColor(Qt::color1).rgb()});
     inside.fill(0);
     for (int y = 0; y < image->height(); ++y) {
         const uchar* row = image->constScanLine(y);
