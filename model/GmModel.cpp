@@ -100,8 +100,6 @@ GmModel::GmModel()
 
 GmModel::~GmModel()
 {
-    delete testRenderRect_;
-    delete zoomRect_;
     delete segmentation_;
     delete blending_;
     delete statusArray_;

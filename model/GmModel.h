@@ -225,15 +225,6 @@ public:
     // --- Repaints and statuses ---
     // The active patch's bounds (patch preview out of date), else the whole image.
     void signalActiveRegionDirty();
-    // --- Preview and zoom rubber bands (GmModelRubberBands.cpp) ---
-    // Each replaces the rectangle it names: the old one, when it has extent, is repainted and
-    // deleted; a set stores a new unsnapped rectangle over `rect` (not announced: the tool
-    // that set it repaints it), a clear stores none.
-    void setTestRenderRect(const ImageRectF& rect);
-    void clearTestRenderRect();
-    void setZoomRect(const ImageRectF& rect);
-    void clearZoomRect();
-
     // Recomputes the statuses present and repaints the whole image; called by the completion
     // of every command that changes statuses.
     void refreshStatus();
@@ -303,7 +294,6 @@ private:
     void abandonSessionWait();
     void endWholeImageSession(TwSourceImage* first, TwSourceImage* second);
     ImageRectF wholeImageRect(const TwSourceImage& image) const;
-    void replaceRubberBand(Rectangle*& band, const ImageRectF* rect);
 
     TwSourceImage* sourceImage_ = nullptr;
     TwSourceImage* outputImage_ = nullptr;
