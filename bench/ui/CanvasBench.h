@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <numeric>
@@ -88,6 +89,17 @@ public:
         std::printf("%s: %d x %d at divisor %d, viewport %d x %d\n", qPrintable(path),
                     model->sourceImage()->displayImage().width(), model->sourceImage()->displayImage().height(),
                     model->resolution(), viewport()->width(), viewport()->height());
+        return true;
+    }
+
+    // The photograph of the canvas benchmarks, open and analysed; false when it cannot be
+    // opened (an analysis that fails only leaves the edges out).
+    bool openAnalysedPhotograph()
+    {
+        if (!open(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg")))
+            return false;
+        if (!analyse())
+            std::printf("the analysis failed: no object edges\n");
         return true;
     }
 
@@ -163,6 +175,15 @@ public:
     ViewOptions* options = nullptr;
 };
 
+// The processor time this thread has used, in milliseconds: unlike the wall clock it does not
+// count the time other programs on a busy machine take.
+inline double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Frame times in milliseconds, from an input to the painted frame.
 class FrameTimes {
 public:
@@ -172,8 +193,10 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
+        const double cpuStart = threadMilliseconds();
         input();
         CanvasBench::settle();
+        cpuTimes_.push_back(threadMilliseconds() - cpuStart);
         times_.push_back(timer.nsecsElapsed() / 1e6);
     }
 
@@ -186,10 +209,15 @@ public:
         const double median = sorted[sorted.size() / 2];
         const double p95 = sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)];
         const double mean = std::accumulate(sorted.begin(), sorted.end(), 0.0) / double(sorted.size());
-        std::printf("%-46s %4zu frames  median %6.2f ms  p95 %6.2f ms  %6.1f frames/s\n", scenario, sorted.size(),
-                    median, p95, 1000.0 / mean);
+        std::vector<double> cpu = cpuTimes_;
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%-46s %4zu frames  median %6.2f ms  p95 %6.2f ms  %6.1f frames/s  (processor: median %5.2f ms, "
+                    "p95 %5.2f ms)\n",
+                    scenario, sorted.size(), median, p95, 1000.0 / mean, cpu[cpu.size() / 2],
+                    cpu[std::min(cpu.size() - 1, cpu.size() * 95 / 100)]);
     }
 
 private:
     std::vector<double> times_;
+    std::vector<double> cpuTimes_;
 };

@@ -76,12 +76,10 @@ int main(int argc, char** argv)
     prepareCanvasBench();
     QApplication app(argc, argv);
     CanvasBench bench;
-    if (!bench.open(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg")))
+    if (!bench.openAnalysedPhotograph())
         return 1;
     KeepStroke brush;
     brush.installSlot();
-    if (!bench.analyse())
-        std::printf("the analysis failed: no object edges\n");
 
     struct View {
         const char* name;

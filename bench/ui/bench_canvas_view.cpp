@@ -5,9 +5,13 @@
 // under 33 ms at fit.
 #include "bench/ui/CanvasBench.h"
 
+#include "model/EdgePolylines.h"
 #include "ui/tools/PanTool.h"
 
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
 
 namespace {
 
@@ -17,6 +21,44 @@ void send(GmZoomWidget* canvas, QEvent::Type type, QPoint global, Qt::MouseButto
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, canvas->mapFromGlobal(global), global, button, held, Qt::NoModifier);
     QApplication::sendEvent(canvas, &event);
+}
+
+// Outlines of the size the engine traces in a busy photograph: a ring of 24 points in every
+// 10 x 10 cell of the image, `count` of them.
+EdgePolylines syntheticOutlines(int count, QSize image)
+{
+    EdgePolylines edges;
+    const int columns = image.width() / 10;
+    for (int i = 0; i < count; ++i) {
+        const QPointF centre(5 + 10 * (i % columns), 5 + 10 * (i / columns));
+        EdgePolyline outline;
+        for (int k = 0; k < 24; ++k) {
+            const double angle = k * 2 * M_PI / 24;
+            const double radius = 3.5 + (k % 3);
+            outline.points.append(centre + QPointF(radius * std::cos(angle), radius * std::sin(angle)));
+        }
+        outline.bounds = outline.points.boundingRect();
+        edges.bounds = edges.bounds.united(outline.bounds);
+        edges.list.append(outline);
+    }
+    return edges;
+}
+
+// Draws the outlines one call each for a 1280 x 1024 view at the zoom: what the canvas pays
+// once per zoom for its edge layer, or per repaint at zooms too large for one.
+void timeEdgeLayer(const EdgePolylines& edges, double zoom, const char* name)
+{
+    QImage frame(1280, 1024, QImage::Format_ARGB32_Premultiplied);
+    FrameTimes frames;
+    for (int i = 0; i < 20; ++i) {
+        frames.time([&] {
+            QPainter painter(&frame);
+            painter.scale(zoom, zoom);
+            painter.setPen(QPen(Qt::blue, 0));
+            drawEdgePolylines(edges, &painter, painter.worldTransform().inverted().mapRect(QRectF(frame.rect())));
+        });
+    }
+    frames.print(name);
 }
 
 void placeView(CanvasBench& bench, double zoom)
@@ -46,10 +88,8 @@ int main(int argc, char** argv)
     prepareCanvasBench();
     QApplication app(argc, argv);
     CanvasBench bench;
-    if (!bench.open(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg")))
+    if (!bench.openAnalysedPhotograph())
         return 1;
-    if (!bench.analyse())
-        std::printf("the analysis failed: no object edges\n");
     PanTool hand;
     hand.installSlot();
     QObject::connect(&hand, &PanTool::tellPan, bench.view, &ImageView::panImageViewportSlot);
@@ -65,6 +105,10 @@ int main(int argc, char** argv)
                      QStringLiteral("bench_canvas_view_400%1").arg(suffix));
     }
     bench.showEdges(false);
+
+    const EdgePolylines synthetic = syntheticOutlines(40000, QSize(2560, 1600));
+    timeEdgeLayer(synthetic, 0.5, "edges drawn directly, 40,000 synthetic, fit");
+    timeEdgeLayer(synthetic, 1.0, "edges drawn directly, 40,000 synthetic, 100 %");
 
     // The Hand Tool drags 100 steps of 20 pixels at 100 %, 50 to the left and 50 back; the
     // navigator follows.

@@ -17,6 +17,7 @@
 #include <functional>
 
 class ArrowTarget;
+struct EdgePolylines;
 class GmRegion;
 class GmTool;
 class ImageView;
@@ -40,6 +41,10 @@ class GmZoomWidget : public QWidget {
 public:
     // The highest zoom (screen pixels per image pixel).
     static constexpr double maxZoom = 16.0;
+    // The largest drawing of the object edges the canvas keeps (16 MB), and its margin around
+    // the image for lines on the image's edge.
+    static constexpr qint64 maxEdgeLayerPixels = 4200000;
+    static constexpr int edgeLayerMargin = 2;
 
     GmZoomWidget();
     ~GmZoomWidget() override;
@@ -178,6 +183,10 @@ private:
     bool outlineWanted() const;
     // Paint step for the outline; records what it painted in outlineRect_.
     void paintBrushOutline(QPainter& painter, const QRectF& exposed);
+    // Draws the object edges in blue: from a drawing of them at the zoom, made again only when
+    // the edges or the zoom change, while that drawing is of a moderate size; else directly.
+    void paintEdges(QPainter& painter, const EdgePolylines& edges, const QRect& exposedCanvas,
+                    const QRectF& exposedInImage);
     // The highlight image in its colour, converted again only when the image changed.
     const QImage& highlightLayer(const QImage& highlight);
     // The last step of painting: while the wash is on, washes the repainted area.
@@ -197,6 +206,12 @@ private:
     // The image area whose preview cut-out is shown, and its patch.
     QRegion previewRegion_;
     QPointer<const GmRegion> previewPatch_;
+    // The edges drawn at the zoom, with a margin of edgeLayerMargin pixels, and what they were
+    // drawn from.
+    QImage edgeLayer_;
+    const EdgePolylines* edgeLayerEdges_ = nullptr;
+    quint64 edgeLayerGeneration_ = 0;
+    double edgeLayerZoom_ = 0;
     // The converted highlight and the cache key of the image it was made from.
     QImage highlightLayer_;
     qint64 highlightKey_ = 0;

@@ -4,6 +4,7 @@
 
 #include "io/TwSourceImage.h"
 #include "model/ArrowTarget.h"
+#include "model/EdgePolylines.h"
 #include "model/ForcedEdge.h"
 #include "model/GmBrushing.h"
 #include "model/GmRegion.h"
@@ -162,6 +163,40 @@ const QImage& GmZoomWidget::highlightLayer(const QImage& highlight)
     return highlightLayer_;
 }
 
+void GmZoomWidget::paintEdges(QPainter& painter, const EdgePolylines& edges, const QRect& exposedCanvas,
+                              const QRectF& exposedInImage)
+{
+    painter.setPen(cosmeticPen(Qt::blue));
+    // Tens of thousands of small outlines take longer to draw than a frame lasts. Drawn once at
+    // the zoom onto a transparent layer (whole pixels apart, so each line falls on the same
+    // pixels) they are one image to copy; a layer for a large zoom would be too big, but then
+    // few outlines are in view.
+    const QSize zoomed = zoomedImageSize();
+    if (qint64(zoomed.width()) * zoomed.height() > maxEdgeLayerPixels) {
+        edgeLayer_ = QImage();
+        drawEdgePolylines(edges, &painter, exposedInImage);
+        return;
+    }
+    const QPoint margin(edgeLayerMargin, edgeLayerMargin);
+    if (edgeLayer_.isNull() || edgeLayerEdges_ != &edges || edgeLayerGeneration_ != edges.generation ||
+        edgeLayerZoom_ != zoom_ || edgeLayer_.size() != zoomed + QSize(2, 2) * edgeLayerMargin) {
+        edgeLayer_ = QImage(zoomed + QSize(2, 2) * edgeLayerMargin, QImage::Format_ARGB32_Premultiplied);
+        edgeLayer_.fill(Qt::transparent);
+        QPainter layer(&edgeLayer_);
+        layer.translate(margin);
+        layer.scale(zoom_, zoom_);
+        layer.setPen(cosmeticPen(Qt::blue));
+        drawEdgePolylines(edges, &layer, layer.worldTransform().inverted().mapRect(QRectF(edgeLayer_.rect())));
+        edgeLayerEdges_ = &edges;
+        edgeLayerGeneration_ = edges.generation;
+        edgeLayerZoom_ = zoom_;
+    }
+    painter.resetTransform();
+    const QPoint layerOrigin = imageRect_.topLeft() - margin;
+    const QRect target = exposedCanvas & QRect(layerOrigin, edgeLayer_.size());
+    painter.drawImage(target, edgeLayer_, target.translated(-layerOrigin));
+}
+
 void GmZoomWidget::paintEvent(QPaintEvent* event)
 {
     if (paintMode_ == -1)
@@ -221,7 +256,8 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
             const SegmentationStuff* analysis = model->activeSegmentation();
             if (!analysis->ownAnalysis())
                 analysis = model->segmentation();
-            drawEdgePolylines(analysis->vectorEdges(), &painter, exposedInImage);
+            paintEdges(painter, analysis->vectorEdges(), exposedCanvas, exposedInImage);
+            painter.setWorldTransform(m);
         }
     }
 

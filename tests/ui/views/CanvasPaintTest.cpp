@@ -8,11 +8,14 @@
 
 #include "model/GmBrushing.h"
 #include "model/GmColor.h"
+#include "model/EdgePolylines.h"
 #include "model/GmStatusArray.h"
+#include "model/SegmentationStuff.h"
 #include "ui/tools/BrushingTool.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/TwWorkspace.h"
+#include "ui/views/ViewOptions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,6 +276,34 @@ TEST_F(CanvasPaint, TheHighlightShowsWhileTheColourWorkspaceShowsItAndFollowsIts
 
     shown = false;
     EXPECT_TRUE(near(at(painted(), {6.5, 5.5}), sourceLeft));
+}
+
+TEST_F(CanvasPaint, ObjectEdgesShowInBlueAsIfEachOutlineWereDrawnOnTheCanvas)
+{
+    openPicture(QSize(200, 150));
+    ASSERT_TRUE(analyse());
+    const EdgePolylines& edges = model()->segmentation()->vectorEdges();
+    ASSERT_FALSE(edges.list.isEmpty());
+    ViewOptions options;
+    showTab(ImageView::Workspace);
+    // At zooms 2 and 3 the canvas keeps a drawing of the edges; at 16 it is too large to keep.
+    for (double zoom : {2.0, 3.0, 16.0}) {
+        zoomTo(zoom);
+        options.setShowVectorEdges(false);
+        QImage expected = painted();
+        const QImage plain = expected;
+        {
+            QPainter painter(&expected);
+            painter.translate(canvas()->imageRect().topLeft());
+            painter.scale(zoom, zoom);
+            painter.setPen(QPen(Qt::blue, 0));
+            drawEdgePolylines(edges, &painter, QRectF(-10, -10, 1000, 1000));
+        }
+        options.setShowVectorEdges(true);
+        const QImage shown = painted();
+        EXPECT_TRUE(shown == expected) << "at zoom " << zoom;
+        EXPECT_TRUE(shown != plain) << "at zoom " << zoom;
+    }
 }
 
 // A tool that draws the patches in one style.
