@@ -366,6 +366,20 @@ TEST_F(CanvasPaint, APatchPreviewShowsTheCutoutInsideThePatchUntilThePatchGoes)
     EXPECT_EQ(model()->testRenderRect(), nullptr);
 }
 
+TEST_F(CanvasPaint, TheZoomMarqueeShowsOnEveryTab)
+{
+    openPicture();
+    zoomTo(2.0);
+    model()->setZoomRect(ImageRectF(5.25, 5.25, 10, 10));
+    for (ImageView::ViewTab tab : {ImageView::Source, ImageView::Workspace, ImageView::Cutout}) {
+        showTab(tab);
+        const QImage image = painted();
+        EXPECT_TRUE(near(at(image, {5.25, 10.5}), Qt::white, 8)) << tab;
+        EXPECT_FALSE(near(at(image, {10.5, 10.5}), Qt::white, 8)) << tab; // an outline only
+    }
+    model()->clearZoomRect();
+}
+
 TEST_F(CanvasPaint, TheWashFlashesRepaintsInChangingYellows)
 {
     openPicture();
