@@ -2,6 +2,7 @@
 
 #include "model/GmModel.h"
 #include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 #include "ui/views/ViewResources.h"
 
@@ -37,8 +38,7 @@ PanTool::PanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOption
                "space bar returns you to the tool you were using. Click and drag to pan image.</p>")
                 .arg(title()) +
             learnMoreLink(QStringLiteral("4-Tarnwick_Tools/About_Tarnwick_Tools.htm")));
-    // The patch tools' shared empty page is not made yet; the Hand Tool shows an empty page.
-    setOptionsPage(new QWidget);
+    setOptionsPage(regionOptionsPage());
 }
 
 QCursor PanTool::cursor() const

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <QString>
 
-// Registers the pictures of the tools (tools.qrc: cursors and icons) under ":/images/". The
+// Registers the pictures of the tools (tools.qrc: the tools' cursors and icons) under ":/images/". The
 // layer is a static library, whose resources are linked and registered only when something
 // asks for them; every user calls this first. Repeated calls do nothing.
 void initToolResources();
