@@ -1,12 +1,11 @@
 // Times brush strokes on the canvas over a 4-megapixel photograph: for each move of a Keep
-// stroke, the time from the mouse event to the painted frame, at zoom 1 and fitted, with and
+// Exact stroke, the time from the mouse event to the painted frame, at zoom 1 and fitted, with and
 // without a colour highlight and object edges. Target: median under 4 ms, 95th percentile under
 // 16 ms.
 #include "bench/ui/CanvasBench.h"
 
-#include "model/GmBrushing.h"
-#include "model/GmColor.h"
 #include "ui/tools/BrushingTool.h"
+#include "ui/tools/MaskBrushes.h"
 
 #include <QMouseEvent>
 #include <QRegularExpression>
@@ -14,30 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// A Keep stroke that is dropped at the release: the painting and repaints of a real stroke
-// without the engine's selection afterwards.
-class KeepStroke : public BrushingTool {
-public:
-    KeepStroke()
-        : BrushingTool(QStringLiteral("Keep Stroke"), QStringLiteral("Keep Stroke"), QIcon(), QString(), QString())
-    {
-        createOptions();
-    }
-    QColor paintColour() const override { return TwAppPrefs::instance()->color(TwAppPrefs::KeepMask)->current; }
-    QWidget* createToolPage() override { return new QWidget; }
-    Brushing* strokeStarted(const ImagePointF&) override
-    {
-        delete stroke;
-        stroke = new GmBrushing(paintColour());
-        return &stroke->brushing();
-    }
-    void strokeFinished() override
-    {
-        delete stroke;
-        stroke = nullptr;
-    }
-};
 
 void send(GmZoomWidget* canvas, QEvent::Type type, QPoint at, Qt::MouseButtons held)
 {
@@ -66,7 +41,7 @@ void stroke(CanvasBench& bench, int size, const char* scenario, const QString& f
     frames.print(scenario);
     bench.saveFrame(frameName);
     send(canvas, QEvent::MouseButtonRelease, pointAt(499), Qt::NoButton);
-    CanvasBench::settle();
+    waitUntilIdle(bench.thread); // the stroke's selection, before the next stroke is timed
 }
 
 } // namespace
@@ -78,7 +53,7 @@ int main(int argc, char** argv)
     CanvasBench bench;
     if (!bench.openAnalysedPhotograph())
         return 1;
-    KeepStroke brush;
+    KeepExactTool brush;
     brush.installSlot();
 
     struct View {
