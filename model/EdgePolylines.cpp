@@ -6,9 +6,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 
 void buildEdgePolylines(EdgePolylines& edges, const LmSession* session)
 {
+    static std::atomic<quint64> generations{0};
+    edges.generation = ++generations;
     edges.list.clear();
     edges.bounds = QRectF(0, 0, -1, -1);
     if (!session || !session->outlines)

@@ -21,6 +21,8 @@ struct EdgePolyline {
 struct EdgePolylines {
     QVector<EdgePolyline> list;
     QRectF bounds{0, 0, 0, 0};
+    // Different after every rebuild, so that a drawing of the outlines can be kept until then.
+    quint64 generation = 0;
 };
 
 // Replaces `edges` with the outlines of `session` scaled from working-image to source-image

@@ -19,6 +19,7 @@ TwWorkspace::TwWorkspace(ImageView* imageView)
     connect(canvas_, &GmZoomWidget::loadFile, this, &TwWorkspace::loadFile);
     connect(canvas_, &GmZoomWidget::activateArrowTargetAt, imageView_, &ImageView::activateArrowTargetAt);
     connect(canvas_, &GmZoomWidget::tabPressed, this, &TwWorkspace::tabPressed);
+    connect(imageView_, &ImageView::viewTabChanged, canvas_, &GmZoomWidget::viewTabChangedSlot);
 
     setWidget(canvas_);
     setBackgroundRole(QPalette::Dark);
@@ -27,6 +28,12 @@ TwWorkspace::TwWorkspace(ImageView* imageView)
 
     auto* tabFilter = new TabFilter(this);
     connect(tabFilter, &TabFilter::tabPressed, this, &TwWorkspace::tabPressed);
+    connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &TwWorkspace::showBrushBeingChangedBySlider);
+}
+
+void TwWorkspace::showBrushBeingChangedBySlider()
+{
+    canvas_->showBrushOutlineAt(viewportCentre());
 }
 
 void TwWorkspace::fitImageOnScreen()
