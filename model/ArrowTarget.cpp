@@ -1,6 +1,8 @@
 #include "model/ArrowTarget.h"
 
+#include "model/ForcedEdge.h"
 #include "model/GmColor.h"
+#include "model/RectRegion.h"
 #include "model/TwAppPrefs.h"
 
 #include <QHash>
@@ -9,9 +11,14 @@ namespace {
 
 const QString kTypeKey = QStringLiteral("type");
 
+// The kinds of target the model itself defines are known from the start, so that a project
+// read by any program (tests and fuzzing included) rebuilds them without a start-up.
 QHash<int, ArrowTarget::Maker>& makers()
 {
-    static QHash<int, ArrowTarget::Maker> registered;
+    static QHash<int, ArrowTarget::Maker> registered{
+        {RectRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new RectRegion(stored); }},
+        {ForcedEdge::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new ForcedEdge(stored); }},
+    };
     return registered;
 }
 

@@ -43,8 +43,9 @@ public:
     static ArrowTarget* fromVariant(const QVariant& stored);
     // Makes a target of one "type" from its project form, or null when it cannot.
     using Maker = std::function<ArrowTarget*(const QVariantMap& stored)>;
-    // Registers the maker of a "type" (replacing an earlier one); each kind of patch and the
-    // forced edges register theirs.
+    // Registers the maker of a "type" (replacing an earlier one). The rectangle patches (0)
+    // and the forced edges (3) are known from the start; the polygon (1) and brushed (2)
+    // patches register theirs.
     static void registerType(int type, Maker maker);
 };
 

@@ -6,6 +6,7 @@
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
+#include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
 #include "model/commands/UndoCommands.h"
@@ -102,6 +103,8 @@ GmModel::~GmModel()
     delete segmentation_;
     delete blending_;
     delete statusArray_;
+    delete testRenderRect_;
+    delete zoomRect_;
     if (theInstance == this)
         theInstance = nullptr;
 }
@@ -320,17 +323,3 @@ void GmModel::setStatusImage(LmImage* statusImage)
     statusArray_->setStatusImage(statusImage);
     emit statusImageChanged(this->statusImage());
 }
-
-// The patch, forced-edge, auto-fill and cut-out operations behind these slots come with the
-// commands and targets they submit.
-void GmModel::deleteActiveRegionSlot() {}
-void GmModel::deleteActiveForcedEdgeSlot() {}
-void GmModel::clearMaskInActiveRegionSlot() {}
-void GmModel::protectActiveRegionSlot() {}
-void GmModel::autoFillImageSlot() {}
-void GmModel::autoFillImageWithKeepSlot() {}
-void GmModel::autoFillWithKeepSlot() {}
-void GmModel::autoFillImageWithDeleteSlot() {}
-void GmModel::autoFillWithDeleteSlot() {}
-void GmModel::testRenderActiveRegionSlot() {}
-void GmModel::generateMaskSlot() {}

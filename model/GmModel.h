@@ -182,11 +182,45 @@ public:
     void fromVariant(const QVariant& tree, std::unique_ptr<TwSourceImage> decodedSource = nullptr,
                      std::unique_ptr<TwSourceImage> decodedOutput = nullptr);
 
-    // --- Patches and forced edges ---
+    // --- Patches and forced edges (GmModelEditing.cpp) ---
+    // Makes `region` (listed, or null) the active patch and moves it to the end of the list;
+    // sets the patch actions and, on a change, repaints the old and new bounds. With the
+    // patch already active only activeRegionChanged is emitted. Returns the patch active
+    // before.
+    GmRegion* setActiveRegion(GmRegion* region, Permanence permanence);
+    // Makes `edge` (or null) the active forced edge; the active patch is not touched.
+    void setActiveForcedEdge(ForcedEdge* edge);
+    // Appends a patch the patch tools made to the instance's list; the model takes it.
+    static void addRegion(GmRegion* region);
     bool containsRegion(GmRegion* region) const;
+    // Takes a listed patch out of the document and ends it in the engine; the end-session
+    // command deletes it when it completes. An unlisted patch is left alone.
     void removeRegion(GmRegion* region);
+    // Takes a listed forced edge out of the document and deletes it; an unlisted edge is left
+    // alone (and alive).
+    void removeForcedEdge(ForcedEdge* edge);
+    // Every patch and edge leaves the engine keeping its state (for a new session); brushed
+    // patches are removed.
     void endTargetSessions();
+    // Removes every patch (in list order), then every forced edge.
     void deleteAllTargets();
+
+    // --- Editing (GmModelEditing.cpp) ---
+    // Clean: the despeckle of each class in `flags` (LmPixelStatus bits 2, 4, 8), or with 0
+    // the last selection.
+    static void clean(int flags);
+    static void cleanLastSelection();
+    // Clears every protection mark in the engine, then protects each protected patch again,
+    // in list order.
+    static void rebuildProtection();
+    // The output takes the source's pixels again; every patch's preview snapshot is stale.
+    void revertImage();
+    // The cut-out preview's and the zoom tool's rubber bands (image pixels, not snapped); the
+    // old one's bounds are repainted, the new one is not announced.
+    void setTestRenderRect(const ImageRectF& rect);
+    void clearTestRenderRect();
+    void setZoomRect(const ImageRectF& rect);
+    void clearZoomRect();
 
     // --- Repaints and statuses ---
     // The active patch's bounds (patch preview out of date), else the whole image.
@@ -252,6 +286,11 @@ private:
     // Started without the image-editor host: the document owns its images.
     static bool standAlone();
     void createPatchActions();
+    void setPatchActions(GmRegion* region);
+    // Repaints a change of the active target from bounds `old` to `now` (negative sizes:
+    // absent): once over both when they meet, else each.
+    void repaintTargetChange(const QRectF& old, const QRectF& now);
+    void replaceRubberBand(Rectangle*& band, const ImageRectF* rect);
     void abandonSessionWait();
     void endWholeImageSession(TwSourceImage* first, TwSourceImage* second);
     ImageRectF wholeImageRect(const TwSourceImage& image) const;

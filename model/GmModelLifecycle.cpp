@@ -207,14 +207,3 @@ void GmModel::setResolution(int resolution)
     UiHooks::current().setBrushSize(int(float(UiHooks::current().brushSize()) * scale));
     emit resolutionChanged(old, resolution);
 }
-
-bool GmModel::containsRegion(GmRegion* region) const
-{
-    return regions_.contains(region);
-}
-
-// Removing and ending patches and forced edges come with the targets' editing operations;
-// until then the document holds none.
-void GmModel::removeRegion(GmRegion*) {}
-void GmModel::endTargetSessions() {}
-void GmModel::deleteAllTargets() {}

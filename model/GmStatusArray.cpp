@@ -4,6 +4,7 @@
 #include "model/GmColor.h"
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
+#include "model/Shape.h"
 #include "model/TwAppPrefs.h"
 #include "model/UiHooks.h"
 #include "model/LorimatThread.h"
@@ -200,9 +201,25 @@ void GmStatusArray::submitPendingStatuses()
     pendingStatuses_ = QImage();
 }
 
-void GmStatusArray::markValidPreview(GmRegion*)
+void GmStatusArray::markValidPreview(GmRegion* region)
 {
-    // Comes with the patches' cut-out previews.
+    const PixelState& state = *region->shape()->pixelState();
+    if (!statusImageHandle_ || statusImage_.isNull() || state.blendOptsDiffer(region->blending().bos_) ||
+        state.differs(statusImage_))
+        return;
+    // differs() has checked that the mask lies inside the status image. The mark goes straight
+    // into the engine's buffer (not through the wrapping QImage, which might detach).
+    const QImage& mask = *state.image();
+    const QPoint offset = mask.offset();
+    auto* buffer = static_cast<uchar*>(statusImageHandle_->data);
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar* maskRow = mask.constScanLine(y);
+        uchar* statusRow = buffer + qsizetype(offset.y() + y) * statusImageHandle_->stride + offset.x();
+        for (int x = 0; x < mask.width(); ++x) {
+            if (maskRow[x])
+                statusRow[x] |= LmStatusWorkMarkA;
+        }
+    }
 }
 
 int GmStatusArray::statusAt(const QPoint& point) const

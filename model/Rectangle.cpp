@@ -34,6 +34,12 @@ Rectangle::Rectangle(const QPointF& anchor, int snap)
     rect_ = QRectF(corner1_, QSizeF(0, 0));
 }
 
+Rectangle::Rectangle(const QRectF& rect)
+    : rect_(rect)
+    , corner1_(rect.topLeft())
+{
+}
+
 Rectangle::Rectangle(const QVariant& stored, int snap)
     : snap_(snap)
 {

@@ -15,6 +15,8 @@ class Rectangle : public Shape {
 public:
     // A zero-size rectangle at the anchor (snapped when `snap` is set).
     Rectangle(const QPointF& anchor, int snap);
+    // Exactly `rect` (not clipped), anchored at its top left, without snapping.
+    explicit Rectangle(const QRectF& rect);
     // From the project form; the stored "snap_" is not read back: the owner chooses.
     Rectangle(const QVariant& stored, int snap);
 

@@ -141,3 +141,11 @@ bool UiHooks::informationWithChoice(const QString& title, const QString& text, c
 void UiHooks::closeMainWindow() {}
 
 void UiHooks::showActionHelp(QAction*) {}
+
+void UiHooks::regionRemoved(GmRegion*) {}
+
+void UiHooks::previewRegion(GmRegion*) {}
+
+void UiHooks::showWorkspaceTab() {}
+
+void UiHooks::showCutoutTab() {}

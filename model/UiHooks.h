@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class GmRegion;
 class QAction;
 class QToolButton;
 
@@ -131,6 +132,17 @@ public:
     // Closes the main window as the user would, so its own closing rules apply. Headless:
     // nothing.
     virtual void closeMainWindow();
+
+    // --- Patches and view tabs ---
+    // A patch left the document: the polygon patch tool abandons a polygon it is drawing for
+    // it. Headless: nothing.
+    virtual void regionRemoved(GmRegion* region);
+    // The cut-out preview tool previews `region` (a cut-out of the patch). Headless: nothing,
+    // as before the tool exists.
+    virtual void previewRegion(GmRegion* region);
+    // Brings the main window's Workspace or Cut-out view tab to the front. Headless: nothing.
+    virtual void showWorkspaceTab();
+    virtual void showCutoutTab();
 
 signals:
     // The mask opacity control moved (its new position; receivers read maskOpacity()).

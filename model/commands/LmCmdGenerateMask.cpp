@@ -8,6 +8,7 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
+#include "model/Shape.h"
 
 #include <algorithm>
 
@@ -107,8 +108,10 @@ void LmCmdGenerateMask::complete()
     model()->signalDirtyOutputImageSlot();
     if (result_ == LmOk && wholeImage_)
         cutoutChangeMark = LorimatThread::instance() ? LorimatThread::instance()->changeCount() : 0;
-    // A successful preview records the statuses and options under its patch (compared by the
-    // next cut-out's prepare) once the patches' snapshots can capture them.
+    // A successful preview records the statuses and options under its patch, which the next
+    // cut-out's prepare compares with.
+    if (result_ == LmOk && preview_ && patch_ && model()->statusImage())
+        PixelState::capture(*model(), *patch_);
     model()->refreshStatus();
 }
 

@@ -2,45 +2,15 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/SessionLogCapture.h"
-#include "support/BoxPatch.h"
 #include "ScriptedWindow.h"
 
 #include "io/ProjectFile.h"
 #include "model/BlendOpts.h"
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
+#include "model/RectRegion.h"
 
 namespace {
-
-constexpr int kStoredBoxType = 90; // types no real target uses
-constexpr int kStoredEdgeType = 91;
-
-// A patch that stores its rectangle, made again by the maker registered for its type.
-class StoredBox : public BoxPatch {
-public:
-    explicit StoredBox(const QRectF& rect) : BoxPatch(rect), rect_(rect) {}
-    QVariant toVariant() const override { return QVariantMap{{"type", kStoredBoxType}, {"box", rect_}}; }
-    QRectF rect() const { return rect_; }
-
-private:
-    QRectF rect_;
-};
-
-// A forced edge along a rectangle's outline, stored and made again the same way.
-class StoredEdge : public ForcedEdge {
-public:
-    explicit StoredEdge(const QRectF& rect) : box_(rect), rect_(rect) {}
-    Shape* shape() override { return &box_; }
-    void activate() override {}
-    void shapeEdited() override {}
-    void beginInEngine() override {}
-    QVariant toVariant() const override { return QVariantMap{{"type", kStoredEdgeType}, {"edge", rect_}}; }
-    QRectF rect() const { return rect_; }
-
-private:
-    BoxShape box_;
-    QRectF rect_;
-};
 
 QImage statusesWithKeepAt(QSize size, QPoint keep)
 {
@@ -53,31 +23,20 @@ QImage statusesWithKeepAt(QSize size, QPoint keep)
 
 class GmModelProjectTree : public DocumentFixture {
 protected:
-    GmModelProjectTree()
+    // A rectangle patch as the patch tool finishes it: listed, begun in the engine, active.
+    static RectRegion* addPatch(const QRectF& rect)
     {
-        ArrowTarget::registerType(kStoredBoxType, [](const QVariantMap& stored) -> ArrowTarget* {
-            return new StoredBox(stored.value("box").toRectF());
-        });
-        ArrowTarget::registerType(kStoredEdgeType, [](const QVariantMap& stored) -> ArrowTarget* {
-            return new StoredEdge(stored.value("edge").toRectF());
-        });
-    }
-    ~GmModelProjectTree() override { deleteTargets(); }
-
-    // The document's own target deletion comes with the editing of targets.
-    static void deleteTargets()
-    {
-        qDeleteAll(GmModelTestAccess::regions());
-        GmModelTestAccess::regions().clear();
-        qDeleteAll(GmModelTestAccess::forcedEdges());
-        GmModelTestAccess::forcedEdges().clear();
+        auto* patch = new RectRegion(rect.topLeft(), 0);
+        patch->rectangle().setFromDrag(rect.bottomRight());
+        GmModel::addRegion(patch);
+        patch->beginWithBrushing(nullptr);
+        return patch;
     }
 
     // The tree of the open document, and the document closed as the project loader closes it.
     QVariant saveAndClose()
     {
         const QVariant tree = model()->toVariant();
-        deleteTargets();
         model()->closeImage();
         EXPECT_TRUE(drain());
         return tree;
@@ -87,7 +46,7 @@ protected:
     {
         QList<QRectF> rects;
         for (GmRegion* region : model()->regions())
-            rects.append(static_cast<StoredBox*>(region)->rect());
+            rects.append(region->shape()->boundingRect());
         return rects;
     }
 
@@ -105,19 +64,25 @@ TEST_F(GmModelProjectTree, StatusesSettingsImagesAndTargetsComeBackWithNothingAc
     model()->blending()->bos_.autoBlueWidthF_ = 1.5f;
     model()->blending()->bos_.isChoices_ = true;
     ASSERT_TRUE(drain());
-    // Patches A, C, B: B was activated last, so it is kept last.
-    const QList<QRectF> rects{QRectF(1, 1, 4, 4), QRectF(10, 1, 4, 4), QRectF(20, 1, 4, 4)};
-    const QRectF edgeRect(3, 20, 30, 5);
-    model()->addForcedEdge(new StoredEdge(edgeRect));
-    for (const QRectF& rect : rects)
-        model()->appendRegion(new StoredBox(rect));
+    // Patches A, B, C, then B activated: the list is A, C, B.
+    const QRectF a(1, 1, 4, 4), b(10, 1, 4, 4), c(20, 1, 4, 4);
+    addPatch(a);
+    RectRegion* patchB = addPatch(b);
+    addPatch(c);
+    patchB->activate();
+    patchB->setProtected(true);
+    auto* edge = new ForcedEdge(QPointF(3.5, 20.5), 5);
+    edge->polygon().addVertex(QPointF(33.5, 20.5));
+    model()->addForcedEdge(edge);
+    edge->beginInEngine();
+    ASSERT_TRUE(drain());
     const QVariant blending = model()->blending()->toVariant();
     const QVariantMap source = model()->sourceImage()->toVariant();
 
     QVariantMap tree = saveAndClose().toMap();
     const QVariantList stored = tree.value(TwProjectTree::targets).toList();
     ASSERT_EQ(stored.size(), 4);
-    EXPECT_EQ(stored.last().toMap().value("type"), kStoredEdgeType) << "the patches first, then the edges";
+    EXPECT_EQ(stored.last().toMap().value("type"), ForcedEdge::kType) << "the patches first, then the edges";
     EXPECT_EQ(tree.keys(), (QStringList{"arrowTargetList", "blendImg_", "imageBlendage_", "imageSmeg_",
                                         "resolution_", "segImg_", "statusArray_"}));
     // A target of a type nobody makes is skipped; the others load.
@@ -129,9 +94,16 @@ TEST_F(GmModelProjectTree, StatusesSettingsImagesAndTargetsComeBackWithNothingAc
     QSignalSpy resolutionChanges(model(), &GmModel::resolutionChanged);
     model()->fromVariant(tree);
     ASSERT_TRUE(drain());
-    EXPECT_EQ(regionRects(), rects);
+    EXPECT_EQ(regionRects(), (QList<QRectF>{a, c, b}));
     ASSERT_EQ(model()->forcedEdges().size(), 1);
-    EXPECT_EQ(static_cast<StoredEdge*>(model()->forcedEdges()[0])->rect(), edgeRect);
+    EXPECT_EQ(model()->forcedEdges()[0]->polygon().qpoly(), QPolygonF({QPointF(3.5, 20.5), QPointF(33.5, 20.5)}));
+    EXPECT_EQ(model()->forcedEdges()[0]->width(), 5);
+    EXPECT_EQ(model()->regions()[2]->isProtected(), true);
+    EXPECT_EQ(model()->regions()[0]->isProtected(), false);
+    for (GmRegion* region : model()->regions())
+        EXPECT_NE(region->segmentation().session(), nullptr) << "every patch is back in the engine";
+    EXPECT_EQ(model()->statusArray()->statusAt({11, 2}) & LmStatusProtected, LmStatusProtected);
+    EXPECT_EQ(model()->statusArray()->statusAt({10, 20}) & LmStatusForcedEdge, LmStatusForcedEdge);
     EXPECT_EQ(model()->activeRegion(), nullptr);
     EXPECT_EQ(model()->activeForcedEdge(), nullptr);
     EXPECT_EQ(resolutionChanges.count(), 0) << "the stored divisor is the current one";

@@ -240,15 +240,6 @@ public:
     QVariant toVariant() const override { return {}; }
 };
 
-class Edge : public ForcedEdge {
-public:
-    Shape* shape() override { return nullptr; }
-    void activate() override {}
-    void shapeEdited() override {}
-    void beginInEngine() override {}
-    QVariant toVariant() const override { return {}; }
-};
-
 QStringList entryTexts(const QList<QAction*>& entries)
 {
     QStringList texts;
@@ -260,7 +251,7 @@ QStringList entryTexts(const QList<QAction*>& entries)
 TEST_F(CanvasInput, TheContextMenuOffersWhatFitsTheActiveTarget)
 {
     BoxPatch patch(QRectF(10, 10, 20, 20));
-    Edge edge;
+    ForcedEdge edge(QPointF(12, 12), 3);
     OtherTarget other;
     EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(&patch)),
               QStringList({"Auto-Fill Patch with &Keep", "Auto-Fill Patch with &Delete", "Preview Cut-out in Patch",
