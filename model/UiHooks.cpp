@@ -1,5 +1,7 @@
 #include "model/UiHooks.h"
 
+#include "model/BrushControls.h"
+
 #include "io/SessionLog.h"
 
 #include <algorithm>
@@ -97,24 +99,37 @@ QString UiHooks::getSaveFileName(const QString&, const QString&, const QString&,
 
 int UiHooks::brushSize() const
 {
+    if (const BrushControls* controls = BrushControls::current())
+        return controls->brushSize();
     return 10;
 }
 
-void UiHooks::setBrushSize(int) {}
+void UiHooks::setBrushSize(int size)
+{
+    if (BrushControls* controls = BrushControls::current())
+        controls->setBrushSize(size);
+}
 
 int UiHooks::brushStrength() const
 {
+    if (const BrushControls* controls = BrushControls::current())
+        return controls->brushStrength();
     return 0;
 }
 
 int UiHooks::cleanStrength() const
 {
+    if (const BrushControls* controls = BrushControls::current())
+        return controls->cleanStrength();
     return cleanStrength_;
 }
 
 void UiHooks::setCleanStrength(int strength)
 {
-    cleanStrength_ = std::clamp(strength, 1, 20);
+    if (BrushControls* controls = BrushControls::current())
+        controls->setCleanStrength(strength);
+    else
+        cleanStrength_ = std::clamp(strength, 1, 20);
 }
 
 int UiHooks::launchMode() const

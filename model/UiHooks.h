@@ -95,6 +95,8 @@ public:
                                     QString* selectedFilter);
 
     // --- Brushing tools ---
+    // While the brushing tools exist they register their controls (BrushControls) and these
+    // five members answer from them; the headless answers below hold without them.
     // The shared brush Size. Headless: 10, as without the tool.
     virtual int brushSize() const;
     // Sets the shared brush Size (its control holds it to 1..400) and rebuilds the brush

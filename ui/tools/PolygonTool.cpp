@@ -3,39 +3,20 @@
 #include "model/Polygon.h"
 #include "ui/tools/ToolResources.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
-
-namespace {
-
-QCursor* makePolygonCursor()
-{
-    initToolResources();
-    const QBitmap bitmap(QStringLiteral(":/images/curs_data_poly.png"));
-    const QBitmap mask(QStringLiteral(":/images/curs_mask_poly.png"));
-    if (bitmap.isNull() || mask.isNull())
-        return nullptr;
-    return new QCursor(bitmap, mask, 5, 16);
-}
-
-} // namespace
 
 PolygonTool::PolygonTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
                          const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
                          ToolOptions* toolOptions)
     : GmTool(name, title, icon, shortcut, description, group, menu, button, toolOptions)
-    , polygonCursor_(makePolygonCursor())
+    , polygonCursor_(bitmapCursor(QStringLiteral(":/images/curs_data_poly.png"),
+                                  QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
 {
-}
-
-PolygonTool::~PolygonTool()
-{
-    delete polygonCursor_;
 }
 
 QCursor PolygonTool::cursor() const
 {
-    return polygonCursor_ ? *polygonCursor_ : QCursor(Qt::CrossCursor);
+    return polygonCursor_;
 }
 
 tw::Polygon* PolygonTool::drawnPolygon()

@@ -20,7 +20,6 @@ public:
     PolygonTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
                 const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
                 QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
-    ~PolygonTool() override;
 
     QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
@@ -53,7 +52,7 @@ private:
     void abortDrawing();
 
     bool drawing_ = false;
-    QCursor* polygonCursor_;
+    QCursor polygonCursor_;
 };
 
 #endif

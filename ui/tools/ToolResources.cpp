@@ -1,5 +1,6 @@
 #include "ui/tools/ToolResources.h"
 
+#include <QBitmap>
 #include <QtGlobal>
 
 void initToolResources()
@@ -9,4 +10,14 @@ void initToolResources()
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+QCursor bitmapCursor(const QString& bitmapPath, const QString& maskPath, QPoint hotSpot, Qt::CursorShape fallback)
+{
+    initToolResources();
+    const QBitmap bitmap(bitmapPath);
+    const QBitmap mask(maskPath);
+    if (bitmap.isNull() || mask.isNull())
+        return QCursor(fallback);
+    return QCursor(bitmap, mask, hotSpot.x(), hotSpot.y());
 }

@@ -21,6 +21,7 @@ GmZoomWidget::GmZoomWidget()
     connect(model, &GmModel::tellImageChanged, this, &GmZoomWidget::imageChangedSlot);
     connect(model, &GmModel::rectDirty, this, &GmZoomWidget::rectDirtySlot);
     connect(model, &GmModel::resolutionChanged, this, &GmZoomWidget::resolutionChangedSlot);
+    connect(model, &GmModel::patchPreviewAvailable, this, &GmZoomWidget::patchPreviewAvailableSlot);
 
     auto* tabFilter = new TabFilter(this);
     connect(tabFilter, &TabFilter::tabPressed, this, &GmZoomWidget::tabPressed);
@@ -131,8 +132,10 @@ void GmZoomWidget::imageChangedSlot()
     fitToViewport(QSizeF(viewportSize()));
 }
 
-void GmZoomWidget::rectDirtySlot(const ImageRectF& rect, GmModel::DirtyHint hint, GmModel::PatchPreviewWanted)
+void GmZoomWidget::rectDirtySlot(const ImageRectF& rect, GmModel::DirtyHint hint, GmModel::PatchPreviewWanted wanted)
 {
+    if (wanted == GmModel::PatchPreviewOutOfDate)
+        clearPatchPreview();
     const double x = rect.x() * zoom_;
     const double y = rect.y() * zoom_;
     const QRectF scaled(x, y, (rect.x() + rect.width()) * zoom_ - x, (rect.y() + rect.height()) * zoom_ - y);

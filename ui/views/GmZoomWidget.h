@@ -3,7 +3,10 @@
 
 #include "model/GmModel.h"
 #include "model/ImageCoordinates.h"
+#include "ui/views/ImageView.h"
 
+#include <QBitmap>
+#include <QBrush>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -12,12 +15,15 @@
 #include <QSizeF>
 #include <QWidget>
 
+#include <functional>
+
 class ArrowTarget;
 class GmRegion;
 class GmTool;
 class ImageView;
 class QAction;
 class QMimeData;
+class QPainter;
 
 // The image canvas: shows the image of the current view tab at the current zoom inside the
 // workspace scroll area, which scrolls it and keeps the zoom anchored.
@@ -67,6 +73,22 @@ public:
     // a null entry stands for a separator. Empty when there is nothing to offer.
     static QList<QAction*> contextMenuActions(ArrowTarget* activeTarget);
 
+    // What the canvas asks of the main window, which installs the answers: the background
+    // shown behind the cut-out and the workspace image, and whether the colour workspace
+    // panel is visible with a highlight. Without them the background is white and no
+    // highlight is shown. An empty function removes an answer.
+    static void setBackgroundBrushSource(std::function<QBrush()> source);
+    static void setColourHighlightShownSource(std::function<bool()> source);
+    // The checkable Shift+F6 action that washes every repainted area in changing yellows;
+    // null until the first paint event of a canvas showing an image.
+    static QAction* repaintWashAction();
+
+    // What is painted: -1 nothing (before the first tab), 0 Source, 1 Workspace, 2 Cut-out.
+    int paintMode() const { return paintMode_; }
+    // Drops the patch cut-out preview: its patch's area is repainted and the model's preview
+    // rectangle removed.
+    void clearPatchPreview();
+
 signals:
     // A file was dropped on the canvas.
     void loadFile(const QString& path);
@@ -86,9 +108,17 @@ public slots:
     void toolChangedSlot(const GmTool* tool);
     // The current tool changed its cursor (null: keep the one shown).
     void cursorChangedSlot(const QCursor* cursor);
+    // The image view shows another tab: paint its image and show the tool's cursor when the
+    // tool works there.
+    void viewTabChangedSlot(ImageView::ViewTab tab);
+    // A patch's preview cut-out was requested: it is shown only inside the patch's shape.
+    // Nothing is repainted here; the preview rectangle's owner repaints.
+    void patchPreviewAvailableSlot(const GmRegion* patch);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Draws every layer of the current tab over the exposed area.
+    void paintEvent(QPaintEvent* event) override;
     // Mouse input goes to the current tool in image pixels while it is enabled and allowed
     // on the view tab; a refused press beeps, other refused events are dropped.
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,6 +147,10 @@ private:
     void layoutImage();
     // Runs after every zoom change: keeps the brush outline under the pointer, then resizes.
     void applyZoom();
+    // The highlight image as a bitmap, converted again only when the image changed.
+    const QBitmap& highlightBitmap(const QImage& highlight);
+    // The last step of painting: while the wash is on, washes the repainted area.
+    void paintWash(QPainter& painter, const QRect& exposedCanvas);
 
     double zoom_ = 1.0;
     QRect imageRect_{-1, -1, -1, -1};
@@ -132,6 +166,9 @@ private:
     // The image area whose preview cut-out is shown, and its patch.
     QRegion previewRegion_;
     QPointer<const GmRegion> previewPatch_;
+    // The converted highlight and the cache key of the image it was made from.
+    QBitmap highlightBitmap_;
+    qint64 highlightKey_ = 0;
 };
 
 #endif

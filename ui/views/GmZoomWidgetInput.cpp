@@ -4,6 +4,8 @@
 
 #include "model/ArrowTarget.h"
 #include "model/GmModel.h"
+#include "model/TwAppPrefs.h"
+#include "ui/tools/BrushingTool.h"
 #include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 
@@ -85,6 +87,17 @@ void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void GmZoomWidget::tabletEvent(QTabletEvent* event)
 {
+    // The last pressure handed on, for the whole process: a pen that keeps its pressure
+    // reports it once.
+    static double lastPressure = 0;
+    const TwAppPrefs* prefs = TwAppPrefs::instance();
+    const GmTool* tool = GmTool::currentTool();
+    if ((!prefs || prefs->useTabletPressure) && tool && tool->usesBrush() &&
+        event->pointerType() == QPointingDevice::PointerType::Pen && event->pressure() != lastPressure) {
+        lastPressure = event->pressure();
+        BrushingTool::setPressure(lastPressure);
+    }
+    // The stroke itself is painted from the mouse events Qt makes of the tablet's.
     event->ignore();
 }
 

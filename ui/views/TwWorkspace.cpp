@@ -19,6 +19,7 @@ TwWorkspace::TwWorkspace(ImageView* imageView)
     connect(canvas_, &GmZoomWidget::loadFile, this, &TwWorkspace::loadFile);
     connect(canvas_, &GmZoomWidget::activateArrowTargetAt, imageView_, &ImageView::activateArrowTargetAt);
     connect(canvas_, &GmZoomWidget::tabPressed, this, &TwWorkspace::tabPressed);
+    connect(imageView_, &ImageView::viewTabChanged, canvas_, &GmZoomWidget::viewTabChangedSlot);
 
     setWidget(canvas_);
     setBackgroundRole(QPalette::Dark);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/DocumentFixture.h"
+#include "support/ShownImageView.h"
 
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
@@ -10,23 +11,27 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QVBoxLayout>
 #include <QtTest/QTest>
 
-// A 60 x 40 picture shown at zoom 2. Tools made after the fixture follow the view's tabs.
+// A picture (60 x 40 of one colour unless told) shown at a zoom (2 unless told). Tools made after
+// the fixture follow the view's tabs.
 class ToolCanvas : public DocumentFixture {
 protected:
-    ToolCanvas()
+    explicit ToolCanvas(const QImage& pixels = filled(QSize(60, 40)), double zoom = 2.0)
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view = new ImageView);
-        window.resize(400, 300);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        EXPECT_NE(openFilled(QSize(60, 40), qRgb(40, 160, 90)), nullptr);
-        view->zoomToSlot(2.0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return canvas()->zoom() == 2.0 && canvas()->imageRect().width() == 120; }));
+        view = showImageView(window, QSize(400, 300));
+        EXPECT_NE(openPixels(pixels), nullptr);
+        view->zoomToSlot(zoom);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return canvas()->zoom() == zoom && canvas()->imageRect().width() == int(pixels.width() * zoom);
+        }));
+    }
+
+    static QImage filled(QSize size)
+    {
+        QImage pixels(size, QImage::Format_RGB32);
+        pixels.fill(qRgb(40, 160, 90));
+        return pixels;
     }
 
     GmZoomWidget* canvas() const { return view->workspace()->canvas(); }
@@ -61,6 +66,8 @@ protected:
 
     QWidget window;
     ImageView* view = nullptr;
+    // The keys held during the mouse events sent.
+    Qt::KeyboardModifiers modifiers;
 
 private:
     // Straight to the canvas, so that every event has arrived when the call returns (moves
@@ -68,7 +75,7 @@ private:
     void send(QEvent::Type type, QPointF point, Qt::MouseButton button)
     {
         const QPoint position = at(point);
-        QMouseEvent event(type, position, canvas()->mapToGlobal(position), button, held_, Qt::NoModifier);
+        QMouseEvent event(type, position, canvas()->mapToGlobal(position), button, held_, modifiers);
         QApplication::sendEvent(canvas(), &event);
     }
 

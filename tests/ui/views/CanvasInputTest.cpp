@@ -1,4 +1,5 @@
 #include "support/DocumentFixture.h"
+#include "support/ShownImageView.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
@@ -20,7 +21,6 @@
 #include <QTabletEvent>
 #include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -36,12 +36,7 @@ class CanvasInput : public DocumentFixture {
 protected:
     CanvasInput()
     {
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view = new ImageView);
-        window.resize(600, 500);
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        view = showImageView(window, QSize(600, 500));
         EXPECT_NE(openFilled(QSize(150, 150), qRgb(40, 160, 90)), nullptr);
         // Tools made after the view follow its tabs.
         tool = std::make_unique<RecordingTool>("Brush", &log);
