@@ -54,6 +54,14 @@ protected:
         release(point, button);
     }
     void move(QPointF point) { send(QEvent::MouseMove, point, Qt::NoButton); }
+    // A left drag: press, a move halfway, a move to the end, release.
+    void drag(QPointF from, QPointF to)
+    {
+        press(from);
+        move((from + to) / 2);
+        move(to);
+        release(to);
+    }
     // As the window system delivers a double click: a click, then a double-click event in place
     // of the second press, then its release.
     void doubleClick(QPointF point, Qt::MouseButton button = Qt::LeftButton)
