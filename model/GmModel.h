@@ -210,8 +210,9 @@ public:
     void clearJoinSelection() { joinSelection_.clear(); }
 
     // --- Editing (GmModelEditing.cpp) ---
-    // Clean: the despeckle of each class in `flags` (LmPixelStatus bits 2, 4, 8), or with 0
-    // the last selection.
+    // Clean: the despeckle of each class in `flags` (LmPixelStatus bits 2, 4, 8; the bits
+    // above the class are ignored, so a status read under the clean tool can be passed), or
+    // with 0 the last selection.
     static void clean(int flags);
     static void cleanLastSelection();
     // Clears every protection mark in the engine, then protects each protected patch again,

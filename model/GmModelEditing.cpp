@@ -22,6 +22,7 @@
 namespace {
 
 constexpr QRectF kAbsent(0, 0, -1, -1);
+constexpr int kClassBits = 0x0f;
 
 bool isAbsent(const QRectF& bounds)
 {
@@ -217,27 +218,28 @@ void GmModel::autoFillImageSlot()
     submitToCommandThread(new LmCmdAutoFill(this, nullptr, 0));
 }
 
+// The reference is the class already laid down; the unassigned pixels take the other one.
 void GmModel::autoFillImageWithKeepSlot()
 {
-    submitToCommandThread(new LmCmdAutoFill(this, nullptr, LmStatusKeep));
+    submitToCommandThread(new LmCmdAutoFill(this, nullptr, LmStatusDelete));
 }
 
 void GmModel::autoFillImageWithDeleteSlot()
 {
-    submitToCommandThread(new LmCmdAutoFill(this, nullptr, LmStatusDelete));
+    submitToCommandThread(new LmCmdAutoFill(this, nullptr, LmStatusKeep));
 }
 
 // Without a patch the fill would change the whole image, which these patch actions never do.
 void GmModel::autoFillWithKeepSlot()
 {
     if (activeRegion_)
-        submitToCommandThread(new LmCmdAutoFill(this, activeRegion_, LmStatusKeep));
+        submitToCommandThread(new LmCmdAutoFill(this, activeRegion_, LmStatusDelete));
 }
 
 void GmModel::autoFillWithDeleteSlot()
 {
     if (activeRegion_)
-        submitToCommandThread(new LmCmdAutoFill(this, activeRegion_, LmStatusDelete));
+        submitToCommandThread(new LmCmdAutoFill(this, activeRegion_, LmStatusKeep));
 }
 
 void GmModel::testRenderActiveRegionSlot()
@@ -254,7 +256,9 @@ void GmModel::generateMaskSlot()
 
 void GmModel::clean(int flags)
 {
-    submitToCommandThread(new LmCmdDespeckleSelection(instance(), flags));
+    // Only the class bits choose what is cleaned: a status read under the clean tool may carry
+    // the protection or forced-edge bit.
+    submitToCommandThread(new LmCmdDespeckleSelection(instance(), flags & kClassBits));
 }
 
 void GmModel::cleanLastSelection()

@@ -1,6 +1,7 @@
 // Times saving and loading a project of a 4-megapixel 16-bit document through the File menu's
 // handler: saving takes the document's tree and writes the file; loading reads and checks the
-// file, closes the open document, rebuilds it and waits until its engine session has begun.
+// file, closes the open document, rebuilds it (two patches included) and waits until its engine
+// session and the patches' sub-sessions have begun.
 // Target: under 2000 ms each.
 #include "app/FileHandler.h"
 #include "bench/io/BestOf.h"
@@ -11,6 +12,7 @@
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
+#include "model/RectRegion.h"
 #include "model/TwAppPrefs.h"
 #include "model/UiHooks.h"
 
@@ -62,6 +64,13 @@ int main(int argc, char** argv)
     for (int y = 0; y < working.height(); ++y)
         std::fill_n(statuses.scanLine(y), working.width(), y < working.height() / 2 ? 0x02 : 0x04);
     model->statusArray()->restoreStatuses(statuses);
+    // Two rectangle patches, as the patch tool finishes them.
+    for (const QRectF& rect : {QRectF(200, 150, 900, 700), QRectF(1400, 300, 800, 900)}) {
+        auto* patch = new RectRegion(rect.topLeft(), 0);
+        patch->rectangle().setFromDrag(rect.bottomRight());
+        GmModel::addRegion(patch);
+        patch->beginWithBrushing(nullptr);
+    }
     waitUntilIdle(thread);
 
     const QString path = folder.filePath(QStringLiteral("LadyBird.twpj"));
@@ -72,9 +81,9 @@ int main(int argc, char** argv)
     const double load = bestOf(3, [&] {
         files.loadProject(path);
         waitUntilIdle(thread);
-        return model->sourceImage() && files.projectPath() == path;
+        return model->sourceImage() && files.projectPath() == path && model->regions().size() == 2;
     });
-    std::printf("%d x %d pixels, 16 bits a channel, divisor %d, statuses, no patches; best of three runs\n",
+    std::printf("%d x %d pixels, 16 bits a channel, divisor %d, statuses, two patches; best of three runs\n",
                 model->sourceImage()->view16().width, model->sourceImage()->view16().height, model->resolution());
     std::printf("save project  %8.1f ms  %6.1f MB\n", save, QFile(path).size() / 1e6);
     std::printf("load project  %8.1f ms  (until the engine session has begun)\n", load);

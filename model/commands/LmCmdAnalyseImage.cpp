@@ -1,5 +1,6 @@
 #include "model/commands/LmCmdAnalyseImage.h"
 
+#include "io/EngineImageDescriptor.h"
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
@@ -29,10 +30,11 @@ bool LmCmdAnalyseImage::prepare()
         return true;
     }
     parent_ = model()->segmentation()->session();
-    if (parent_ && region_)
-        mask_ = region_->engineShape();
-    if (!parent_ || !mask_)
+    const QImage* mask = parent_ && region_ ? region_->maskImage() : nullptr;
+    if (!mask)
         return false;
+    mask_ = *mask;
+    maskRecord_ = engineImageDescriptor(mask_);
     segmentation_->clearVectorEdges();
     return true;
 }
@@ -40,7 +42,7 @@ bool LmCmdAnalyseImage::prepare()
 void LmCmdAnalyseImage::execute()
 {
     if (!session_) {
-        begun_ = LmBeginSubSession(parent_, mask_, 1, nullptr, lorimatProgress, nullptr);
+        begun_ = LmBeginSubSession(parent_, &maskRecord_, 1, nullptr, lorimatProgress, nullptr);
         session_ = begun_;
         qWarning("LmBeginSubSession (for analysis) finished (%p)", static_cast<void*>(begun_));
         if (!begun_)

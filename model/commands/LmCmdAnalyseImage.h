@@ -4,6 +4,7 @@
 #include "engine/api/LmEngine.h"
 #include "model/LorimatCommand.h"
 
+#include <QImage>
 #include <QPointer>
 
 class GmRegion;
@@ -32,7 +33,10 @@ private:
     GmRegion* region_;
     QPointer<SegmentationStuff> segmentation_;
     LmSession* parent_ = nullptr;
-    const LmPlacedImage* mask_ = nullptr;
+    // The patch's mask as prepare found it, shared with the patch: it stays valid for the
+    // engine if the patch is reshaped or goes while the analysis runs.
+    QImage mask_;
+    LmPlacedImage maskRecord_{};
     LmSession* session_ = nullptr;
     LmSession* begun_ = nullptr;
     LmAnalysisParams params_;

@@ -45,6 +45,9 @@ public:
     void complete() override;
     bool changesUndoStack() const override { return true; }
     int result() const { return result_; }
+    Form form() const { return form_; }
+    uint8_t overwritable() const { return set_; }
+    int newStatus() const { return status_; }
 
 private:
     bool runsAutoComplex() const;

@@ -1,5 +1,6 @@
 #include "model/commands/SessionCommands.h"
 
+#include "io/EngineImageDescriptor.h"
 #include "io/TwSourceImage.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
@@ -143,14 +144,17 @@ bool LmCmdBeginSubSession::prepare()
     if (!region_)
         return false;
     parent_ = model()->segmentation()->session();
-    if (parent_)
-        mask_ = region_->engineShape();
-    return parent_ && mask_;
+    const QImage* mask = parent_ ? region_->maskImage() : nullptr;
+    if (!mask)
+        return false;
+    mask_ = *mask;
+    maskRecord_ = engineImageDescriptor(mask_);
+    return true;
 }
 
 void LmCmdBeginSubSession::execute()
 {
-    subSession_ = LmBeginSubSession(parent_, mask_, 0, nullptr, lorimatProgress, nullptr);
+    subSession_ = LmBeginSubSession(parent_, &maskRecord_, 0, nullptr, lorimatProgress, nullptr);
 }
 
 void LmCmdBeginSubSession::complete()

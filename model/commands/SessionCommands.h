@@ -5,6 +5,7 @@
 #include "model/GmSession.h"
 #include "model/LorimatCommand.h"
 
+#include <QImage>
 #include <QPointer>
 
 class ArrowTarget;
@@ -96,7 +97,9 @@ private:
     QPointer<GmRegion> region_;
     GmBrushing* brushing_;
     LmSession* parent_ = nullptr;
-    const LmPlacedImage* mask_ = nullptr;
+    // The patch's mask as prepare found it, shared with the patch (see LmCmdAnalyseImage).
+    QImage mask_;
+    LmPlacedImage maskRecord_{};
     LmSession* subSession_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/SessionLogCapture.h"
+#include "RectPatches.h"
 #include "ScriptedWindow.h"
 
 #include "io/ProjectFile.h"
@@ -23,16 +24,6 @@ QImage statusesWithKeepAt(QSize size, QPoint keep)
 
 class GmModelProjectTree : public DocumentFixture {
 protected:
-    // A rectangle patch as the patch tool finishes it: listed, begun in the engine, active.
-    static RectRegion* addPatch(const QRectF& rect)
-    {
-        auto* patch = new RectRegion(rect.topLeft(), 0);
-        patch->rectangle().setFromDrag(rect.bottomRight());
-        GmModel::addRegion(patch);
-        patch->beginWithBrushing(nullptr);
-        return patch;
-    }
-
     // The tree of the open document, and the document closed as the project loader closes it.
     QVariant saveAndClose()
     {
@@ -66,9 +57,9 @@ TEST_F(GmModelProjectTree, StatusesSettingsImagesAndTargetsComeBackWithNothingAc
     ASSERT_TRUE(drain());
     // Patches A, B, C, then B activated: the list is A, C, B.
     const QRectF a(1, 1, 4, 4), b(10, 1, 4, 4), c(20, 1, 4, 4);
-    addPatch(a);
-    RectRegion* patchB = addPatch(b);
-    addPatch(c);
+    finishedRectPatch(a);
+    RectRegion* patchB = finishedRectPatch(b);
+    finishedRectPatch(c);
     patchB->activate();
     patchB->setProtected(true);
     auto* edge = new ForcedEdge(QPointF(3.5, 20.5), 5);

@@ -41,7 +41,7 @@ ArrowTool::ArrowTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOp
     richTip(QStringLiteral("<p>Use to select and activate objects such as ") + tr("<b>Patches</b> and ") +
             tr("<b>Forced Edges</b> within an image.</p>") +
             learnMoreLink(QStringLiteral("4-Tarnwick_Tools/About_Tarnwick_Tools.htm")));
-    const ForcedEdgeTool::OptionsPage page = ForcedEdgeTool::optionsWidget();
+    const ForcedEdgeTool::OptionPage page = ForcedEdgeTool::optionsWidget();
     featherPage_ = page.page;
     featherStack_ = page.stack;
     featherStack_->connectParameter(featherRow, this, nullptr, SLOT(forcedEdgeWidthChangedSlot(int)));

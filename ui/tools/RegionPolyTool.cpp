@@ -4,7 +4,7 @@
 #include "model/PolyRegion.h"
 #include "ui/tools/PatchToolCalls.h"
 #include "ui/tools/PatchToolTexts.h"
-#include "ui/tools/PatchToolsOptionsPage.h"
+#include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
 namespace {
@@ -19,7 +19,7 @@ RegionPolyTool::RegionPolyTool(QActionGroup* group, QWidget* menu, QWidget* butt
                   patchToolDescription(PatchToolKind::Polygon), group, menu, button, toolOptions)
 {
     theInstance = this;
-    setOptionsPage(patchToolsOptionsPage());
+    setOptionsPage(regionOptionsPage());
     registerPatchToolCalls();
 }
 

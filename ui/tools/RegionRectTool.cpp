@@ -4,7 +4,7 @@
 #include "model/RectRegion.h"
 #include "model/ShapeGeometry.h"
 #include "ui/tools/PatchToolTexts.h"
-#include "ui/tools/PatchToolsOptionsPage.h"
+#include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
 RegionRectTool::RegionRectTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
@@ -12,7 +12,7 @@ RegionRectTool::RegionRectTool(QActionGroup* group, QWidget* menu, QWidget* butt
                     toolIcon(QStringLiteral(":/images/tool_region_rect.png")), tr("R"),
                     patchToolDescription(PatchToolKind::Rectangle), group, menu, button, toolOptions)
 {
-    setOptionsPage(patchToolsOptionsPage());
+    setOptionsPage(regionOptionsPage());
 }
 
 void RegionRectTool::beginRect(const QPointF& anchor)

@@ -8,7 +8,7 @@
 #include "model/commands/LmCmdGenerateMask.h"
 #include "ui/mainwindow/LearnMoreLink.h"
 #include "ui/tools/PatchToolCalls.h"
-#include "ui/tools/PatchToolsOptionsPage.h"
+#include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
 #include <cmath>
@@ -33,7 +33,7 @@ TestRenderTool::TestRenderTool(QActionGroup* group, QWidget* menu, QWidget* butt
             tr("<p>You can also right click a previously made <b>Patch</b> and select <b>Preview Cut-out</b> and "
                "the area under the <b>Patch</b> will be cut-out.</p>") +
             learnMoreLink(QStringLiteral("2-Using_Tarnwick/Making_the_Cut-out.htm")));
-    setOptionsPage(patchToolsOptionsPage());
+    setOptionsPage(regionOptionsPage());
     registerPatchToolCalls();
 }
 

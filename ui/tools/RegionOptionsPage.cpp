@@ -1,16 +1,16 @@
-#include "ui/tools/PatchToolsOptionsPage.h"
+#include "ui/tools/RegionOptionsPage.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-QWidget* patchToolsOptionsPage()
+QWidget* regionOptionsPage()
 {
     static QPointer<QWidget> page;
     if (!page) {
         page = new QWidget;
         auto* layout = new QVBoxLayout(page);
-        layout->addStretch(1);
+        layout->addStretch();
     }
     return page;
 }
