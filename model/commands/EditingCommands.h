@@ -65,6 +65,8 @@ class LmCmdDespeckleSelection : public LorimatCommand {
     Q_OBJECT
 public:
     LmCmdDespeckleSelection(GmModel* model, int flags);
+    // The status classes cleaned (0: the area of the last selection).
+    int flags() const { return flags_; }
 
     bool prepare() override;
     void execute() override;

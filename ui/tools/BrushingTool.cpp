@@ -54,13 +54,13 @@ public:
     void setCleanStrength(int strength) override { BrushingTool::setCleanStrength(strength); }
 };
 
-void registerBrushControls()
+} // namespace
+
+void BrushingTool::registerBrushControls()
 {
     static ToolBrushControls controls;
     BrushControls::install(&controls);
 }
-
-} // namespace
 
 BrushingTool::BrushingTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
                            const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,

@@ -82,6 +82,10 @@ public:
     // Sets the Clean tool's row (held to its range), or stores the value held to 1..20.
     static void setCleanStrength(int strength);
 
+    // Lets the document and the commands reach these settings (UiHooks's brush members);
+    // every brushing tool and the Clean tool call it when made. Repeated calls do nothing more.
+    static void registerBrushControls();
+
     // The size laws of the slider (fine control at small sizes): position s -> size, and size
     // n -> position, for a slider of range 0..maximum.
     static int sizeForSliderPosition(int position, int maximum = sliderMaximum);

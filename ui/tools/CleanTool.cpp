@@ -5,6 +5,7 @@
 #include "ui/mainwindow/LearnMoreLink.h"
 #include "ui/panels/ParameterStack.h"
 #include "ui/tools/BrushingTool.h"
+#include "ui/tools/ToolResources.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -27,6 +28,12 @@ QPointer<ParameterStack>& cleanParameters()
 
 int storedCleanStrength = 3;
 
+QIcon cleanToolIcon()
+{
+    initToolResources();
+    return QIcon(QStringLiteral(":images/tool_filter_clean.png"));
+}
+
 } // namespace
 
 int BrushingTool::cleanStrength()
@@ -44,7 +51,7 @@ void BrushingTool::setCleanStrength(int strength)
 }
 
 CleanTool::CleanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(QStringLiteral("Clean Tool"), tr("Clean Tool"), QIcon(QStringLiteral(":images/tool_filter_clean.png")),
+    : GmTool(QStringLiteral("Clean Tool"), tr("Clean Tool"), cleanToolIcon(),
              tr("L"),
              tr("<p>Use to fill small holes in a larger masked area to make it continuous.</p><p>Click on the mask "
                 "you want to be filled. The tool <b>Strength</b> determines how big the filled holes must be to be "
@@ -54,6 +61,7 @@ CleanTool::CleanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOp
     , strengthLabel(tr("Strength") + QStringLiteral(": "))
 {
     setOptionsPage(createOptionsPage());
+    BrushingTool::registerBrushControls();
 }
 
 QWidget* CleanTool::createOptionsPage()
@@ -92,7 +100,7 @@ void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& point)
     const int status = model->statusAt(point);
     if (status < 0)
         return;
-    Q_UNUSED(status); // submitted through GmModel::clean once the model has it
+    GmModel::clean(status & 0x0F);
 }
 
 void CleanTool::install(GmTool* previous)

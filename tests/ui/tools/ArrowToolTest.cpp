@@ -106,7 +106,7 @@ TEST_F(SelectToolCanvas, DraggingMovesTheGrabbedTargetOnlyWhileItIsActive)
     ASSERT_TRUE(drain());
     CommandLog log;
 
-    drag({30, 30}, {40, 35});
+    drag({{30, 30}, {40, 35}});
     EXPECT_EQ(boundsOf(patch), QRectF(30, 25, 40, 30));
     ASSERT_TRUE(drain());
     EXPECT_EQ(log.count("LmCmdBeginSubSession"), 1) << "the moved patch enters the engine again";
@@ -181,13 +181,13 @@ TEST_F(SelectToolCanvas, LeavingAfterReshapingAForcedEdgeMarksTheEdgesAgainOnce)
     RecordingTool other(QStringLiteral("Other"), &calls);
     CommandLog log;
 
-    drag({160, 160}, {170, 170}); // only a patch
+    drag({{160, 160}, {170, 170}}); // only a patch
     other.installSlot();
     ASSERT_TRUE(drain());
     EXPECT_EQ(log.count("LmCmdSelect"), 0);
 
     tool.installSlot();
-    drag({80, 200}, {90, 210}); // the edge's end vertex
+    drag({{80, 200}, {90, 210}}); // the edge's end vertex
     other.installSlot();
     ASSERT_TRUE(drain());
     EXPECT_EQ(log.count("LmCmdSelect"), 2) << "the clearing select and the one edge";

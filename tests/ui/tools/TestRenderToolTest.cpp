@@ -64,7 +64,7 @@ TEST_F(PreviewCanvas, ADraggedRectangleIsCutOutOverTheWholeWorkingPixelsItTouche
     ASSERT_TRUE(tool.installSlot());
     CommandLog log;
 
-    drag({10.2, 3.7}, {20.6, 9.1});
+    drag({{10.2, 3.7}, {20.6, 9.1}});
     ASSERT_TRUE(drain());
     ASSERT_NE(model()->testRenderRect(), nullptr);
     EXPECT_EQ(TestRenderTool::workspaceRectangle(model()->testRenderRect()->boundingRect()), QRectF(10, 3, 11, 7));
@@ -75,7 +75,7 @@ TEST_F(PreviewCanvas, ADraggedRectangleIsCutOutOverTheWholeWorkingPixelsItTouche
         EXPECT_EQ(outputAlpha(outside.x(), outside.y()), 255) << outside.x() << "," << outside.y();
 
     click({40, 30}); // no drag: nothing, and the rectangle stays
-    drag({-8, -8}, {-2, -3}); // wholly outside the image
+    drag({{-8, -8}, {-2, -3}}); // wholly outside the image
     ASSERT_TRUE(drain());
     EXPECT_EQ(log.count("LmCmdGenerateMask"), 1);
 
@@ -93,7 +93,7 @@ TEST_F(PreviewCanvas, LeavingTheToolDropsThePreviewRectangle)
     TestRenderTool tool;
     ArrowTool select;
     ASSERT_TRUE(tool.installSlot());
-    drag({10, 10}, {20, 20});
+    drag({{10, 10}, {20, 20}});
     ASSERT_NE(model()->testRenderRect(), nullptr);
     ASSERT_TRUE(select.installSlot());
     EXPECT_EQ(model()->testRenderRect(), nullptr);

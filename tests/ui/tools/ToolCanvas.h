@@ -54,13 +54,13 @@ protected:
         release(point, button);
     }
     void move(QPointF point) { send(QEvent::MouseMove, point, Qt::NoButton); }
-    // A left drag: press, a move halfway, a move to the end, release.
-    void drag(QPointF from, QPointF to)
+    // A press, moves through `path` and the release at its last point.
+    void drag(const QList<QPointF>& path, Qt::MouseButton button = Qt::LeftButton)
     {
-        press(from);
-        move((from + to) / 2);
-        move(to);
-        release(to);
+        press(path.first(), button);
+        for (const QPointF& point : path.mid(1))
+            move(point);
+        release(path.last(), button);
     }
     // As the window system delivers a double click: a click, then a double-click event in place
     // of the second press, then its release.
@@ -74,8 +74,8 @@ protected:
 
     QWidget window;
     ImageView* view = nullptr;
-    // The keys held during the mouse events sent.
-    Qt::KeyboardModifiers modifiers;
+    // Held with every mouse event sent (Shift for a brush's straight line).
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 
 private:
     // Straight to the canvas, so that every event has arrived when the call returns (moves
