@@ -5,7 +5,6 @@
 #include "model/ImageCoordinates.h"
 #include "ui/views/ImageView.h"
 
-#include <QBitmap>
 #include <QBrush>
 #include <QPoint>
 #include <QPointer>
@@ -23,6 +22,7 @@ class GmTool;
 class ImageView;
 class QAction;
 class QMimeData;
+class QMoveEvent;
 class QPainter;
 
 // The image canvas: shows the image of the current view tab at the current zoom inside the
@@ -89,6 +89,17 @@ public:
     // rectangle removed.
     void clearPatchPreview();
 
+    // The brush outline, shown while a brushing tool is current on the Workspace tab and the
+    // pointer is over the canvas (or the brush size slider is held). Recomputes the cursor and
+    // repaints where the outline was and where it is now.
+    void updateBrushOutline();
+    // Shows the outline centred on a canvas point (the view centre while the size slider moves).
+    void showBrushOutlineAt(QPoint canvasPoint);
+    // The canvas area the outline at its current place covers, margin included.
+    QRect brushOutlineArea() const { return outlineArea(brushOutline()); }
+    // The canvas area of the outline last painted; invalid when none is on the screen.
+    QRect paintedOutlineRect() const { return outlineRect_; }
+
 signals:
     // A file was dropped on the canvas.
     void loadFile(const QString& path);
@@ -119,6 +130,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     // Draws every layer of the current tab over the exposed area.
     void paintEvent(QPaintEvent* event) override;
+    // The pointer left: the outline goes, the cross-hair pointer shows.
+    void leaveEvent(QEvent* event) override;
+    // The view scrolled: the outline stays under the unmoved pointer.
+    void moveEvent(QMoveEvent* event) override;
     // Mouse input goes to the current tool in image pixels while it is enabled and allowed
     // on the view tab; a refused press beeps, other refused events are dropped.
     void mousePressEvent(QMouseEvent* event) override;
@@ -147,8 +162,24 @@ private:
     void layoutImage();
     // Runs after every zoom change: keeps the brush outline under the pointer, then resizes.
     void applyZoom();
-    // The highlight image as a bitmap, converted again only when the image changed.
-    const QBitmap& highlightBitmap(const QImage& highlight);
+    // The brush outline in working pixels: canvas pixels per working pixel, the centre, the
+    // brush radius and the half side of its repaint square (at least eight screen pixels, so
+    // the centre marker always fits).
+    struct BrushOutline {
+        double scale = 1;
+        QPointF centre;
+        double radius = 0;
+        double half = 0;
+    };
+    BrushOutline brushOutline() const;
+    // Whole working pixels around the square with half a pixel to spare, then one canvas pixel.
+    QRect outlineArea(const BrushOutline& outline) const;
+    // A brushing tool is current and the outline has a place to be.
+    bool outlineWanted() const;
+    // Paint step for the outline; records what it painted in outlineRect_.
+    void paintBrushOutline(QPainter& painter, const QRectF& exposed);
+    // The highlight image in its colour, converted again only when the image changed.
+    const QImage& highlightLayer(const QImage& highlight);
     // The last step of painting: while the wash is on, washes the repainted area.
     void paintWash(QPainter& painter, const QRect& exposedCanvas);
 
@@ -167,7 +198,7 @@ private:
     QRegion previewRegion_;
     QPointer<const GmRegion> previewPatch_;
     // The converted highlight and the cache key of the image it was made from.
-    QBitmap highlightBitmap_;
+    QImage highlightLayer_;
     qint64 highlightKey_ = 0;
 };
 

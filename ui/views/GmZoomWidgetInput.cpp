@@ -32,6 +32,7 @@ GmTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
     outlineAnchor_ = event->position().toPoint() - imageRect_.topLeft();
     outlineActive_ = true;
     outlineAnchorIsGlobal_ = false;
+    updateBrushOutline();
 
     GmTool* tool = GmTool::currentTool();
     if (!tool || !tool->isEnabled() || !tool->isAllowedOnViewTab())
@@ -55,6 +56,8 @@ void GmZoomWidget::mousePressEvent(QMouseEvent* event)
         QApplication::beep();
         return;
     }
+    if (tool->pressClearsPreview())
+        clearPatchPreview();
     tool->mousePress(event, anchorImagePoint());
 }
 
@@ -111,6 +114,7 @@ void GmZoomWidget::cursorChangedSlot(const QCursor* cursor)
 {
     if (cursor)
         setCursor(*cursor);
+    updateBrushOutline();
 }
 
 ImageView* GmZoomWidget::imageView() const

@@ -149,15 +149,17 @@ void GmZoomWidget::clearPatchPreview()
     }
 }
 
-const QBitmap& GmZoomWidget::highlightBitmap(const QImage& highlight)
+const QImage& GmZoomWidget::highlightLayer(const QImage& highlight)
 {
-    // Converting a whole working image takes long enough to break the frame budget of a
-    // stroke; the bits change only when the highlight image does.
-    if (highlightKey_ != highlight.cacheKey() || highlightBitmap_.isNull()) {
-        highlightBitmap_ = QBitmap::fromImage(highlight);
+    // The set bits in the highlight colour, the rest transparent: what drawing the image as a
+    // bitmap with that colour as pen shows. Converting a whole working image takes long enough
+    // to break the frame budget of a stroke (and Qt would convert a bitmap again on every
+    // scaled draw), so the layer is made again only when the image or its colour changes.
+    if (highlightKey_ != highlight.cacheKey() || highlightLayer_.isNull()) {
+        highlightLayer_ = highlight.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         highlightKey_ = highlight.cacheKey();
     }
-    return highlightBitmap_;
+    return highlightLayer_;
 }
 
 void GmZoomWidget::paintEvent(QPaintEvent* event)
@@ -211,8 +213,7 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
             painter.drawImage(t, *overlay, tWorking);
         const QImage* highlight = model->highlightOverlay();
         if (highlight && colourHighlightShown()) {
-            painter.setPen(cosmeticPen(QColor::fromRgba(highlight->color(1))));
-            painter.drawPixmap(t, highlightBitmap(*highlight), tWorking);
+            painter.drawImage(t, highlightLayer(*highlight), tWorking);
         }
         if (ViewOptions::showVectorEdgesChecked()) {
             painter.setRenderHint(QPainter::Antialiasing, false);
@@ -270,6 +271,9 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
             stroke->brushing().draw(&painter, t, ShapeMask, 0.0);
         }
     }
+
+    if (workspace && tool && tool->usesBrush())
+        paintBrushOutline(painter, exposed);
 
     if (const Rectangle* band = model->zoomRect()) {
         const QRectF bounds = band->boundingRect();

@@ -28,6 +28,12 @@ TwWorkspace::TwWorkspace(ImageView* imageView)
 
     auto* tabFilter = new TabFilter(this);
     connect(tabFilter, &TabFilter::tabPressed, this, &TwWorkspace::tabPressed);
+    connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &TwWorkspace::showBrushBeingChangedBySlider);
+}
+
+void TwWorkspace::showBrushBeingChangedBySlider()
+{
+    canvas_->showBrushOutlineAt(viewportCentre());
 }
 
 void TwWorkspace::fitImageOnScreen()

@@ -46,6 +46,10 @@ public:
     // size slider moves).
     QPoint viewportCentre() const;
 
+public slots:
+    // The brush size slider moves: the canvas shows the brush outline at the view centre.
+    void showBrushBeingChangedBySlider();
+
 signals:
     // The visible image part in source pixels, with the zoom; (0, 0, 0, 0) while the whole
     // image is visible.

@@ -4,14 +4,20 @@
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
+#include "tests/ui/views/PaintRecorder.h"
+
 #include "model/GmBrushing.h"
 #include "model/GmColor.h"
 #include "model/GmStatusArray.h"
+#include "ui/tools/BrushingTool.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/TwWorkspace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QPainter>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -239,6 +245,36 @@ TEST_F(CanvasPaint, LiveStrokesShowInThePatchColourWithTheOverlaysAlpha)
     }
 }
 
+TEST_F(CanvasPaint, TheHighlightShowsWhileTheColourWorkspaceShowsItAndFollowsItsImage)
+{
+    openPicture();
+    showTab(ImageView::Workspace);
+    QImage& highlight = model()->statusArray()->highlightImage();
+    ASSERT_FALSE(highlight.isNull());
+    highlight.fill(0);
+    highlight.setPixel(5, 5, 1);
+    highlight.setColor(1, qRgba(0, 255, 0, 255));
+
+    EXPECT_TRUE(near(at(painted(), {5.5, 5.5}), sourceLeft)); // no colour workspace
+    bool shown = true;
+    GmZoomWidget::setColourHighlightShownSource([&] { return shown; });
+    QImage image = painted();
+    EXPECT_TRUE(near(at(image, {5.5, 5.5}), Qt::green));
+    EXPECT_TRUE(near(at(image, {6.5, 5.5}), sourceLeft));
+
+    // A new highlight, or a new colour, shows at the next repaint.
+    highlight.setPixel(5, 5, 0);
+    highlight.setPixel(6, 5, 1);
+    image = painted();
+    EXPECT_TRUE(near(at(image, {5.5, 5.5}), sourceLeft));
+    EXPECT_TRUE(near(at(image, {6.5, 5.5}), Qt::green));
+    highlight.setColor(1, qRgba(0, 0, 255, 255));
+    EXPECT_TRUE(near(at(painted(), {6.5, 5.5}), Qt::blue));
+
+    shown = false;
+    EXPECT_TRUE(near(at(painted(), {6.5, 5.5}), sourceLeft));
+}
+
 // A tool that draws the patches in one style.
 class StyleTool : public RecordingTool {
 public:
@@ -314,6 +350,157 @@ TEST_F(CanvasPaint, TheWashFlashesRepaintsInChangingYellows)
     wash->setChecked(false);
     EXPECT_TRUE(near(first, blended(QColor(255, 255, 0), 70, sourceLeft)));
     EXPECT_TRUE(near(second, blended(QColor(240, 240, 0), 70, sourceLeft)));
+}
+
+} // namespace
+
+namespace {
+
+// A brushing tool that paints nothing: enough for the canvas to draw its outline.
+class OutlineBrush : public BrushingTool {
+public:
+    OutlineBrush()
+        : BrushingTool("Outline Brush", "Outline Brush", QIcon(), QString(), QString())
+    {
+        createOptions();
+    }
+    QColor paintColour() const override { return Qt::red; }
+    QColor outlineColour() const override { return QColor(0, 255, 255); }
+    QWidget* createToolPage() override { return new QWidget; }
+    Brushing* strokeStarted(const ImagePointF&) override { return nullptr; }
+    void strokeFinished() override {}
+};
+
+// A 400 x 400 picture at zoom 1 with a brush current on the Workspace tab.
+class CanvasOutline : public CanvasPaint {
+protected:
+    CanvasOutline()
+    {
+        openPicture(QSize(400, 400));
+        zoomTo(1.0);
+        showTab(ImageView::Workspace);
+        EXPECT_TRUE(brush.installSlot());
+    }
+
+    // The pointer rests at a canvas point.
+    void hover(QPoint at)
+    {
+        QMouseEvent event(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &event);
+    }
+    // Where the outline's area is centred, in viewport pixels.
+    QPoint outlineCentreInViewport() const
+    {
+        return canvas()->mapTo(view->workspace()->viewport(), canvas()->brushOutlineArea().center());
+    }
+    bool isImage(QColor colour) const { return near(colour, sourceLeft, 8) || near(colour, sourceRight, 8); }
+
+    OutlineBrush brush;
+};
+
+TEST_F(CanvasOutline, ASizeOneBrushStillRepaintsASquareOfHalfSideEight)
+{
+    BrushingTool::setBrushSize(1);
+    const QPoint at = canvas()->imageRect().topLeft() + QPoint(100, 100);
+    PaintRecorder paints(canvas());
+    paints.settle();
+    hover(at);
+    const QRect area(at - QPoint(10, 10), at + QPoint(9, 9));
+    EXPECT_EQ(canvas()->brushOutlineArea(), area);
+    EXPECT_TRUE(paints.collect().contains(area));
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::BlankCursor);
+
+    const QImage image = painted();
+    EXPECT_EQ(canvas()->paintedOutlineRect(), area);
+    EXPECT_FALSE(isImage(image.pixelColor(at + QPoint(6, 0)))); // the cross, 4 to 8 pixels out
+    EXPECT_FALSE(isImage(image.pixelColor(at - QPoint(0, 6))));
+    EXPECT_TRUE(isImage(image.pixelColor(at + QPoint(3, 3))));
+}
+
+TEST_F(CanvasOutline, TheRingsHaveTheBrushRadiusInWorkingPixels)
+{
+    model()->setResolution(2);
+    ASSERT_TRUE(drain());
+    zoomTo(0.5);
+    BrushingTool::setBrushSize(100);
+    const QPoint at = canvas()->imageRect().topLeft() + QPoint(100, 100);
+    hover(at);
+    const QImage image = painted();
+    // One screen pixel per working pixel: rings of radius 50.
+    EXPECT_FALSE(isImage(image.pixelColor(at + QPoint(50, 0))));
+    EXPECT_FALSE(isImage(image.pixelColor(at - QPoint(0, 50))));
+    EXPECT_TRUE(isImage(image.pixelColor(at + QPoint(45, 0))));
+    EXPECT_TRUE(isImage(image.pixelColor(at + QPoint(0, 55))));
+}
+
+TEST_F(CanvasOutline, TheOutlineStaysUnderTheStillPointerWhenTheViewZoomsOrScrolls)
+{
+    BrushingTool::setBrushSize(20);
+    hover(canvas()->imageRect().topLeft() + QPoint(150, 120));
+    const QPoint pointer = outlineCentreInViewport();
+
+    view->zoomToSlot(2.0); // from the keyboard: the pointer does not move
+    ASSERT_TRUE(QTest::qWaitFor([&] { return canvas()->zoom() == 2.0; }));
+    QCoreApplication::processEvents();
+    // The area holds whole working pixels, two screen pixels each now: its centre may lie a
+    // pixel off the pointer.
+    EXPECT_LE((outlineCentreInViewport() - pointer).manhattanLength(), 2);
+
+    hover(canvas()->mapFrom(view->workspace()->viewport(), pointer)); // canvas-relative again
+    QScrollBar* bar = view->workspace()->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 40);
+    const QPoint before = outlineCentreInViewport();
+    bar->setValue(bar->value() + 30);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(outlineCentreInViewport(), before);
+}
+
+TEST_F(CanvasOutline, LeavingTheCanvasRemovesTheOutlineAndShowsTheCrossHair)
+{
+    hover(canvas()->imageRect().topLeft() + QPoint(50, 50));
+    painted();
+    const QRect last = canvas()->paintedOutlineRect();
+    ASSERT_TRUE(last.isValid());
+    PaintRecorder paints(canvas());
+    paints.settle();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas(), &leave);
+    EXPECT_FALSE(canvas()->paintedOutlineRect().isValid());
+    EXPECT_TRUE(paints.collect().contains(last));
+    const QCursor cursor = canvas()->cursor();
+    EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(cursor.hotSpot(), QPoint(8, 8));
+    EXPECT_EQ(cursor.pixmap().size(), QSize(32, 32));
+    EXPECT_TRUE(isImage(painted().pixelColor(last.center() + QPoint(6, 0))));
+}
+
+TEST_F(CanvasOutline, OverTheActivePatchTheMarkerIsCornerBrackets)
+{
+    BrushingTool::setBrushSize(40);
+    const QPoint at = canvas()->imageRect().topLeft() + QPoint(100, 100);
+    // Brackets 2.4 to 4.8 pixels from the centre; the cross 4 to 8 pixels along the axes.
+    const auto bracketShown = [&](const QImage& image) {
+        for (int dx : {3, 4})
+            for (int dy : {4, 5})
+                if (!isImage(image.pixelColor(at + QPoint(dx, dy))))
+                    return true;
+        return false;
+    };
+    hover(at);
+    QImage image = painted();
+    EXPECT_FALSE(bracketShown(image));
+    EXPECT_FALSE(isImage(image.pixelColor(at + QPoint(7, 0))));
+
+    BoxPatch patch(QRectF(50, 50, 100, 100));
+    GmModelTestAccess::regions().append(&patch);
+    GmModelTestAccess::setActiveTarget(&patch, nullptr);
+    hover(at);
+    image = painted();
+    EXPECT_TRUE(bracketShown(image));
+    EXPECT_TRUE(isImage(image.pixelColor(at + QPoint(7, 0))));
+    GmModelTestAccess::setActiveTarget(nullptr, nullptr);
+    GmModelTestAccess::regions().removeAll(&patch);
 }
 
 } // namespace
