@@ -73,7 +73,6 @@ public:
     void complete() override;
     bool changesUndoStack() const override { return true; }
     int result() const { return result_; }
-    int flags() const { return flags_; }
 
 private:
     int flags_;

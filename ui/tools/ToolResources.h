@@ -1,16 +1,12 @@
 #ifndef TW_UI_TOOLS_TOOLRESOURCES_H
 #define TW_UI_TOOLS_TOOLRESOURCES_H
 
-<<<<<<< HEAD
 #include <QCursor>
 #include <QIcon>
 #include <QPoint>
 #include <QString>
 
 // Registers the pictures of the tools (tools.qrc: cursors and icons) under ":/images/". The
-=======
-// Registers the pictures of the tools (tools.qrc: the polygon cursor, the brush and Clean tool icons) under ":/images/". The
->>>>>>> g5
 // layer is a static library, whose resources are linked and registered only when something
 // asks for them; every user calls this first. Repeated calls do nothing.
 void initToolResources();
