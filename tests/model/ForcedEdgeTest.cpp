@@ -1,6 +1,6 @@
 // Forced edges marked in the engine's statuses, re-marked when one goes or changes shape, and
 // handed to the cut-out in working-image pixels.
-#include "CommandLog.h"
+#include "support/CommandLog.h"
 #include "support/DocumentFixture.h"
 
 #include "model/ForcedEdge.h"

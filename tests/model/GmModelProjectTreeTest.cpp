@@ -2,7 +2,7 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/SessionLogCapture.h"
-#include "RectPatches.h"
+#include "support/RectPatches.h"
 #include "ScriptedWindow.h"
 
 #include "io/ProjectFile.h"

@@ -1,8 +1,8 @@
 // Patches and forced edges on an analysed photograph: a patch's own analysis, its cut-out
 // preview and the marks of a still-valid preview, and a forced edge stopping a Local stroke.
 #include "AnalysedPhotograph.h"
-#include "CommandLog.h"
-#include "RectPatches.h"
+#include "support/CommandLog.h"
+#include "support/RectPatches.h"
 #include "Strokes.h"
 #include "support/MessageCapture.h"
 

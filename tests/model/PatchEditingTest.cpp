@@ -1,7 +1,7 @@
 // Patches and forced edges made active, protected, reshaped and removed through the document,
 // with the real engine on a small picture.
-#include "CommandLog.h"
-#include "RectPatches.h"
+#include "support/CommandLog.h"
+#include "support/RectPatches.h"
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 

@@ -1,6 +1,6 @@
 // Patches, forced edges and the image itself go while a whole-image cut-out of a 4-megapixel
 // photograph runs: nothing the engine reads may go with them (the sanitizer pass watches).
-#include "RectPatches.h"
+#include "support/RectPatches.h"
 #include "support/DocumentFixture.h"
 
 #include "model/ForcedEdge.h"

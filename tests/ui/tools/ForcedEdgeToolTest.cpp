@@ -1,7 +1,7 @@
 // Drawing forced edges with the Forced Edge Tool on a picture open with the real engine.
 #include "ToolCanvas.h"
-#include "model/CommandLog.h"
-#include "model/RectPatches.h"
+#include "support/CommandLog.h"
+#include "support/RectPatches.h"
 
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"

@@ -1,6 +1,6 @@
 // The engine commands the command thread ran (or tried: a failed prepare counts), in order,
 // each named by its class; selections also by their overwritable set and new status, cleaning
-// by its flags.
+// by its flags. Header-only; include it from test programs that link the model's library.
 #pragma once
 
 #include "model/LorimatThread.h"

@@ -1,4 +1,5 @@
-// Rectangle patches as the rectangle patch tool makes them.
+// Rectangle patches as the rectangle patch tool makes them. Header-only; include it from test
+// programs that link the model's library.
 #pragma once
 
 #include "model/GmModel.h"
