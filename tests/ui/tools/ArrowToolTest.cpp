@@ -1,9 +1,9 @@
 // The Select Tool on the canvas: what a press finds and activates, the cursors, handle drags,
 // the zoom request of a double click, the feather width of forced edges, leaving the tool,
 // and the tools' default Escape.
-#include "CommandLog.h"
 #include "TargetsOnCanvas.h"
 #include "ToolCanvas.h"
+#include "support/CommandLog.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
 
@@ -11,12 +11,18 @@
 #include "ui/panels/ParameterStack.h"
 #include "ui/tools/ArrowTool.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
 
 constexpr double kZoom = 1.0;
 const QString featherRow = QStringLiteral("Feather Width");
+
+qsizetype selections(const CommandLog& log)
+{
+    return log.entries.filter(QRegularExpression(QStringLiteral("^Select "))).size();
+}
 
 // A 320 x 360 picture at zoom 1 with the Select Tool current.
 class SelectToolCanvas : public ToolCanvas {
@@ -104,12 +110,12 @@ TEST_F(SelectToolCanvas, DraggingMovesTheGrabbedTargetOnlyWhileItIsActive)
     RectRegion* patch = addPatch({20, 20, 40, 30});
     RectRegion* other = addPatch({200, 20, 40, 30});
     ASSERT_TRUE(drain());
-    CommandLog log;
+    CommandLog log(*thread);
 
     drag({{30, 30}, {40, 35}});
     EXPECT_EQ(boundsOf(patch), QRectF(30, 25, 40, 30));
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdBeginSubSession"), 1) << "the moved patch enters the engine again";
+    EXPECT_EQ(log.entries.count("BeginSubSession"), 1) << "the moved patch enters the engine again";
 
     // Something else activates another patch during a drag: neither shape takes the handle.
     press({30, 25}); // a corner of the moved patch
@@ -179,23 +185,23 @@ TEST_F(SelectToolCanvas, LeavingAfterReshapingAForcedEdgeMarksTheEdgesAgainOnce)
     ASSERT_TRUE(drain());
     QStringList calls;
     RecordingTool other(QStringLiteral("Other"), &calls);
-    CommandLog log;
+    CommandLog log(*thread);
 
     drag({{160, 160}, {170, 170}}); // only a patch
     other.installSlot();
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdSelect"), 0);
+    EXPECT_EQ(selections(log), 0);
 
     tool.installSlot();
     drag({{80, 200}, {90, 210}}); // the edge's end vertex
     other.installSlot();
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdSelect"), 2) << "the clearing select and the one edge";
+    EXPECT_EQ(selections(log), 2) << "the clearing select and the one edge";
 
     tool.installSlot();
     other.installSlot();
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdSelect"), 2);
+    EXPECT_EQ(selections(log), 2);
 }
 
 TEST_F(SelectToolCanvas, EscapeDropsThePreviewThenThePatchThenTheForcedEdgeThenSelectsTheSelectTool)

@@ -1,8 +1,8 @@
 // The three patch tools on the canvas: what a drag, clicks or a stroke make, what is removed
 // again, the engine sub-session of a finished patch, and the tools without an image.
-#include "CommandLog.h"
 #include "InstalledHooks.h"
 #include "ToolCanvas.h"
+#include "support/CommandLog.h"
 
 #include "model/BrushRegion.h"
 #include "model/GmBrushing.h"
@@ -55,7 +55,7 @@ TEST_F(PatchToolCanvas, ARectangleDragMakesAPatchWhileAClickEmptyDragOrEscapeMak
     EXPECT_EQ(created.count(), 0);
 
     ASSERT_TRUE(drain());
-    CommandLog log;
+    CommandLog log(*thread);
     press({10, 10});
     move({20, 15});
     move({40, 30});
@@ -68,7 +68,7 @@ TEST_F(PatchToolCanvas, ARectangleDragMakesAPatchWhileAClickEmptyDragOrEscapeMak
     ASSERT_EQ(created.count(), 1);
     EXPECT_EQ(created.at(0).at(0).value<GmRegion*>(), patch);
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdBeginSubSession"), 1);
+    EXPECT_EQ(log.entries.count("BeginSubSession"), 1);
 }
 
 TEST_F(PatchToolCanvas, TheRectangleAndPolygonToolsWorkOnTheCutoutTab)
@@ -144,7 +144,7 @@ TEST_F(PatchToolCanvas, ABrushStrokeMakesABrushedPatchThatBeginsItsSubSessionWit
     EXPECT_FALSE(strength->isEnabled());
     QSignalSpy created(&brushTool, &GmTool::userCreatedRegion);
     ASSERT_TRUE(drain());
-    CommandLog log;
+    CommandLog log(*thread);
 
     press({10, 10});
     move({20, 12});
@@ -168,7 +168,7 @@ TEST_F(PatchToolCanvas, ABrushStrokeMakesABrushedPatchThatBeginsItsSubSessionWit
     EXPECT_EQ(model()->activeRegion(), patch);
     EXPECT_EQ(created.count(), 1);
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdBeginSubSession"), 1);
+    EXPECT_EQ(log.entries.count("BeginSubSession"), 1);
     EXPECT_TRUE(model()->brushings().isEmpty()) << "the command owned the stroke and deleted it";
 }
 

@@ -1,9 +1,9 @@
 // The cut-out preview tool: the rectangle it submits, when it is enabled, Escape, and the
 // preview of a patch with the snapshot it leaves.
-#include "CommandLog.h"
 #include "InstalledHooks.h"
 #include "TargetsOnCanvas.h"
 #include "ToolCanvas.h"
+#include "support/CommandLog.h"
 
 #include "model/PolyRegion.h"
 #include "model/Rectangle.h"
@@ -62,13 +62,13 @@ TEST_F(PreviewCanvas, ADraggedRectangleIsCutOutOverTheWholeWorkingPixelsItTouche
     TestRenderTool tool;
     ArrowTool select;
     ASSERT_TRUE(tool.installSlot());
-    CommandLog log;
+    CommandLog log(*thread);
 
     drag({{10.2, 3.7}, {20.6, 9.1}});
     ASSERT_TRUE(drain());
     ASSERT_NE(model()->testRenderRect(), nullptr);
     EXPECT_EQ(TestRenderTool::workspaceRectangle(model()->testRenderRect()->boundingRect()), QRectF(10, 3, 11, 7));
-    EXPECT_EQ(log.count("LmCmdGenerateMask"), 1);
+    EXPECT_EQ(log.entries.count("GenerateMask"), 1);
     for (QPoint inside : {QPoint(10, 3), QPoint(20, 9), QPoint(15, 6)})
         EXPECT_EQ(outputAlpha(inside.x(), inside.y()), 0) << inside.x() << "," << inside.y();
     for (QPoint outside : {QPoint(9, 3), QPoint(21, 3), QPoint(10, 2), QPoint(10, 10)})
@@ -77,7 +77,7 @@ TEST_F(PreviewCanvas, ADraggedRectangleIsCutOutOverTheWholeWorkingPixelsItTouche
     click({40, 30}); // no drag: nothing, and the rectangle stays
     drag({{-8, -8}, {-2, -3}}); // wholly outside the image
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdGenerateMask"), 1);
+    EXPECT_EQ(log.entries.count("GenerateMask"), 1);
 
     tool.escape();
     EXPECT_EQ(model()->testRenderRect(), nullptr);
@@ -108,7 +108,7 @@ TEST_F(PreviewCanvas, APatchPreviewAnnouncesItselfBeforeItSubmitsAndLeavesACurre
     RectRegion* patch = placePatch({20, 10, 10, 10}, kZoom);
     RectRegion* overlapping = placePatch({25, 15, 10, 10}, kZoom);
     ASSERT_TRUE(drain());
-    CommandLog log;
+    CommandLog log(*thread);
     QList<bool> idleWhenAnnounced;
     QObject context;
     QObject::connect(model(), &GmModel::patchPreviewAvailable, &context,
@@ -119,7 +119,7 @@ TEST_F(PreviewCanvas, APatchPreviewAnnouncesItselfBeforeItSubmitsAndLeavesACurre
     ASSERT_NE(model()->testRenderRect(), nullptr);
     EXPECT_EQ(model()->testRenderRect()->boundingRect(), QRectF(20, 10, 10, 10));
     ASSERT_TRUE(drain());
-    EXPECT_EQ(log.count("LmCmdGenerateMask"), 1);
+    EXPECT_EQ(log.entries.count("GenerateMask"), 1);
 
     PixelState* snapshot = patch->shape()->pixelState();
     EXPECT_TRUE(snapshot->isValid());
@@ -138,7 +138,7 @@ TEST_F(PreviewCanvas, APatchPreviewAnnouncesItselfBeforeItSubmitsAndLeavesACurre
     point->previewCutout();
     ASSERT_TRUE(drain());
     EXPECT_EQ(idleWhenAnnounced.size(), 2);
-    EXPECT_EQ(log.count("LmCmdGenerateMask"), 1);
+    EXPECT_EQ(log.entries.count("GenerateMask"), 1);
 }
 
 } // namespace
