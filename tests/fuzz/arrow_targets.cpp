@@ -37,6 +37,8 @@ constexpr int kDivisor = 2;
 constexpr qint64 kMaxMaskPixels = 64 * 64;
 
 QImage* statusImage = nullptr;
+// The open image, kept for the whole run.
+TwSourceImage* sourceImage = nullptr;
 
 } // namespace
 
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     view.height = kHeight;
     view.pixels = pixels.data();
     view.bytesPerRow = kWidth * 4;
-    GmModelTestAccess::setImage(TwSourceImage::overExternal8(view, QStringLiteral("fuzz.png")).release(), kDivisor);
+    sourceImage = TwSourceImage::overExternal8(view, QStringLiteral("fuzz.png")).release();
+    GmModelTestAccess::setImage(sourceImage, kDivisor);
 
     statusImage = new QImage((kWidth + 1) / kDivisor, (kHeight + 1) / kDivisor, QImage::Format_Indexed8);
     statusImage->setColorCount(256);
