@@ -9,6 +9,7 @@
 #include "engine/blending/palette/PaletteGeometry.h"
 #include "engine/blending/palette/PaletteQuadtree.h"
 #include "engine/blending/palette/PaletteSolve.h"
+#include "engine/blending/palette/PaletteSteps.h"
 #include "engine/blending/palette/PaletteUnmix.h"
 #include "engine/blending/palette/PaletteWorkers.h"
 
@@ -123,8 +124,8 @@ constexpr int kSolveBandsPerChunk = 48;
 template <typename Format>
 bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
                   const blitz::Array<typename Format::Pixel, 2>& source, const StatusArray& status,
-                  const PaletteWorkspaceMap& map, const PaletteLevels<typename Format::Sample>& keep,
-                  const PaletteLevels<typename Format::Sample>& remove, ProgressSpan span, std::string* failure)
+                  const PaletteWorkspaceMap& map, const PaletteLevels<PaletteSteps<typename Format::Sample>>& keep,
+                  const PaletteLevels<PaletteSteps<typename Format::Sample>>& remove, ProgressSpan span, std::string* failure)
 {
     using Sample = typename Format::Sample;
     const IndexRect& out = map.out;
@@ -139,19 +140,19 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     }
 
     const Mask reaches = pixelsThatReachTheOutput(status, map);
-    const float fitThreshold = float(kPaletteFitThreshold * Format::kSampleScale);
+    constexpr double scale = Format::kSampleScale;
     const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
             if (!reaches(y, x) || !solvedPixel(status, map, y, x))
                 continue;
             const typename Format::Pixel& s = source(y, x);
-            const BlendFit fit = solveAcrossLevels(y, x, keep, remove, Colour3f{float(s[0]), float(s[1]), float(s[2])},
-                                                   0, 0, fitThreshold, Format::kSampleScale, scratch);
+            const Colour3f colour{float(stepsOf(s[0], scale)), float(stepsOf(s[1], scale)), float(stepsOf(s[2], scale))};
+            const BlendFit fit = solveAcrossLevels(y, x, keep, remove, colour, 0, 0, kPaletteFitThreshold, scratch);
             if (!fit.found())
                 continue;
             for (int k = 0; k < 3; ++k) {
-                foreground(y, x)[k] = Sample(fit.foreground[std::size_t(k)]);
-                background(y, x)[k] = Sample(fit.background[std::size_t(k)]);
+                foreground(y, x)[k] = sampleOfSteps<Sample>(fit.foreground[std::size_t(k)], scale);
+                background(y, x)[k] = sampleOfSteps<Sample>(fit.background[std::size_t(k)], scale);
             }
         }
     };
@@ -195,11 +196,11 @@ void writeOutput(const blitz::Array<typename Format::Pixel, 2>& output,
 
 } // namespace
 
-double paletteSplitDistance(float paletteSize, double sampleScale)
+double paletteSplitDistance(float paletteSize)
 {
     const float u = 1.0f - paletteSize;
     const float u5 = u * u * u * u * u;
-    return double(float(215.0 * double(u5) + 5.0)) * sampleScale;
+    return double(float(215.0 * double(u5) + 5.0));
 }
 
 bool anyFlaggedWithout(const StatusArray& first, int a, const StatusArray& second, int b)
@@ -235,12 +236,13 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
         foreground[k] = sourceOut[k];
     Colours<Format> background = foreground.copy();
 
-    PaletteLevels<Sample> keep, remove;
-    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep};
+    PaletteLevels<PaletteSteps<Sample>> keep, remove;
+    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep,
+                                       Format::kSampleScale};
     PaletteSampling removeSampling = keepSampling;
     removeSampling.classMask = LmStatusDelete;
-    const double keepSplit = paletteSplitDistance(params.keepPaletteSize, Format::kSampleScale);
-    const double deleteSplit = paletteSplitDistance(params.deletePaletteSize, Format::kSampleScale);
+    const double keepSplit = paletteSplitDistance(params.keepPaletteSize);
+    const double deleteSplit = paletteSplitDistance(params.deletePaletteSize);
     buildPalettes(keep, source, keepSampling, keepSplit, span.sub(0.1f));
     buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(0.2f));
 

@@ -27,9 +27,8 @@ struct PaletteBlendParams {
     float deletePaletteSize = 0.5f; // 0..1; larger gives more delete clusters
 };
 
-// The split distance of a palette size v: 215 (1 - v)^5 + 5 8-bit steps, in samples of
-// `sampleScale` per step.
-double paletteSplitDistance(float paletteSize, double sampleScale);
+// The split distance of a palette size v, in 8-bit steps: 215 (1 - v)^5 + 5.
+double paletteSplitDistance(float paletteSize);
 
 // True when some position of the two arrays' common index rectangle has (first & a) != 0 and
 // (second & b) == 0; scans rows, then columns, in ascending order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "engine/base/RancourFilter.h"
 #include "engine/base/ReplicateBorder.h"
@@ -22,21 +23,11 @@ ColourImage<T> colourImageOver(const IndexRect& r)
     return ColourImage<T>(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
 }
 
-// The fifth smallest of nine values, by a selection network of 19 exchanges.
+// The middle one of three values, without branches: the values are unpredictable.
 template <typename T>
-T medianOfNine(std::array<T, 9> v)
+T middleOfThree(T a, T b, T c)
 {
-    static constexpr int kExchanges[19][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
-                                              {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
-                                              {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2}};
-    for (const auto& e : kExchanges) {
-        T& low = v[std::size_t(e[0])];
-        T& high = v[std::size_t(e[1])];
-        const T smaller = std::min(low, high); // without branches: the values are unpredictable
-        high = std::max(low, high);
-        low = smaller;
-    }
-    return v[4];
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 // Rows of the rectangle per work item: enough items for every processor to stay busy.
@@ -71,6 +62,10 @@ void ColourMedian<T>::smooth(const ColourImage<T>& image, ProgressSpan& span, co
     span.set(reports[3]);
 }
 
+// The median of nine values is the middle one of the largest of their columns' smallest
+// values, the middle one of the columns' middle values and the smallest of the columns'
+// largest values. Each column is sorted once for the three windows that hold it, and the
+// rows of sorted values are combined in contiguous runs that the compiler can vectorise.
 template <typename T>
 void ColourMedian<T>::selectMedians(const ColourImage<T>& image, int k) const
 {
@@ -79,15 +74,25 @@ void ColourMedian<T>::selectMedians(const ColourImage<T>& image, int k) const
     const EvenRuns bands(int(rect_.rows()), kMedianBands);
     runPaletteItems(bands.runs, [&](int band) {
         const int columns = int(rect_.columns());
+        std::vector<T> low(std::size_t(columns) + 2), middle(low.size()), high(low.size()), median(low.size() - 2);
         for (int i = rect_.lboundRow + bands.first(band); i < rect_.lboundRow + bands.first(band + 1); ++i) {
             // Rows of the padded image are contiguous: three row pointers walk the window.
             const Pixel* above = &padded_(i - 1, rect_.lboundColumn - 1);
             const Pixel* row = &padded_(i, rect_.lboundColumn - 1);
             const Pixel* below = &padded_(i + 1, rect_.lboundColumn - 1);
-            for (int x = 0; x < columns; ++x)
-                target(i, rect_.lboundColumn + x)[k] =
-                    medianOfNine<T>({above[x][k], above[x + 1][k], above[x + 2][k], row[x][k], row[x + 1][k],
-                                     row[x + 2][k], below[x][k], below[x + 1][k], below[x + 2][k]});
+            for (std::size_t x = 0; x < low.size(); ++x) {
+                const T a = above[x][k], b = row[x][k], c = below[x][k];
+                low[x] = std::min(std::min(a, b), c);
+                middle[x] = middleOfThree(a, b, c);
+                high[x] = std::max(std::max(a, b), c);
+            }
+            for (std::size_t x = 0; x < median.size(); ++x)
+                median[x] = middleOfThree(std::max(std::max(low[x], low[x + 1]), low[x + 2]),
+                                          middleOfThree(middle[x], middle[x + 1], middle[x + 2]),
+                                          std::min(std::min(high[x], high[x + 1]), high[x + 2]));
+            Pixel* out = &target(i, rect_.lboundColumn);
+            for (std::size_t x = 0; x < median.size(); ++x)
+                out[x * std::size_t(target.stride(1))][k] = median[x];
         }
     });
 }

@@ -2,8 +2,10 @@
 // format description.
 //
 // kSampleScale is one 8-bit step in the format's samples (1, 257, or 32768 / 255 for the half
-// scale). The method's colour distances are given in 8-bit steps and are multiplied by it in
-// the format's own units, so that the same picture cuts out alike in every format.
+// scale). The palettes and the solve hold colours in 8-bit steps (PaletteSteps.h: samples
+// divided by it, the solved colours widened back by it), and the output stage's colour
+// distances, given in 8-bit steps, are multiplied by it, so that the same picture cuts out
+// alike in every format.
 #pragma once
 
 #include "engine/base/OutputFormat.h"

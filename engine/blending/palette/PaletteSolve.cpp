@@ -13,10 +13,9 @@ Vec3 toVec3(const ColourSample<T>& s)
 }
 
 // Per sample, its squared Mahalanobis-like distance from the cluster mean under the
-// inverse scatter matrix, weighed by `sampleScale`; zero for clusters of one sample and for
-// flat scatters.
+// inverse scatter matrix; zero for clusters of one sample and for flat scatters.
 template <typename T>
-void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list, std::uint32_t k, double sampleScale)
+void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list, std::uint32_t k)
 {
     const std::uint32_t n = list.clusterSize(k);
     penalties.assign(n, 0.0);
@@ -27,12 +26,11 @@ void samplePenalties(std::vector<double>& penalties, const ClusterList<T>& list,
                                        sampleSums(list.begin(k), list.end(k)), mean);
     const SymMatrix3 a = symmetricAdjugate(s);
     const double det = s[0] * a[0] + s[3] * a[3] + s[5] * a[5];
-    const double scaleCubed = sampleScale * sampleScale * sampleScale;
-    if (!(std::fabs(det) >= 1e-5 * scaleCubed * scaleCubed))
+    if (!(std::fabs(det) >= 1e-5))
         return;
     SymMatrix3 inv;
     for (int i = 0; i < 6; ++i)
-        inv[i] = a[i] / det * sampleScale;
+        inv[i] = a[i] / det;
     for (std::uint32_t i = 0; i < n; ++i) {
         const ColourSample<T>& x = list.begin(k)[i];
         const Vec3 e{double(x[0]) - mean[0], double(x[1]) - mean[1], double(x[2]) - mean[2]};
@@ -112,7 +110,7 @@ ClusterLookup<T> clustersAt(const PaletteLevels<T>& levels, int row, int column,
 
 template <typename T>
 void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const ClusterList<T>& background,
-                      const Colour3f& colour, double sampleScale, SolveScratch& scratch)
+                      const Colour3f& colour, SolveScratch& scratch)
 {
     const Vec3 c{colour[0], colour[1], colour[2]};
 
@@ -143,8 +141,8 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
         return;
 
     // Phase 2: the sample pair inside the chosen clusters.
-    samplePenalties(scratch.foregroundPenalties, foreground, chosenForeground, sampleScale);
-    samplePenalties(scratch.backgroundPenalties, background, chosenBackground, sampleScale);
+    samplePenalties(scratch.foregroundPenalties, foreground, chosenForeground);
+    samplePenalties(scratch.backgroundPenalties, background, chosenBackground);
     const ColourSample<T>* fgSamples = foreground.begin(chosenForeground);
     const ColourSample<T>* bgSamples = background.begin(chosenBackground);
     scratch.backgrounds.assign(bgSamples, background.end(chosenBackground));
@@ -171,7 +169,7 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
 template <typename T>
 BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foreground, const PaletteLevels<T>& background,
                            const Colour3f& c, int foregroundStart, int backgroundStart, float threshold,
-                           double sampleScale, SolveScratch& scratch)
+                           SolveScratch& scratch)
 {
     BlendFit best;
     const int lastForeground = int(foreground.size()) - 1, lastBackground = int(background.size()) - 1;
@@ -184,7 +182,7 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
             throw EmptyPaletteError("Empty background palette");
 
         BlendFit attempt = best;
-        solveBlendPixels(attempt, f.clusters, b.clusters, c, sampleScale, scratch);
+        solveBlendPixels(attempt, f.clusters, b.clusters, c, scratch);
         if (attempt.score > best.score)
             best = attempt;
         if (attempt.score > threshold)
@@ -198,16 +196,16 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
 }
 
 template void ColourColumns::assign(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template void ColourColumns::assign(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template void ColourColumns::assign(const ColourSample<float>*, const ColourSample<float>*);
 template ClusterLookup<std::uint8_t> clustersAt(const PaletteLevels<std::uint8_t>&, int, int, int);
-template ClusterLookup<std::uint16_t> clustersAt(const PaletteLevels<std::uint16_t>&, int, int, int);
+template ClusterLookup<float> clustersAt(const PaletteLevels<float>&, int, int, int);
 template void solveBlendPixels(BlendFit&, const ClusterList<std::uint8_t>&, const ClusterList<std::uint8_t>&,
-                               const Colour3f&, double, SolveScratch&);
-template void solveBlendPixels(BlendFit&, const ClusterList<std::uint16_t>&, const ClusterList<std::uint16_t>&,
-                               const Colour3f&, double, SolveScratch&);
+                               const Colour3f&, SolveScratch&);
+template void solveBlendPixels(BlendFit&, const ClusterList<float>&, const ClusterList<float>&,
+                               const Colour3f&, SolveScratch&);
 template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint8_t>&, const PaletteLevels<std::uint8_t>&,
-                                    const Colour3f&, int, int, float, double, SolveScratch&);
-template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint16_t>&, const PaletteLevels<std::uint16_t>&,
-                                    const Colour3f&, int, int, float, double, SolveScratch&);
+                                    const Colour3f&, int, int, float, SolveScratch&);
+template BlendFit solveAcrossLevels(int, int, const PaletteLevels<float>&, const PaletteLevels<float>&,
+                                    const Colour3f&, int, int, float, SolveScratch&);
 
 } // namespace orvane::matting

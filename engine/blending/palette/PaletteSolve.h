@@ -5,7 +5,7 @@
 // cells and keeps the best result of all attempts.
 //
 // Scores are negative colour distances (less penalties for untypical samples); 0 is an
-// exact fit. Colours are in the image's own channel scale.
+// exact fit. Colours are in 8-bit steps (see PaletteSteps.h), whatever the image's format.
 #pragma once
 
 #include <array>
@@ -111,26 +111,21 @@ struct SolveScratch {
 // with the best score less each sample's penalty for lying off its cluster's spread. The
 // first pair wins a tie (foreground outer, background inner). `fit.score` becomes the best
 // total; the colours change only when a pair is chosen. Every cluster must hold a sample.
-//
-// `sampleScale` is one 8-bit step in the samples' units (1 for 8-bit samples). Distances grow
-// with it, a penalty (a distance measured in its cluster's own spread) does not: penalties
-// are weighed by it, and the determinant below which a spread counts as flat grows with its
-// sixth power, so that a picture in 16-bit samples is solved as in 8-bit ones.
 template <typename T>
 void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const ClusterList<T>& background,
-                      const Colour3f& c, double sampleScale, SolveScratch& scratch);
+                      const Colour3f& c, SolveScratch& scratch);
 
 // The per-pixel driver: solves at the cells above (row, column) from the start levels up,
 // each attempt one level above the cell where the previous one found samples, until a
 // score exceeds `threshold` or both sides have reached their last level; returns the best
 // attempt. Throws EmptyPaletteError when a side has no sample above the pixel (the
-// foreground side is tested first). `sampleScale` as for solveBlendPixels.
+// foreground side is tested first).
 template <typename T>
 BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foreground, const PaletteLevels<T>& background,
                            const Colour3f& c, int foregroundStart, int backgroundStart, float threshold,
-                           double sampleScale, SolveScratch& scratch);
+                           SolveScratch& scratch);
 
-// The fit threshold of the pipelines, in 8-bit steps: an attempt scoring above it ends the climb.
+// The fit threshold of the pipelines: an attempt scoring above it ends the climb.
 inline constexpr float kPaletteFitThreshold = -0.01f;
 
 } // namespace orvane::matting

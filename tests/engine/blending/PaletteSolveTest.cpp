@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -69,7 +70,7 @@ struct PaletteFixture {
     BlendFit solve(int r, int c, Colour3f colour)
     {
         SolveScratch scratch;
-        return solveAcrossLevels(r, c, keep, remove, colour, 0, 0, kPaletteFitThreshold, 1.0, scratch);
+        return solveAcrossLevels(r, c, keep, remove, colour, 0, 0, kPaletteFitThreshold, scratch);
     }
 };
 
@@ -131,13 +132,13 @@ TEST(PaletteSolve, FirstPairWinsTies)
     for (const bool swapped : {false, true}) {
         const Clusters foreground = swapped ? Clusters{{{0, 10, 0}}, {{10, 0, 0}}} : Clusters{{{10, 0, 0}}, {{0, 10, 0}}};
         BlendFit fit;
-        solveBlendPixels(fit, foreground.list(), background.list(), {0, 0, 0}, 1.0, scratch);
+        solveBlendPixels(fit, foreground.list(), background.list(), {0, 0, 0}, scratch);
         EXPECT_EQ(fit.score, 0.0f);
         EXPECT_EQ(fit.foreground, swapped ? (Colour3f{0, 10, 0}) : (Colour3f{10, 0, 0}));
     }
     // Samples of one flat cluster (no penalty): the first sample wins.
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{{{0, 10, 0}, {10, 0, 0}}}.list(), background.list(), {0, 0, 0}, 1.0, scratch);
+    solveBlendPixels(fit, Clusters{{{0, 10, 0}, {10, 0, 0}}}.list(), background.list(), {0, 0, 0}, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{0, 10, 0}));
     EXPECT_EQ(fit.background, (Colour3f{0, 0, 0}));
 }
@@ -150,7 +151,7 @@ TEST(PaletteSolve, RepresentativeIsTheSampleNearestTheMean)
     const Clusters foreground{{{40, 0, 0}}, {{0, 0, 0}, {4, 0, 0}, {8, 0, 0}}};
     const Clusters background{{{100, 0, 100}}, {{12, 12, 0}, {16, 12, 0}, {20, 12, 0}}};
     BlendFit fit;
-    solveBlendPixels(fit, foreground.list(), background.list(), {7, 3, 0}, 1.0, scratch);
+    solveBlendPixels(fit, foreground.list(), background.list(), {7, 3, 0}, scratch);
     EXPECT_EQ(fit.score, 0.0f);
     EXPECT_EQ(fit.foreground, (Colour3f{4, 0, 0}));
     EXPECT_EQ(fit.background, (Colour3f{16, 12, 0}));
@@ -164,20 +165,22 @@ TEST(PaletteSolve, PenaltyPrefersTypicalSamples)
     const Clusters foreground{{{100, 0, 0}, {60, 0, 0}, {61, 1, 0}, {59, 0, 1}, {60, 1, 1}, {61, 0, 1}, {59, 1, 0}}};
     const Clusters background{{{0, 0, 0}}};
     BlendFit fit;
-    solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, 1.0, scratch);
+    solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{60, 0, 0}));
     EXPECT_LT(fit.score, 0.0f);
 }
 
 namespace {
 
-// The solve of PenaltiesOutweighSmallDistancesInEveryScale with colours given in 8-bit steps
-// and held in samples `scale` times as fine; the chosen foreground back in 8-bit steps.
-template <typename T>
+// The solve of PenaltiesOutweighSmallDistancesInEveryScale with the samples given in 8-bit
+// steps, widened to `scale` samples a step and read back into steps as the palettes read them.
+template <typename Sample>
 Colour3f chosenForeground(double scale)
 {
+    using T = PaletteSteps<Sample>;
     const auto sample = [&](int r, int g, int b) {
-        return ColourSample<T>{T(std::lround(r * scale)), T(std::lround(g * scale)), T(std::lround(b * scale))};
+        const auto steps = [&](int v) { return stepsOf(Sample(std::lround(v * scale)), scale); };
+        return ColourSample<T>{steps(r), steps(g), steps(b)};
     };
     BasicClusters<T> foreground{};
     foreground.add(typename BasicClusters<T>::List{sample(100, 0, 0), sample(60, 1, 0), sample(61, 2, 0),
@@ -187,10 +190,8 @@ Colour3f chosenForeground(double scale)
     background.add(typename BasicClusters<T>::List{sample(0, 0, 0)});
     SolveScratch scratch;
     BlendFit fit;
-    solveBlendPixels(fit, foreground.list(), background.list(),
-                     {float(30 * scale), float(0.2 * scale), float(0.2 * scale)}, scale, scratch);
-    return {float(std::round(fit.foreground[0] / scale)), float(std::round(fit.foreground[1] / scale)),
-            float(std::round(fit.foreground[2] / scale))};
+    solveBlendPixels(fit, foreground.list(), background.list(), {30.0f, 0.2f, 0.2f}, scratch);
+    return fit.foreground;
 }
 
 } // namespace
@@ -208,7 +209,7 @@ TEST(PaletteSolve, NoClusterPairLeavesTheColoursUnset)
 {
     SolveScratch scratch;
     BlendFit fit;
-    solveBlendPixels(fit, Clusters{}.list(), Clusters{{{0, 0, 0}}}.list(), {1, 0, 0}, 1.0, scratch);
+    solveBlendPixels(fit, Clusters{}.list(), Clusters{{{0, 0, 0}}}.list(), {1, 0, 0}, scratch);
     EXPECT_FALSE(fit.found());
     EXPECT_EQ(fit.foreground, (Colour3f{-1, -1, -1}));
     EXPECT_EQ(fit.background, (Colour3f{-1, -1, -1}));
@@ -358,27 +359,27 @@ struct ReferenceSolve {
 
 // Random clusters as a palette cell holds them: up to 27 clusters of up to 27 samples, some
 // of one sample, some flat, some of one repeated colour, drawn from a few colours so that
-// scores tie.
+// scores tie. Samples are drawn from 0..top and held in 8-bit steps of `scale` samples.
 template <typename T>
 struct RandomCell {
     std::vector<ColourSample<T>> samples, representatives;
     std::vector<std::uint32_t> starts{0};
 
-    RandomCell(std::mt19937& random, T top)
+    RandomCell(std::mt19937& random, unsigned top, double scale)
     {
         const int clusters = 1 + int(random() % 27);
         for (int k = 0; k < clusters; ++k) {
             const int size = 1 + int(random() % 27);
             const int kind = int(random() % 4);
-            const ColourSample<T> base{T(random() % (top + 1u)), T(random() % (top + 1u)), T(random() % (top + 1u))};
+            const std::array<unsigned, 3> base{random() % (top + 1u), random() % (top + 1u), random() % (top + 1u)};
             const std::size_t first = samples.size();
             for (int i = 0; i < size; ++i) {
-                ColourSample<T> s = base;
+                std::array<unsigned, 3> s = base;
                 const unsigned spread = kind == 0 ? 1u : kind == 1 ? 4u : top / 8u + 1u;
                 for (int ch = 0; ch < 3; ++ch)
                     if (kind != 2 || ch == 0) // kind 2: samples on one line
-                        s[std::size_t(ch)] = T(std::min<unsigned>(top, base[std::size_t(ch)] + random() % spread));
-                samples.push_back(s);
+                        s[std::size_t(ch)] = std::min<unsigned>(top, base[std::size_t(ch)] + random() % spread);
+                samples.push_back({T(s[0] / scale), T(s[1] / scale), T(s[2] / scale)});
             }
             starts.push_back(std::uint32_t(samples.size()));
             representatives.push_back(representativeSample(samples.data() + first, samples.data() + samples.size()));
@@ -391,12 +392,12 @@ struct RandomCell {
 };
 
 template <typename T>
-void expectSolveMatchesReference(T top)
+void expectSolveMatchesReference(unsigned top, double scale)
 {
     std::mt19937 random(11);
     SolveScratch scratch;
     for (int round = 0; round < 400; ++round) {
-        const RandomCell<T> fg(random, top), bg(random, top);
+        const RandomCell<T> fg(random, top, scale), bg(random, top, scale);
         for (int pixel = 0; pixel < 8; ++pixel) {
             // Pixel colours anywhere, or exactly a sample's colour.
             Colour3f c;
@@ -404,10 +405,10 @@ void expectSolveMatchesReference(T top)
             const ColourSample<T>& s = pool[random() % pool.size()];
             for (int ch = 0; ch < 3; ++ch)
                 c[std::size_t(ch)] = pixel < 4 ? float(s[std::size_t(ch)])
-                                               : float(random() % (top + 1u)) + float(random() % 4) * 0.25f;
+                                               : float((random() % (top + 1u)) / scale) + float(random() % 4) * 0.25f;
             const BlendFit expected = ReferenceSolve::solve(fg.list(), bg.list(), c);
             BlendFit fit;
-            solveBlendPixels(fit, fg.list(), bg.list(), c, 1.0, scratch);
+            solveBlendPixels(fit, fg.list(), bg.list(), c, scratch);
             ASSERT_EQ(fit.score, expected.score) << round << " " << pixel;
             ASSERT_EQ(fit.foreground, expected.foreground) << round << " " << pixel;
             ASSERT_EQ(fit.background, expected.background) << round << " " << pixel;
@@ -419,7 +420,8 @@ void expectSolveMatchesReference(T top)
 
 TEST(PaletteSolve, MatchesThePairByPairReferenceOnRandomCells)
 {
-    expectSolveMatchesReference<std::uint8_t>(255);
-    expectSolveMatchesReference<std::uint16_t>(65535);
-    expectSolveMatchesReference<std::uint16_t>(32768);
+    // 8-bit samples, and 16-bit ones of either scale held in 8-bit steps.
+    expectSolveMatchesReference<std::uint8_t>(255, 1.0);
+    expectSolveMatchesReference<float>(65535, 257.0);
+    expectSolveMatchesReference<float>(32768, 32768.0 / 255.0);
 }

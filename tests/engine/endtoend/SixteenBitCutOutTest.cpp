@@ -1,10 +1,8 @@
 // A photograph handed over in 16-bit samples, at the full scale (each 8-bit sample x 257)
-// and at the half scale (white 0x8000), cuts out as its 8-bit copy does: the Octaves and
-// Membrane methods give every unknown pixel nearly the same alpha, and the error against
-// the ground truth stays within a few percent of the 8-bit cut-out's (8-bit alphas are
-// truncated to 1/255 steps, 16-bit ones to far finer ones). The palette method's choice
-// among equally good colour pairs turns on sub-step differences, so its pixels are not
-// compared here; its palettes are (PaletteQuadtreeTest).
+// and at the half scale (white 0x8000), cuts out as its 8-bit copy does: every method gives
+// every unknown pixel nearly the same alpha, and the error against the ground truth stays
+// within a few percent of the 8-bit cut-out's (8-bit alphas are truncated to 1/255 steps,
+// 16-bit ones to far finer ones).
 #include "bench/matting/CutOutRoad.h"
 #include "bench/matting/MattingData.h"
 
@@ -36,14 +34,15 @@ struct SampleCopy {
     QImage (*make)(const QImage& photograph8);
 };
 
-TEST(SixteenBitCutOut, OctavesAndMembraneGiveTheAlphaOfTheEightBitCutOut)
+TEST(SixteenBitCutOut, EveryMethodGivesTheAlphaOfTheEightBitCutOut)
 {
     const SampleCopy copies[] = {
         {"8-bit", LmFormatRgba8, [](const QImage& p) { return p; }},
         {"16-bit", LmFormatRgba16, [](const QImage& p) { return p.convertToFormat(QImage::Format_RGBA64); }},
         {"16-bit half scale", LmFormatRgba16Half, matting::halfScaleCopy},
     };
-    const matting::BlendMethod methods[] = {matting::BlendMethod::Octaves, matting::BlendMethod::Membrane};
+    const matting::BlendMethod methods[] = {matting::BlendMethod::Octaves, matting::BlendMethod::Membrane,
+                                            matting::BlendMethod::Palette};
     const std::string data = TW_DATA_DIR "/matting/";
     // A plain, a furry and a hairy outline, and the furry one in grey.
     const std::pair<const char*, bool> pictures[] = {{"GT01", false}, {"GT05", false}, {"GT15", false}, {"GT05", true}};
@@ -72,7 +71,9 @@ TEST(SixteenBitCutOut, OctavesAndMembraneGiveTheAlphaOfTheEightBitCutOut)
                 const matting::CutOutJob& job = jobs[first + c];
                 const QImage& wide = cutOuts[first + c];
                 SCOPED_TRACE(std::string(image) + (grey ? " grey, " : ", ") +
-                             (job.method == matting::BlendMethod::Octaves ? "octaves, " : "membrane, ") +
+                             (job.method == matting::BlendMethod::Octaves    ? "octaves, "
+                              : job.method == matting::BlendMethod::Membrane ? "membrane, "
+                                                                             : "palette, ") +
                              copies[c].name);
                 const matting::AlphaError apart = matting::alphaError(trimap, eightBitAlpha, [&](int row, int column) {
                     return matting::alphaFraction(wide, job.format, row, column);
