@@ -156,3 +156,15 @@ void TwUiHooks::showTipPlainText(const QString& text)
     else
         UiHooks::showTipPlainText(text);
 }
+
+void TwUiHooks::regionRemoved(GmRegion* region)
+{
+    if (regionRemovedCall_)
+        regionRemovedCall_(region);
+}
+
+void TwUiHooks::previewRegion(GmRegion* region)
+{
+    if (previewRegionCall_)
+        previewRegionCall_(region);
+}

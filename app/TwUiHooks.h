@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // The application's UiHooks: real dialogs, boxes and buttons, parented by the main window
 // once it is known (before that, parentless). Status-bar messages go to the main window's
 // status bar when it is a QMainWindow, and nowhere before.
@@ -58,11 +60,22 @@ public:
     void showTipHtml(const QString& html) override;
     void showTipPlainText(const QString& text) override;
 
+    // The patch tools live in a layer above this one; they register what a removed patch and a
+    // patch's cut-out preview reach: the polygon patch tool lets go of the polygon it draws
+    // for a removed patch, the preview tool previews a patch. Unregistered, as headless.
+    using RegionCall = std::function<void(GmRegion* region)>;
+    void setRegionRemovedCall(RegionCall call) { regionRemovedCall_ = std::move(call); }
+    void setPreviewRegionCall(RegionCall call) { previewRegionCall_ = std::move(call); }
+    void regionRemoved(GmRegion* region) override;
+    void previewRegion(GmRegion* region) override;
+
 private:
     QPointer<QWidget> mainWindow_;
     qreal maskOpacity_ = 0.5;
     bool showVectorEdges_ = false;
     TipDisplay* tipDisplay_ = nullptr;
+    RegionCall regionRemovedCall_;
+    RegionCall previewRegionCall_;
 };
 
 #endif

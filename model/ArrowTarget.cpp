@@ -1,7 +1,9 @@
 #include "model/ArrowTarget.h"
 
+#include "model/BrushRegion.h"
 #include "model/ForcedEdge.h"
 #include "model/GmColor.h"
+#include "model/PolyRegion.h"
 #include "model/RectRegion.h"
 #include "model/TwAppPrefs.h"
 
@@ -17,6 +19,8 @@ QHash<int, ArrowTarget::Maker>& makers()
 {
     static QHash<int, ArrowTarget::Maker> registered{
         {RectRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new RectRegion(stored); }},
+        {PolyRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new PolyRegion(stored); }},
+        {BrushRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new BrushRegion(stored); }},
         {ForcedEdge::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new ForcedEdge(stored); }},
     };
     return registered;
@@ -37,8 +41,10 @@ ArrowTarget* ArrowTarget::fromVariant(const QVariant& stored)
     if (stored.typeId() != QMetaType::QVariantMap)
         return nullptr;
     const QVariantMap map = stored.toMap();
-    bool isNumber = false;
-    const int type = map.value(kTypeKey).toInt(&isNumber);
+    // Forms written before there was more than one kind of patch have no "type": rectangle
+    // patches.
+    bool isNumber = true;
+    const int type = map.contains(kTypeKey) ? map.value(kTypeKey).toInt(&isNumber) : 0;
     const auto maker = makers().constFind(type);
     if (!isNumber || maker == makers().constEnd())
         return nullptr;

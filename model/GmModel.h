@@ -204,6 +204,10 @@ public:
     void endTargetSessions();
     // Removes every patch (in list order), then every forced edge.
     void deleteAllTargets();
+    // Patches picked to be joined into one. Joining is not offered, so the list is never
+    // filled; the select tool empties it at every press.
+    const QList<GmRegion*>& joinSelection() const { return joinSelection_; }
+    void clearJoinSelection() { joinSelection_.clear(); }
 
     // --- Editing (GmModelEditing.cpp) ---
     // Clean: the despeckle of each class in `flags` (LmPixelStatus bits 2, 4, 8; the bits
@@ -304,6 +308,7 @@ private:
     QList<ForcedEdge*> forcedEdges_;
     GmRegion* activeRegion_ = nullptr;
     ForcedEdge* activeForcedEdge_ = nullptr;
+    QList<GmRegion*> joinSelection_;
     Rectangle* testRenderRect_ = nullptr;
     Rectangle* zoomRect_ = nullptr;
     QAction* deletePatchAction_ = nullptr;

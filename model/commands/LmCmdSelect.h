@@ -46,8 +46,6 @@ public:
     bool changesUndoStack() const override { return true; }
     int result() const { return result_; }
     Form form() const { return form_; }
-    uint8_t overwritable() const { return set_; }
-    int newStatus() const { return status_; }
     // What was asked for: the new status, the mode and the set of statuses it may change.
     int status() const { return status_; }
     int mode() const { return mode_; }

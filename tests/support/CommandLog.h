@@ -20,7 +20,7 @@ public:
     static QString describe(LorimatCommand* command)
     {
         if (auto* select = qobject_cast<LmCmdSelect*>(command))
-            return QStringLiteral("Select %1>%2").arg(select->overwritable()).arg(select->newStatus());
+            return QStringLiteral("Select %1>%2").arg(select->overwritableSet()).arg(select->status());
         if (auto* clean = qobject_cast<LmCmdDespeckleSelection*>(command))
             return QStringLiteral("Clean %1").arg(clean->flags());
         return QString::fromLatin1(command->metaObject()->className()).remove(QStringLiteral("LmCmd"));

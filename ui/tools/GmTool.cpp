@@ -3,6 +3,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
+#include "ui/tools/ArrowTool.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -94,6 +95,17 @@ void GmTool::mouseDoubleClick(QMouseEvent*, const ImagePointF&) {}
 void GmTool::escape()
 {
     clearDragState();
+    GmModel* model = GmModel::instance();
+    if (model->testRenderRect()) {
+        model->clearTestRenderRect();
+    } else if (model->activeRegion()) {
+        model->setActiveRegion(nullptr, GmModel::Permanent);
+    } else if (model->activeForcedEdge()) {
+        model->setActiveForcedEdge(nullptr);
+    } else if (ArrowTool* select = ArrowTool::instance()) {
+        if (select->isEnabled() && current != select)
+            select->installSlot();
+    }
 }
 
 void GmTool::keyEvent(QKeyEvent*) {}

@@ -73,7 +73,9 @@ public:
     virtual void mouseMove(QMouseEvent* event, const ImagePointF& point);
     virtual void mouseRelease(QMouseEvent* event, const ImagePointF& point);
     virtual void mouseDoubleClick(QMouseEvent* event, const ImagePointF& point);
-    // Escape or Ctrl+. in the main window, before the key reaches keyEvent.
+    // Escape or Ctrl+. in the main window, before the key reaches keyEvent. By default the
+    // gesture is forgotten and the first of these goes: the preview rectangle, the active
+    // patch, the active forced edge; with none of them the Select Tool becomes current.
     virtual void escape();
     // Key presses and releases alike.
     virtual void keyEvent(QKeyEvent* event);

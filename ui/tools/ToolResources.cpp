@@ -21,3 +21,9 @@ QCursor bitmapCursor(const QString& bitmapPath, const QString& maskPath, QPoint 
         return QCursor(fallback);
     return QCursor(bitmap, mask, hotSpot.x(), hotSpot.y());
 }
+
+QIcon toolIcon(const QString& path)
+{
+    initToolResources();
+    return QIcon(path);
+}
