@@ -1,6 +1,7 @@
 #include "app/TwUiHooks.h"
 
 #include "app/FileHandler.h"
+#include "app/TwApp.h"
 #include "model/GmModel.h"
 
 #include <QApplication>
@@ -133,6 +134,18 @@ void TwUiHooks::closeMainWindow()
 {
     if (mainWindow_)
         mainWindow_->close();
+}
+
+int TwUiHooks::launchMode() const
+{
+    const TwApp* app = TwApp::instance();
+    return app ? app->launchMode() : 0;
+}
+
+void TwUiHooks::loadFile(const QString& path)
+{
+    if (FileHandler* files = FileHandler::instance())
+        files->loadFile(path);
 }
 
 void TwUiHooks::showActionHelp(QAction* action)

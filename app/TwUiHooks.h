@@ -50,6 +50,11 @@ public:
                                const QString& rejectText) override;
     void closeMainWindow() override;
 
+    // The application object's launch mode (0 without one).
+    int launchMode() const override;
+    // Through the window's file handling, as a dropped file; nothing without it.
+    void loadFile(const QString& path) override;
+
     // The Tip window, while it lives (it registers itself, and null when it goes). Without
     // one, action help is dropped and tip texts go to the session log, as headless.
     void setTipDisplay(TipDisplay* display) { tipDisplay_ = display; }
