@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/FileHandler.h"
+#include "app/TwAppPrefsDialog.h"
+#include "app/UpdateNewsChecks.h"
 #include "io/TwSourceImage.h"
 #include "support/OpenedUrls.h"
 #include "ui/mainwindow/OpenAddress.h"
@@ -19,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -340,6 +343,47 @@ TEST_F(TwMainWindowTest, HelpTutorialsAndHomePageOpenValidAddresses)
     for (const QUrl& url : browser.urls)
         EXPECT_TRUE(url.isValid()) << url.toString().toStdString();
     EXPECT_FALSE(browser.urls[0].path().startsWith("//"));
+}
+
+TEST_F(TwMainWindowTest, UpdateNewsAboutAndSettingsEntriesReachTheApplication)
+{
+    OpenedUrls browser;
+    // The maker's site on this machine, where nothing listens: the start-up checks fail
+    // without reaching outside.
+    CompanyInfo company = CompanyInfo::instance();
+    company.homeUrl = "https://127.0.0.1:9";
+    UpdateNewsChecks checks(company);
+    QWidget* aboutParent = nullptr;
+    TwMainWindowSetup setup;
+    setup.checks = &checks;
+    setup.showAbout = [&](QWidget* parent) { aboutParent = parent; };
+    makeWindow(0, setup);
+
+    window->checkForUpdatesAction()->trigger();
+    ASSERT_EQ(browser.urls.size(), 1);
+    EXPECT_EQ(browser.urls[0].toString(), UpdateNewsChecks::updateCheckUrl(company, ProductInfo::instance(),
+                                                                           ProgramVersion::current()));
+    emit checks.newsAvailability(false);
+    EXPECT_FALSE(window->newsAction()->isEnabled());
+    emit checks.newsAvailability(true);
+    EXPECT_TRUE(window->newsAction()->isEnabled());
+
+    window->aboutAction()->trigger();
+    EXPECT_EQ(aboutParent, window.data());
+
+    // The settings dialog is modal over the window; only OK announces new settings.
+    QSignalSpy changed(window.data(), &TwMainWindow::preferencesChanged);
+    for (bool accept : {false, true}) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<TwAppPrefsDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->parentWidget(), window.data());
+            accept ? dialog->accept() : dialog->reject();
+        });
+        window->preferencesAction()->trigger();
+    }
+    EXPECT_EQ(changed.count(), 1);
+    closeWindow();
 }
 
 TEST(OpenAddress, LocalPathsBecomeFileUrlsAndOnlyWebAndFileAddressesOpen)
