@@ -10,7 +10,9 @@
 #include "app/TwUiHooks.h"
 #include "app/UpdateNewsChecks.h"
 #include "io/SessionLog.h"
+#include "io/TwSourceImage.h"
 #include "model/GmModel.h"
+#include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 
 #include <QFile>
@@ -56,15 +58,19 @@ void TwApp::setMainWindowFactory(MainWindowFactory factory)
     mainWindowFactory() = std::move(factory);
 }
 
-TwApp::TwApp(const ProductInfo& product, int launchMode) : product_(product), launchMode_(launchMode)
+TwApp::TwApp(const ProductInfo& product, int launchMode)
+    : product_(product), launchMode_(launchMode), hooks_(std::make_unique<TwUiHooks>())
 {
     theInstance = this;
+    hooks_->setLaunchMode(launchMode);
+    UiHooks::install(hooks_.get());
 }
 
 TwApp::~TwApp()
 {
     // Widgets, the document and the network go before the Qt application object they need.
-    endWindowAndDocument();
+    endWindow();
+    endDocument();
     prefs_.reset();
     for (auto it = translators_.crbegin(); it != translators_.crend(); ++it) {
         QCoreApplication::removeTranslator(*it);
@@ -93,8 +99,6 @@ void TwApp::init(int* argc, char** argv)
     checkInstallation();
 
     application_ = std::make_unique<TwApplication>(*argc, argv);
-    hooks_ = std::make_unique<TwUiHooks>();
-    UiHooks::install(hooks_.get());
     settings_ = std::make_unique<QSettings>(company.organisationName, product_.settingsApplicationName);
 
     const QString language = activeLanguage();
@@ -158,14 +162,23 @@ TwSourceImage* TwApp::resultImage() const
     return nullptr;
 }
 
+std::unique_ptr<TwSourceImage> TwApp::takeSourceImage()
+{
+    return nullptr;
+}
+
+std::unique_ptr<TwSourceImage> TwApp::takeResultImage()
+{
+    return nullptr;
+}
+
 void TwApp::createMainWindow()
 {
     const MainWindowFactory& factory = mainWindowFactory();
     if (!factory)
         throw std::logic_error("no main window factory is installed");
     mainWindow_ = factory();
-    if (hooks_)
-        hooks_->setMainWindow(mainWindow_);
+    hooks_->setMainWindow(mainWindow_);
 }
 
 int TwApp::exec()
@@ -175,10 +188,25 @@ int TwApp::exec()
     return exitCode_;
 }
 
-void TwApp::endWindowAndDocument()
+void TwApp::endWindow()
 {
     delete mainWindow_.data();
+    delete LorimatThread::instance();
+}
+
+void TwApp::endDocument()
+{
     GmModel::destroyInstance();
+}
+
+int TwApp::exitDisposition() const
+{
+    return hooks_->exitDisposition();
+}
+
+void TwApp::setExitDisposition(int disposition)
+{
+    hooks_->setExitDisposition(disposition);
 }
 
 void TwApp::loadTranslation(const QString& name)
@@ -209,9 +237,7 @@ QString TwApp::helpRoot() const
 
 QString TwApp::tutorialsUrl() const
 {
-    const QString path =
-        QSettings().value(QStringLiteral("TutorialsRoot"), applicationFolder() + QStringLiteral("/Tutorials/index.htm"))
-            .toString();
+    const QString path = ::tutorialsUrl();
     if (QFile::exists(path))
         return QUrl::fromLocalFile(path).toString();
     return QStringLiteral("%1/%2").arg(product_.homeUrl(), product_.tutorialsPage);

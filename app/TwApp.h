@@ -37,7 +37,8 @@ public:
     static void setMainWindowFactory(MainWindowFactory factory);
 
     // `launchMode` as launchModeOf answers it (io/PluginHandOver.h). Makes this the global
-    // instance; nothing here needs the Qt application object, which init makes.
+    // instance and installs the application's UiHooks, which answer the launch mode;
+    // nothing here needs the Qt application object, which init makes.
     TwApp(const ProductInfo& product, int launchMode);
     // Ends what the run made, widgets and the document before the Qt application object.
     ~TwApp() override;
@@ -51,9 +52,13 @@ public:
     // its own options out of `argc` and `argv`; `*argc` must outlive this object), settings,
     // language, options store, checks, message routing, meta-types, style and fonts.
     virtual void init(int* argc, char** argv);
-    // The images the image-editor plug-in handed over, for the document; null here.
+    // The images the image-editor plug-in handed over; null here.
     virtual TwSourceImage* sourceImage() const;
     virtual TwSourceImage* resultImage() const;
+    // The same, handed to the main window, which gives them to the document (or deletes
+    // them when the document refuses them). Null here.
+    virtual std::unique_ptr<TwSourceImage> takeSourceImage();
+    virtual std::unique_ptr<TwSourceImage> takeResultImage();
 
     // Makes the main window through the installed factory and keeps it; the boxes of the
     // UiHooks get it as their parent. Throws std::logic_error when no factory is installed.
@@ -75,9 +80,9 @@ public:
     // 0 stand-alone, 2 shared mapped files, 3 control file.
     int launchMode() const { return launchMode_; }
     // 0: the result goes back to the plug-in when the program ends; any other value: it
-    // does not. The main window sets it when the user leaves.
-    int exitDisposition() const { return exitDisposition_; }
-    void setExitDisposition(int disposition) { exitDisposition_ = disposition; }
+    // does not. The main window sets it in the application's UiHooks when the user leaves.
+    int exitDisposition() const;
+    void setExitDisposition(int disposition);
     // Whether the news action is offered: while the product has a news page and no news
     // check has failed.
     bool isNewsAvailable() const;
@@ -101,9 +106,11 @@ public slots:
     void newsCheckerHttpStatusCodeSlot(int status);
 
 protected:
-    // Deletes the main window if it is still there and ends the document, so that nothing
-    // works on the images any longer. Safe to call more than once.
-    void endWindowAndDocument();
+    // Deletes the main window if it is still there and the command thread (which outlives
+    // the window), so that nothing works on the images any longer. Safe to call again.
+    void endWindow();
+    // Ends the document. Safe to call again.
+    void endDocument();
 
 private:
     void setMessageRouting();
@@ -118,9 +125,10 @@ private:
     int exitCode_ = 0;
     QList<QTranslator*> translators_;
     QPointer<QWidget> mainWindow_;
-    int exitDisposition_ = 0;
     std::unique_ptr<TwAppPrefs> prefs_;
     std::unique_ptr<UpdateNewsChecks> checks_;
+    // Made with this object, so that the launch mode and the exit disposition have one home
+    // from the start.
     std::unique_ptr<TwUiHooks> hooks_;
 };
 

@@ -30,9 +30,11 @@ public:
 
     void information(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
-    // True at once when the document holds nothing to lose or (stand-alone) the cut-out or
-    // the project was saved after the last change; else the Discard/Cancel box, Cancel the
-    // default. The exit disposition and the ask flag belong to the main window.
+    // The unsaved-changes question, which also records how the program is being left.
+    // True at once, exit disposition 2, when the document holds nothing to lose or
+    // (stand-alone) the cut-out or the project was saved after the last change. Otherwise
+    // true without a box, disposition 0, while confirmOnClose is off (after Save and Apply);
+    // else the Discard/Cancel box, Cancel the default: Discard gives disposition 1 and true.
     bool confirmDiscard(const QString& title) override;
     QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
                             const QString& filter) override;
@@ -50,8 +52,17 @@ public:
                                const QString& rejectText) override;
     void closeMainWindow() override;
 
-    // The application object's launch mode (0 without one).
-    int launchMode() const override;
+    // How the program was started (0 stand-alone, 2 mapped files, 3 control file), as the
+    // application object found it.
+    int launchMode() const override { return launchMode_; }
+    void setLaunchMode(int mode) { launchMode_ = mode; }
+    // How the user left: 0 hands the result back to the image-editor host, 1 the user
+    // discarded the work, 2 nothing was asked. Only 0 lets the plug-in modes write back.
+    int exitDisposition() const { return exitDisposition_; }
+    void setExitDisposition(int disposition) { exitDisposition_ = disposition; }
+    // Whether confirmDiscard may ask at all; on until Save and Apply turns it off.
+    bool confirmOnClose() const { return confirmOnClose_; }
+    void setConfirmOnClose(bool confirm) { confirmOnClose_ = confirm; }
     // Through the window's file handling, as a dropped file; nothing without it.
     void loadFile(const QString& path) override;
 
@@ -68,6 +79,9 @@ private:
     qreal maskOpacity_ = 0.5;
     bool showVectorEdges_ = false;
     TipDisplay* tipDisplay_ = nullptr;
+    int launchMode_ = 0;
+    int exitDisposition_ = 0;
+    bool confirmOnClose_ = true;
 };
 
 #endif
