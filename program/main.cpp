@@ -2,32 +2,12 @@
 #include "app/AppLogger.h"
 #include "app/AppMain.h"
 #include "app/TwApp.h"
-#include "io/TwSourceImage.h"
-#include "ui/mainwindow/TwMainWindow.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-QWidget* makeMainWindow()
-{
-    TwApp& app = *TwApp::instance();
-    TwMainWindowSetup setup;
-    setup.arguments = QCoreApplication::arguments();
-    setup.sourceImage = app.takeSourceImage().release();
-    setup.resultImage = app.takeResultImage().release();
-    setup.checks = app.checks();
-    setup.showAbout = [&app](QWidget* parent) { app.showAbout(parent); };
-    setup.product = app.product();
-    return new TwMainWindow(setup);
-}
-
-} // namespace
+#include "program/MainWindowFactory.h"
 
 int main(int argc, char** argv)
 {
     AppLogger logger;
-    TwApp::setMainWindowFactory(&makeMainWindow);
+    TwApp::setMainWindowFactory(&makeTwMainWindow);
     const int code = appMain(argc, argv);
     logger.close();
     return code;

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QProcess>
 
-FakeHost::FakeHost() : environment_(QProcessEnvironment::systemEnvironment())
+FakeHost::FakeHost(const QString& program)
+    : program_(program), environment_(QProcessEnvironment::systemEnvironment())
 {
     for (const char* folder : {"home", "config", "data", "cache", "machine"})
         QDir(folder_.path()).mkpath(QString::fromLatin1(folder));
@@ -36,7 +37,7 @@ FakeHost::Run FakeHost::run(const QStringList& arguments)
     QProcess program;
     program.setProcessEnvironment(environment_);
     program.setProcessChannelMode(QProcess::ForwardedChannels);
-    program.start(QStringLiteral(TW_STANDIN_PROGRAM), arguments);
+    program.start(program_, arguments);
     Run run;
     run.finished = program.waitForFinished(120000) && program.exitStatus() == QProcess::NormalExit;
     run.exitCode = program.exitCode();

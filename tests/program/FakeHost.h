@@ -28,7 +28,8 @@ public:
         QString log;
     };
 
-    FakeHost();
+    // Runs `program`: by default the program with the stand-in window.
+    explicit FakeHost(const QString& program = QStringLiteral(TW_STANDIN_PROGRAM));
 
     QString path(const QString& name) const { return folder_.filePath(name); }
     // An instruction for the stand-in window (STANDIN_…) or any other variable.
@@ -40,6 +41,7 @@ public:
     Run run(const QStringList& arguments);
 
 private:
+    QString program_;
     QTemporaryDir folder_;
     QProcessEnvironment environment_;
 };
