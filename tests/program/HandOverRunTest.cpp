@@ -217,13 +217,20 @@ TEST(HandOverRun, ControlFileImageComesBackAsEightBitRgbaPng)
 
 TEST(HandOverRun, ControlFileResultIsWrittenOnlyWhereAndWhenItBelongs)
 {
+    enum AtOutput { Nothing, LinkToAnotherFile, Folder };
     const struct {
         const char* what;
         const char* disposition;
-        bool linkAtOutput;
+        AtOutput atOutput;
+        const char* laterControlFile; // opened from the desktop while the window is shown
+        int exitCode;
+        bool written;
     } cases[] = {
-        {"discarded", "1", false},
-        {"a link at the output", "0", true},
+        {"kept", "0", Nothing, nullptr, 0, true},
+        {"discarded", "1", Nothing, nullptr, 0, false},
+        {"a link at the output", "0", LinkToAnotherFile, nullptr, 0, true},
+        {"a later control file naming another output", "0", Nothing, "later.twpx", 0, true},
+        {"a folder at the output: not handed back", "0", Folder, nullptr, 12, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -232,23 +239,30 @@ TEST(HandOverRun, ControlFileResultIsWrittenOnlyWhereAndWhenItBelongs)
         input.fill(QColor(10, 20, 30));
         ASSERT_TRUE(input.save(host.path("in.png")));
         ASSERT_TRUE(writeFile(host.path("job.twpx"), controlFile("in.png", "out.png")));
+        ASSERT_TRUE(writeFile(host.path("later.twpx"), controlFile("in.png", "elsewhere.png")));
         ASSERT_TRUE(writeFile(host.path("victim.txt"), "keep me"));
-        if (c.linkAtOutput) {
+        if (c.atOutput == LinkToAnotherFile) {
             ASSERT_TRUE(QFile::link(host.path("victim.txt"), host.path("out.png")));
+        } else if (c.atOutput == Folder) {
+            ASSERT_TRUE(QDir().mkpath(host.path("out.png")));
+        }
+        if (c.laterControlFile) {
+            host.set("STANDIN_OPEN", host.path(c.laterControlFile));
         }
         host.set("STANDIN_DISPOSITION", c.disposition);
 
         const auto run = host.run({"--xmlgp", host.path("job.twpx")});
 
         ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.log.toStdString();
         EXPECT_EQ(readFile(host.path("victim.txt")), "keep me");
+        EXPECT_FALSE(QFile::exists(host.path("elsewhere.png")));
         const QFileInfo output(host.path("out.png"));
-        if (c.linkAtOutput) {
+        if (c.written) {
             EXPECT_FALSE(output.isSymLink());
             EXPECT_EQ(readWithImageMagick(output.filePath()).format, "8 srgba 2x2");
         } else {
-            EXPECT_FALSE(output.exists());
+            EXPECT_TRUE(!output.exists() || output.isDir());
         }
     }
 }
