@@ -52,10 +52,6 @@ public:
                                const QString& rejectText) override;
     void closeMainWindow() override;
 
-    // How the program was started (0 stand-alone, 2 mapped files, 3 control file), as the
-    // application object found it.
-    int launchMode() const override { return launchMode_; }
-    void setLaunchMode(int mode) { launchMode_ = mode; }
     // How the user left: 0 hands the result back to the image-editor host, 1 the user
     // discarded the work, 2 nothing was asked. Only 0 lets the plug-in modes write back.
     int exitDisposition() const { return exitDisposition_; }
@@ -77,7 +73,6 @@ private:
     qreal maskOpacity_ = 0.5;
     bool showVectorEdges_ = false;
     TipDisplay* tipDisplay_ = nullptr;
-    int launchMode_ = 0;
     int exitDisposition_ = 0;
     bool confirmOnClose_ = true;
 };

@@ -27,7 +27,7 @@ class UpdateNewsChecks;
 class ViewOptions;
 
 // What the window takes from the application object that makes it. The launch mode is the
-// installed UiHooks' (TwUiHooks::setLaunchMode), the help root and tutorials address are
+// installed UiHooks' (the application object's), the help root and tutorials address are
 // app/HelpRoot's.
 struct TwMainWindowSetup {
     // The command line, the program first; the stand-alone mode opens the first argument.

@@ -21,9 +21,11 @@
 
 #include <memory>
 
-// The application's hooks with the file dialogs answered by the test.
+// The application's hooks in the launch mode the test chose, with the file dialogs answered
+// by the test.
 class DialogFreeHooks : public TwUiHooks {
 public:
+    int launchMode() const override { return mode; }
     QString getSaveFileName(const QString&, const QString&, const QString& filter, QString* selectedFilter) override
     {
         if (selectedFilter)
@@ -33,6 +35,7 @@ public:
     QString getOpenFileName(DialogParent, const QString&, const QString&, const QString&) override { return {}; }
 
     QString saveAnswer;
+    int mode = 0;
 };
 
 class MainWindowFixture : public ::testing::Test {
@@ -52,7 +55,7 @@ protected:
 
     TwMainWindow* makeWindow(int launchMode = 0, const TwMainWindowSetup& setup = {})
     {
-        hooks.setLaunchMode(launchMode);
+        hooks.mode = launchMode;
         window = new TwMainWindow(setup);
         thread.reset(window->commandThread());
         return window;
