@@ -1,19 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing and builds everything; then opens a photograph in the application
-# (tarnwick ../shared/data/photos/LadyBird.jpg) once the build has one, and until then cuts
-# an object out of a photograph with the engine demo.
+# Installs what is missing and builds everything; then cuts an object out of a photograph
+# with the engine demo (bench/engine_demo).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
-
-# Written by the configuration when a `tarnwick` target exists.
-main_program="$root/build/main-program.txt"
-if [ -f "$main_program" ]; then
-  cd "$root"
-  exec "$(cat "$main_program")" ../shared/data/photos/LadyBird.jpg
-fi
 
 data="$root/../shared/data/matting"
 mkdir -p "$root/out"
