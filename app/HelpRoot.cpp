@@ -20,9 +20,3 @@ QString helpRoot()
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
     return helpRootFrom(QSettings().value(QStringLiteral("HelpRoot"), folder).toString());
 }
-
-QString tutorialsUrl()
-{
-    const QString page = QCoreApplication::applicationDirPath() + QStringLiteral("/Tutorials/index.htm");
-    return QSettings().value(QStringLiteral("TutorialsRoot"), page).toString();
-}

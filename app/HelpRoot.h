@@ -15,8 +15,4 @@ QString helpRootFrom(const QString& setting);
 // the application folder.
 QString helpRoot();
 
-// The tutorials' start page: the user's "TutorialsRoot" setting, by default
-// "Tutorials/index.htm" in the program's folder (a local path, not a URL).
-QString tutorialsUrl();
-
 #endif

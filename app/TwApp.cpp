@@ -10,7 +10,6 @@
 #include "app/TwUiHooks.h"
 #include "app/UpdateNewsChecks.h"
 #include "io/SessionLog.h"
-#include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
@@ -58,12 +57,9 @@ void TwApp::setMainWindowFactory(MainWindowFactory factory)
     mainWindowFactory() = std::move(factory);
 }
 
-TwApp::TwApp(const ProductInfo& product, int launchMode)
-    : product_(product), launchMode_(launchMode), hooks_(std::make_unique<TwUiHooks>())
+TwApp::TwApp(const ProductInfo& product, int launchMode) : product_(product), launchMode_(launchMode)
 {
     theInstance = this;
-    hooks_->setLaunchMode(launchMode);
-    UiHooks::install(hooks_.get());
 }
 
 TwApp::~TwApp()
@@ -99,6 +95,8 @@ void TwApp::init(int* argc, char** argv)
     checkInstallation();
 
     application_ = std::make_unique<TwApplication>(*argc, argv);
+    hooks_ = std::make_unique<TwUiHooks>();
+    UiHooks::install(hooks_.get());
     settings_ = std::make_unique<QSettings>(company.organisationName, product_.settingsApplicationName);
 
     const QString language = activeLanguage();
@@ -162,23 +160,14 @@ TwSourceImage* TwApp::resultImage() const
     return nullptr;
 }
 
-std::unique_ptr<TwSourceImage> TwApp::takeSourceImage()
-{
-    return nullptr;
-}
-
-std::unique_ptr<TwSourceImage> TwApp::takeResultImage()
-{
-    return nullptr;
-}
-
 void TwApp::createMainWindow()
 {
     const MainWindowFactory& factory = mainWindowFactory();
     if (!factory)
         throw std::logic_error("no main window factory is installed");
     mainWindow_ = factory();
-    hooks_->setMainWindow(mainWindow_);
+    if (hooks_)
+        hooks_->setMainWindow(mainWindow_);
 }
 
 int TwApp::exec()
@@ -199,15 +188,6 @@ void TwApp::endDocument()
     GmModel::destroyInstance();
 }
 
-int TwApp::exitDisposition() const
-{
-    return hooks_->exitDisposition();
-}
-
-void TwApp::setExitDisposition(int disposition)
-{
-    hooks_->setExitDisposition(disposition);
-}
 
 void TwApp::loadTranslation(const QString& name)
 {
@@ -237,7 +217,9 @@ QString TwApp::helpRoot() const
 
 QString TwApp::tutorialsUrl() const
 {
-    const QString path = ::tutorialsUrl();
+    const QString path =
+        QSettings().value(QStringLiteral("TutorialsRoot"), applicationFolder() + QStringLiteral("/Tutorials/index.htm"))
+            .toString();
     if (QFile::exists(path))
         return QUrl::fromLocalFile(path).toString();
     return QStringLiteral("%1/%2").arg(product_.homeUrl(), product_.tutorialsPage);

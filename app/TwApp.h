@@ -37,8 +37,7 @@ public:
     static void setMainWindowFactory(MainWindowFactory factory);
 
     // `launchMode` as launchModeOf answers it (io/PluginHandOver.h). Makes this the global
-    // instance and installs the application's UiHooks, which answer the launch mode;
-    // nothing here needs the Qt application object, which init makes.
+    // instance; nothing here needs the Qt application object, which init makes.
     TwApp(const ProductInfo& product, int launchMode);
     // Ends what the run made, widgets and the document before the Qt application object.
     ~TwApp() override;
@@ -49,16 +48,14 @@ public:
     static TwApp* instance();
 
     // The start-up: names, installation check, the Qt application object (which may take
-    // its own options out of `argc` and `argv`; `*argc` must outlive this object), settings,
+    // its own options out of `argc` and `argv`; `*argc` must outlive this object) and the
+    // application's UiHooks (which answer this object's launch mode), settings,
     // language, options store, checks, message routing, meta-types, style and fonts.
     virtual void init(int* argc, char** argv);
-    // The images the image-editor plug-in handed over; null here.
+    // The images the image-editor plug-in handed over, for the document, which keeps them
+    // without owning them; null here.
     virtual TwSourceImage* sourceImage() const;
     virtual TwSourceImage* resultImage() const;
-    // The same, handed to the main window, which gives them to the document (or deletes
-    // them when the document refuses them). Null here.
-    virtual std::unique_ptr<TwSourceImage> takeSourceImage();
-    virtual std::unique_ptr<TwSourceImage> takeResultImage();
 
     // Makes the main window through the installed factory and keeps it; the boxes of the
     // UiHooks get it as their parent. Throws std::logic_error when no factory is installed.
@@ -80,9 +77,9 @@ public:
     // 0 stand-alone, 2 shared mapped files, 3 control file.
     int launchMode() const { return launchMode_; }
     // 0: the result goes back to the plug-in when the program ends; any other value: it
-    // does not. The main window sets it in the application's UiHooks when the user leaves.
-    int exitDisposition() const;
-    void setExitDisposition(int disposition);
+    // does not. The unsaved-changes question sets it when the user leaves.
+    int exitDisposition() const { return exitDisposition_; }
+    void setExitDisposition(int disposition) { exitDisposition_ = disposition; }
     // Whether the news action is offered: while the product has a news page and no news
     // check has failed.
     bool isNewsAvailable() const;
@@ -125,10 +122,9 @@ private:
     int exitCode_ = 0;
     QList<QTranslator*> translators_;
     QPointer<QWidget> mainWindow_;
+    int exitDisposition_ = 0;
     std::unique_ptr<TwAppPrefs> prefs_;
     std::unique_ptr<UpdateNewsChecks> checks_;
-    // Made with this object, so that the launch mode and the exit disposition have one home
-    // from the start.
     std::unique_ptr<TwUiHooks> hooks_;
 };
 

@@ -2,11 +2,8 @@
 
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "io/TwSourceImage.h"
-#include "model/GmModel.h"
 
 #include <exception>
-#include <vector>
 #include <stdexcept>
 
 TwAppStandAlone::TwAppStandAlone(const ProductInfo& product, int launchMode, int*, char**)
@@ -43,44 +40,12 @@ void TwAppStandAlone::init(int* argc, char** argv)
     createMainWindow();
 }
 
-std::unique_ptr<TwSourceImage> TwAppStandAlone::takeSourceImage()
-{
-    auto image = handOver_.takeSourceImage();
-    givenSource_ = image.get();
-    return image;
-}
-
-std::unique_ptr<TwSourceImage> TwAppStandAlone::takeResultImage()
-{
-    auto image = handOver_.takeResultImage();
-    givenResult_ = image.get();
-    return image;
-}
-
-std::vector<std::unique_ptr<TwSourceImage>> TwAppStandAlone::holdersTheDocumentKept() const
-{
-    std::vector<std::unique_ptr<TwSourceImage>> kept;
-    const GmModel* model = GmModel::instance();
-    if (!model || launchMode() == TwStandAlone)
-        return kept;
-    // Only pointers are compared: a holder the document refused is gone already.
-    TwSourceImage* source = model->sourceImage();
-    TwSourceImage* result = model->outputImage();
-    if (source && source == givenSource_)
-        kept.emplace_back(source);
-    if (result && result == givenResult_ && result != source)
-        kept.emplace_back(result);
-    return kept;
-}
-
 bool TwAppStandAlone::handBack()
 {
     if (handedBack_)
         return handBackSucceeded_;
     handedBack_ = true;
     endWindow();
-    // Deleted after the document, which may still look at them while it ends.
-    const auto kept = holdersTheDocumentKept();
     endDocument();
     if (exitDisposition() == 0 && handOver_.holdsImages())
         handBackSucceeded_ = handOver_.writeBack();

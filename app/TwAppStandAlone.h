@@ -4,18 +4,14 @@
 #include "app/TwApp.h"
 #include "io/PluginHandOver.h"
 
-#include <memory>
-#include <vector>
-
 // The application object of the program as its own process. Started by the image-editor
 // plug-in, it takes the plug-in's images over before the main window is built (two shared
 // files, or the PNGs of a control file) and hands the result back after the event loop,
 // unless the user left without keeping the work (an exit disposition other than 0).
 //
-// The images given to the window are holders over copies this object owns. The document
-// keeps the holders it accepts without deleting them in the plug-in's modes; this object
-// deletes those once the window, the command thread and the document have ended, and only
-// then frees the copies.
+// The images given to the document are holders over copies this object owns: the document
+// keeps them without deleting them in the plug-in's modes, and they go with this object,
+// after the window, the command thread and the document have ended.
 class TwAppStandAlone : public TwApp {
 public:
     // The argument count and vector are not kept.
@@ -28,8 +24,6 @@ public:
     void init(int* argc, char** argv) override;
     TwSourceImage* sourceImage() const override { return handOver_.sourceImage(); }
     TwSourceImage* resultImage() const override { return handOver_.resultImage(); }
-    std::unique_ptr<TwSourceImage> takeSourceImage() override;
-    std::unique_ptr<TwSourceImage> takeResultImage() override;
 
     // Ends the window, the command thread and the document, then writes the result back
     // when the plug-in handed images over and the exit disposition is 0. Runs once; false when a result was due and
@@ -40,13 +34,7 @@ public:
     bool isControlFileMode() const { return launchMode() == TwControlFile; }
 
 private:
-    // The holders given away that the document still holds: nobody else deletes them.
-    std::vector<std::unique_ptr<TwSourceImage>> holdersTheDocumentKept() const;
-
     PluginHandOver handOver_;
-    // The holders given to the window, to be recognised in the document (never used).
-    const TwSourceImage* givenSource_ = nullptr;
-    const TwSourceImage* givenResult_ = nullptr;
     bool handedBack_ = false;
     bool handBackSucceeded_ = true;
 };

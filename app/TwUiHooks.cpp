@@ -1,6 +1,7 @@
 #include "app/TwUiHooks.h"
 
 #include "app/FileHandler.h"
+#include "app/TwApp.h"
 #include "model/GmModel.h"
 
 #include <QApplication>
@@ -80,14 +81,19 @@ void TwUiHooks::information(const QString& title, const QString& text)
 
 bool TwUiHooks::confirmDiscard(const QString& title)
 {
-    exitDisposition_ = 0;
+    TwApp* app = TwApp::instance();
+    const auto leaveWith = [app](int disposition) {
+        if (app)
+            app->setExitDisposition(disposition);
+    };
+    leaveWith(0);
     const GmModel* model = GmModel::instance();
     const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
     const FileHandler* files = FileHandler::instance();
     const bool saved = launchMode() == 0 && files &&
                        (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
     if (nothingToLose || saved) {
-        exitDisposition_ = 2;
+        leaveWith(2);
         return true;
     }
     if (!confirmOnClose_)
@@ -99,7 +105,7 @@ bool TwUiHooks::confirmDiscard(const QString& title)
                                                          "Do you wish to discard these changes?"),
                              QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Discard;
     if (discard)
-        exitDisposition_ = 1;
+        leaveWith(1);
     return discard;
 }
 
@@ -141,6 +147,12 @@ void TwUiHooks::closeMainWindow()
 {
     if (mainWindow_)
         mainWindow_->close();
+}
+
+int TwUiHooks::launchMode() const
+{
+    const TwApp* app = TwApp::instance();
+    return app ? app->launchMode() : 0;
 }
 
 void TwUiHooks::loadFile(const QString& path)

@@ -1,7 +1,6 @@
 #include "program/MainWindowFactory.h"
 
 #include "app/TwApp.h"
-#include "io/TwSourceImage.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QCoreApplication>
@@ -11,8 +10,8 @@ QWidget* makeTwMainWindow()
     TwApp& app = *TwApp::instance();
     TwMainWindowSetup setup;
     setup.arguments = QCoreApplication::arguments();
-    setup.sourceImage = app.takeSourceImage().release();
-    setup.resultImage = app.takeResultImage().release();
+    setup.sourceImage = app.sourceImage();
+    setup.resultImage = app.resultImage();
     setup.checks = app.checks();
     setup.showAbout = [&app](QWidget* parent) { app.showAbout(parent); };
     setup.product = app.product();

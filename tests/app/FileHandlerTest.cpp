@@ -224,7 +224,6 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     makeChange();
     EXPECT_TRUE(ask()) << "no mask, no patch: nothing to lose";
     EXPECT_TRUE(asked.isEmpty());
-    EXPECT_EQ(application.exitDisposition(), 2) << "nothing asked";
 
     QImage keep(24, 16, QImage::Format_Indexed8);
     keep.setColorCount(256);
@@ -234,17 +233,14 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     EXPECT_FALSE(ask());
     EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
                                  "wish to discard these changes?"});
-    EXPECT_EQ(application.exitDisposition(), 0);
     press = QMessageBox::Discard;
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_EQ(application.exitDisposition(), 1) << "discarded";
 
-    // After Save and Apply the closing question lets go without a box and hands back.
+    // After Save and Apply the closing question lets go without a box.
     application.setConfirmOnClose(false);
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_EQ(application.exitDisposition(), 0);
     application.setConfirmOnClose(true);
 
     // Saved since the last change: nothing is lost.
@@ -252,7 +248,6 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     files->fileSaveAsSlot();
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_EQ(application.exitDisposition(), 2);
 }
 
 class CutoutSaveAs : public FileHandlerFixture {

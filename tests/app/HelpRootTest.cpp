@@ -29,13 +29,3 @@ TEST(HelpRoot, IsTheHelpFolderBesideTheProgramUnlessTheUserChoseAnother)
     EXPECT_EQ(helpRoot(), "file:///srv/help");
     settings.remove("HelpRoot");
 }
-
-TEST(HelpRoot, TheTutorialsStartPageIsBesideTheProgramUnlessTheUserChoseAnother)
-{
-    QSettings settings;
-    settings.remove("TutorialsRoot");
-    EXPECT_EQ(tutorialsUrl(), QCoreApplication::applicationDirPath() + "/Tutorials/index.htm");
-    settings.setValue("TutorialsRoot", "https://tutorials.example.com/tw/");
-    EXPECT_EQ(tutorialsUrl(), "https://tutorials.example.com/tw/");
-    settings.remove("TutorialsRoot");
-}

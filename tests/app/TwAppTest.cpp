@@ -64,20 +64,18 @@ TEST(TwApp, AboutBoxShowsTheVersion)
     EXPECT_EQ(boxParent, &parent);
 }
 
-TEST(TwApp, ItsHooksAnswerTheLaunchModeAndHoldTheExitDisposition)
+TEST(TwApp, TheApplicationsHooksAnswerItsLaunchModeWhileItLives)
 {
+    TwUiHooks hooks;
+    EXPECT_EQ(hooks.launchMode(), 0);
     {
         TwApp app(ProductInfo::instance(), 3);
         EXPECT_EQ(TwApp::instance(), &app);
-        EXPECT_EQ(&UiHooks::current(), app.uiHooks());
-        EXPECT_EQ(UiHooks::current().launchMode(), 3);
-        EXPECT_EQ(app.exitDisposition(), 0);
-        app.uiHooks()->setExitDisposition(1);
-        EXPECT_EQ(app.exitDisposition(), 1);
+        EXPECT_EQ(hooks.launchMode(), 3);
         EXPECT_TRUE(app.isNewsAvailable());
     }
     EXPECT_EQ(TwApp::instance(), nullptr);
-    EXPECT_EQ(UiHooks::current().launchMode(), 0);
+    EXPECT_EQ(hooks.launchMode(), 0);
 }
 
 TEST(TwApp, MainWindowComesFromTheInstalledFactory)

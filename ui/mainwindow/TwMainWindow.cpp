@@ -6,15 +6,12 @@
 #include "app/UpdateNewsChecks.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "io/TwSourceImage.h"
 #include "model/LorimatThread.h"
 #include "model/UiHooks.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
 #include <QSplitter>
-
-#include <utility>
 
 namespace {
 
@@ -101,13 +98,9 @@ void TwMainWindow::readControlFile()
 
 void TwMainWindow::openFirstImage()
 {
-    TwSourceImage* source = std::exchange(setup_.sourceImage, nullptr);
-    TwSourceImage* result = std::exchange(setup_.resultImage, nullptr);
     if (UiHooks::current().launchMode() != 0) {
-        if (source && !fileHandler_->setImage(source, result)) {
-            delete source;
-            delete result;
-        }
+        if (setup_.sourceImage)
+            fileHandler_->setImage(setup_.sourceImage, setup_.resultImage);
         return;
     }
     if (setup_.arguments.size() > 1)

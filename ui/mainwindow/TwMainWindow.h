@@ -26,14 +26,14 @@ class TwSourceImage;
 class UpdateNewsChecks;
 class ViewOptions;
 
-// What the window takes from the application object that makes it. The launch mode is the
-// installed UiHooks' (TwUiHooks::setLaunchMode), the help root and tutorials address are
-// app/HelpRoot's.
+// What the window takes from the application object that makes it. The launch mode, the
+// help root, the tutorials page and the exit disposition are the application object's
+// (TwApp), reached through the installed UiHooks or TwApp::instance().
 struct TwMainWindowSetup {
     // The command line, the program first; the stand-alone mode opens the first argument.
     QStringList arguments;
-    // The images the image-editor host handed over (plug-in modes). The window takes them
-    // over: the document's when it accepts them, deleted when it refuses them.
+    // The images the image-editor host handed over (plug-in modes), given to the document.
+    // Not owned: their holder keeps them until the window and the document have ended.
     TwSourceImage* sourceImage = nullptr;
     TwSourceImage* resultImage = nullptr;
     // The update and news checks (not owned); without them Check for Updates and the news

@@ -218,7 +218,7 @@ void TwMainWindow::createActions()
             newsAction_->setEnabled(setup_.checks->isNewsAvailable());
         }
     }
-    aboutAction_ = newAction(tr("&About ") + product + tr("..."));
+    aboutAction_ = newAction(tr("&About ") + product + QStringLiteral("..."));
     aboutAction_->setMenuRole(QAction::AboutRole);
     connect(aboutAction_, &QAction::triggered, this, &TwMainWindow::aboutSlot);
 

@@ -5,6 +5,7 @@
 
 #include "app/FileHandler.h"
 #include "app/HelpRoot.h"
+#include "app/TwApp.h"
 #include "app/TwAppPrefsDialog.h"
 #include "model/UiHooks.h"
 #include "ui/mainwindow/OpenAddress.h"
@@ -195,7 +196,8 @@ void TwMainWindow::helpSlot()
 
 void TwMainWindow::tutorialsSlot()
 {
-    openAddress(tutorialsUrl());
+    if (const TwApp* app = TwApp::instance())
+        openAddress(app->tutorialsUrl());
 }
 
 void TwMainWindow::invokePreferencesSlot()

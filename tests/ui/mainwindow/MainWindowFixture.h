@@ -1,10 +1,12 @@
-// The real main window in a first-run settings scope, with the application's hooks (their
-// launch mode chosen by the test) and the options store the start-up makes. The window's
-// command thread is ended here after the window, as the application ends it.
+// The real main window in a first-run settings scope, under an application object of the
+// launch mode the test chose (not started: no Qt application of its own, no checks), with
+// the application's hooks and the options store the start-up makes. The window's command
+// thread is ended here after the window, as the application ends it.
 #pragma once
 
 #include "support/IsolatedUserFolders.h"
 
+#include "app/TwApp.h"
 #include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
@@ -47,12 +49,14 @@ protected:
     {
         closeWindow();
         GmModel::destroyInstance();
+        app.reset();
         UiHooks::install(nullptr);
     }
 
     TwMainWindow* makeWindow(int launchMode = 0, const TwMainWindowSetup& setup = {})
     {
-        hooks.setLaunchMode(launchMode);
+        if (!app || app->launchMode() != launchMode)
+            app = std::make_unique<TwApp>(ProductInfo::instance(), launchMode);
         window = new TwMainWindow(setup);
         thread.reset(window->commandThread());
         return window;
@@ -99,6 +103,7 @@ protected:
     }
 
     std::unique_ptr<TwAppPrefs> prefs;
+    std::unique_ptr<TwApp> app;
     DialogFreeHooks hooks;
     QPointer<TwMainWindow> window;
     std::unique_ptr<LorimatThread> thread;

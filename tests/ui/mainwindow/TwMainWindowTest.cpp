@@ -4,6 +4,7 @@
 #include "app/TwAppPrefsDialog.h"
 #include "app/UpdateNewsChecks.h"
 #include "io/TwSourceImage.h"
+#include "model/GmStatusArray.h"
 #include "support/OpenedUrls.h"
 #include "ui/mainwindow/OpenAddress.h"
 #include "ui/views/FakeDock.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -338,7 +340,8 @@ TEST_F(TwMainWindowTest, HelpTutorialsAndHomePageOpenValidAddresses)
     window->homePageAction()->trigger();
     ASSERT_EQ(browser.urls.size(), 3);
     EXPECT_EQ(browser.urls[0], QUrl::fromLocalFile(folder + "/Help/About_Tarnwick.htm"));
-    EXPECT_EQ(browser.urls[1], QUrl::fromLocalFile(folder + "/Tutorials/index.htm"));
+    // No tutorials beside the program here: the product's page.
+    EXPECT_EQ(browser.urls[1], QUrl("https://www.osgrovetech.example/tw_tutorials.htm"));
     EXPECT_EQ(browser.urls[2], QUrl("https://www.osgrovetech.example"));
     for (const QUrl& url : browser.urls)
         EXPECT_TRUE(url.isValid()) << url.toString().toStdString();
@@ -437,12 +440,52 @@ TEST_F(TwMainWindowTest, APlugInStartTakesTheHandedOverImagesNotTheArguments)
 {
     const QString argument = writePicture("argument.png");
     const QString handed = writePicture("handed.png", qRgb(9, 9, 9));
+    // The hand-over keeps the images until the window and the document have gone.
+    const std::unique_ptr<TwSourceImage> source = TwSourceImage::fromFile(handed);
     TwMainWindowSetup setup;
     setup.arguments = {"tarnwick", argument};
-    setup.sourceImage = TwSourceImage::fromFile(handed).release();
+    setup.sourceImage = source.get();
     makeWindow(2, setup);
     ASSERT_TRUE(drain());
     EXPECT_EQ(openedFile(), handed);
+
+    // Leaving records how: nothing asked (2), kept by Save and Apply (0), discarded (1).
+    QImage keep(24, 16, QImage::Format_Indexed8);
+    keep.setColorCount(256);
+    keep.fill(LmStatusKeep);
+    const struct {
+        bool hasMask;
+        bool confirmOnClose;
+        QMessageBox::StandardButton press;
+        bool answer;
+        int disposition;
+    } cases[] = {
+        {false, true, QMessageBox::NoButton, true, 2},
+        {true, false, QMessageBox::NoButton, true, 0},
+        {true, true, QMessageBox::Cancel, false, 0},
+        {true, true, QMessageBox::Discard, true, 1},
+    };
+    for (const auto& c : cases) {
+        if (c.hasMask) {
+            GmModel::instance()->statusArray()->restoreStatuses(keep);
+            ASSERT_TRUE(drain());
+        }
+        hooks.setConfirmOnClose(c.confirmOnClose);
+        app->setExitDisposition(7);
+        int boxes = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->button(c.press)->click();
+            }
+        });
+        answer.start(10);
+        EXPECT_EQ(hooks.confirmDiscard("Unsaved changes"), c.answer);
+        EXPECT_EQ(app->exitDisposition(), c.disposition);
+        EXPECT_EQ(boxes, c.press == QMessageBox::NoButton ? 0 : 1);
+    }
+    closeWindow();
 }
 
 TEST_F(TwMainWindowTest, TheSplitterKeepsBothSidesAndGivesExtraWidthToTheView)
