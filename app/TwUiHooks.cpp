@@ -1,6 +1,7 @@
 #include "app/TwUiHooks.h"
 
 #include "app/FileHandler.h"
+#include "app/TwApp.h"
 #include "model/GmModel.h"
 
 #include <QApplication>
@@ -80,19 +81,32 @@ void TwUiHooks::information(const QString& title, const QString& text)
 
 bool TwUiHooks::confirmDiscard(const QString& title)
 {
+    TwApp* app = TwApp::instance();
+    const auto leaveWith = [app](int disposition) {
+        if (app)
+            app->setExitDisposition(disposition);
+    };
+    leaveWith(0);
     const GmModel* model = GmModel::instance();
     const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
     const FileHandler* files = FileHandler::instance();
     const bool saved = launchMode() == 0 && files &&
                        (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
-    if (nothingToLose || saved)
+    if (nothingToLose || saved) {
+        leaveWith(2);
         return true;
-    return QMessageBox::warning(mainWindow_, title,
-                                QCoreApplication::translate("TwMainWindow",
-                                                            "You have made unsaved changes that will be lost.\n"
-                                                            "Do you wish to discard these changes?"),
-                                QMessageBox::Discard | QMessageBox::Cancel,
-                                QMessageBox::Cancel) == QMessageBox::Discard;
+    }
+    if (!confirmOnClose_)
+        return true;
+    const bool discard =
+        QMessageBox::warning(mainWindow_, title,
+                             QCoreApplication::translate("TwMainWindow",
+                                                         "You have made unsaved changes that will be lost.\n"
+                                                         "Do you wish to discard these changes?"),
+                             QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Discard;
+    if (discard)
+        leaveWith(1);
+    return discard;
 }
 
 void TwUiHooks::warning(const QString& title, const QString& text)
@@ -133,6 +147,18 @@ void TwUiHooks::closeMainWindow()
 {
     if (mainWindow_)
         mainWindow_->close();
+}
+
+int TwUiHooks::launchMode() const
+{
+    const TwApp* app = TwApp::instance();
+    return app ? app->launchMode() : 0;
+}
+
+void TwUiHooks::loadFile(const QString& path)
+{
+    if (FileHandler* files = FileHandler::instance())
+        files->loadFile(path);
 }
 
 void TwUiHooks::showActionHelp(QAction* action)

@@ -32,9 +32,12 @@ public:
 
     void information(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
-    // True at once when the document holds nothing to lose or (stand-alone) the cut-out or
-    // the project was saved after the last change; else the Discard/Cancel box, Cancel the
-    // default. The exit disposition and the ask flag belong to the main window.
+    // The unsaved-changes question, which also records how the program is being left (the
+    // application object's exit disposition, when there is one). True at once, disposition
+    // 2, when the document holds nothing to lose or
+    // (stand-alone) the cut-out or the project was saved after the last change. Otherwise
+    // true without a box, disposition 0, while confirmOnClose is off (after Save and Apply);
+    // else the Discard/Cancel box, Cancel the default: Discard gives disposition 1 and true.
     bool confirmDiscard(const QString& title) override;
     QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
                             const QString& filter) override;
@@ -51,6 +54,15 @@ public:
     bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
                                const QString& rejectText) override;
     void closeMainWindow() override;
+
+    // Whether confirmDiscard may ask at all; on until Save and Apply turns it off.
+    bool confirmOnClose() const { return confirmOnClose_; }
+    void setConfirmOnClose(bool confirm) { confirmOnClose_ = confirm; }
+
+    // The application object's launch mode (0 without one).
+    int launchMode() const override;
+    // Through the window's file handling, as a dropped file; nothing without it.
+    void loadFile(const QString& path) override;
 
     // The Tip window, while it lives (it registers itself, and null when it goes). Without
     // one, action help is dropped and tip texts go to the session log, as headless.
@@ -76,6 +88,7 @@ private:
     TipDisplay* tipDisplay_ = nullptr;
     RegionCall regionRemovedCall_;
     RegionCall previewRegionCall_;
+    bool confirmOnClose_ = true;
 };
 
 #endif

@@ -64,6 +64,9 @@ public:
     // False, writing nothing, when nothing was taken or the writing failed.
     bool writeBack();
 
+    // Whether images were taken (and not refused), so that there is a result to write back.
+    bool holdsImages() const { return taken_ != Taken::Nothing; }
+
     const QString& error() const { return error_; }
 
 private:

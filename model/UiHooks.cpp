@@ -137,6 +137,11 @@ int UiHooks::launchMode() const
     return 0;
 }
 
+void UiHooks::loadFile(const QString& path)
+{
+    sessionLogLine(QStringLiteral("Not opened without a window: ") + path);
+}
+
 void UiHooks::showTipHtml(const QString& html)
 {
     sessionLogLine(QStringLiteral("Tip: ") + html);

@@ -123,6 +123,10 @@ public:
     // How the program was started: 0 stand-alone, 2 and 3 the image-editor plug-in's modes
     // (mapped files, control file). Headless: 0.
     virtual int launchMode() const;
+    // Opens a file the desktop asked the running program to open, as a file dropped on the
+    // window would be (a project by its extension, else an image). Headless: the path goes
+    // to the session log and nothing is opened.
+    virtual void loadFile(const QString& path);
 
     // --- Update and news checks ---
     // An information box over the main window with `title`, `text` and two buttons, added

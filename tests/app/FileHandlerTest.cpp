@@ -237,6 +237,12 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
 
+    // After Save and Apply the closing question lets go without a box.
+    application.setConfirmOnClose(false);
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
+    application.setConfirmOnClose(true);
+
     // Saved since the last change: nothing is lost.
     hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
     files->fileSaveAsSlot();

@@ -70,6 +70,7 @@ public:
         statusMessages.append(QStringLiteral("%1|%2").arg(text).arg(timeoutMs));
     }
     int launchMode() const override { return mode; }
+    void loadFile(const QString& path) override { loadedFiles.append(path); }
 
     QStringList discardQuestions;
     bool discardAnswer = true;
@@ -78,6 +79,7 @@ public:
     QList<SaveAnswer> saveAnswers;
     QStringList statusMessages;
     int mode = 0;
+    QStringList loadedFiles;
 
     QList<bool> answers; // true: the first button
     QList<Box> boxes;

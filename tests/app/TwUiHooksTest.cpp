@@ -1,5 +1,6 @@
 #include "app/TwUiHooks.h"
 #include "support/SessionLogCapture.h"
+#include "tests/app/ModalBoxHandler.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -20,18 +21,13 @@ TEST(TwUiHooks, InformationShowsABoxOverTheMainWindowUntilItIsClosed)
     QString text;
     QWidget* parent = nullptr;
     QMessageBox::StandardButtons buttons;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    ModalBoxHandler handler([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         parent = box->parentWidget();
         buttons = box->standardButtons();
         box->accept();
     });
-    poll.start(10);
 
     hooks.information("Problem Reports Detected", "<p>Thank you.</p>");
     EXPECT_EQ(title, "Problem Reports Detected");
@@ -56,23 +52,6 @@ TEST(TwUiHooks, StatusMessagesGoToTheMainWindowsStatusBar)
 }
 
 namespace {
-
-// Handles the next modal message box once it shows: `handle` gets the box and closes it.
-class ModalBoxHandler {
-public:
-    explicit ModalBoxHandler(std::function<void(QMessageBox*)> handle) : handle_(std::move(handle))
-    {
-        QObject::connect(&poll_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                handle_(box);
-        });
-        poll_.start(10);
-    }
-
-private:
-    std::function<void(QMessageBox*)> handle_;
-    QTimer poll_;
-};
 
 struct RecordingTipDisplay : TipDisplay {
     void showActionHelp(QAction* action) override { shown.append(action); }

@@ -1,17 +1,9 @@
 #include "ui/mainwindow/Browser.h"
 
 #include "app/HelpRoot.h"
-#include "io/SessionLog.h"
-
-#include <QDesktopServices>
+#include "ui/mainwindow/OpenAddress.h"
 
 namespace {
-
-bool isOpenable(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("file");
-}
 
 // The address a link opens: a relative link joined to the help root with "/", an absolute
 // one as it is.
@@ -28,10 +20,5 @@ void Browser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
 {
     if (name.isEmpty())
         return;
-    const QUrl url = linkTarget(name);
-    if (!isOpenable(url)) {
-        sessionLogLine(QStringLiteral("Link not opened: ") + url.toString());
-        return;
-    }
-    QDesktopServices::openUrl(url);
+    openAddress(linkTarget(name));
 }
