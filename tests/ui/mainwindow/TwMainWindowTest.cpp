@@ -158,6 +158,12 @@ TEST_F(TwMainWindowTest, KeysReachTheirActionsAnywhereInTheWindowWithNoMenuOpen)
         QTest::keyClick(window->imageView(), key.key(), key.keyboardModifiers());
     EXPECT_EQ(zoomIn.count(), 4);
     EXPECT_EQ(window->zoomInAction()->shortcut(), QKeySequence("Ctrl++")) << "the menu shows the first";
+    window->zoomOutAction()->setEnabled(true);
+    QSignalSpy zoomOut(window->zoomOutAction(), &QAction::triggered);
+    QTest::keyClick(window->imageView(), Qt::Key_Minus);
+    QTest::keyClick(window->imageView(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOut.count(), 2);
+    EXPECT_EQ(window->zoomOutAction()->shortcut(), QKeySequence("Ctrl+-"));
 
     QSignalSpy redo(window->redoAction(), &QAction::triggered);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
