@@ -448,9 +448,11 @@ TEST_F(TwMainWindowTest, APlugInStartTakesTheHandedOverImagesNotTheArguments)
     const QString handed = writePicture("handed.png", qRgb(9, 9, 9));
     // The hand-over keeps the images until the window and the document have gone.
     const std::unique_ptr<TwSourceImage> source = TwSourceImage::fromFile(handed);
+    const std::unique_ptr<TwSourceImage> result = TwSourceImage::fromFile(handed);
     TwMainWindowSetup setup;
     setup.arguments = {"tarnwick", argument};
     setup.sourceImage = source.get();
+    setup.resultImage = result.get();
     makeWindow(2, setup);
     ASSERT_TRUE(drain());
     EXPECT_EQ(openedFile(), handed);
