@@ -59,6 +59,7 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createActions();
     createStatusBar();
     createMenus();
+    // Shown as built; the saved window and panel layout is restored here once the panels exist.
     show();
 
     readControlFile();
@@ -101,6 +102,8 @@ void TwMainWindow::openFirstImage()
     if (UiHooks::current().launchMode() != 0) {
         if (setup_.sourceImage)
             fileHandler_->setImage(setup_.sourceImage, setup_.resultImage);
+        // The document holds them now; the window keeps no second reference.
+        setup_.sourceImage = setup_.resultImage = nullptr;
         return;
     }
     if (setup_.arguments.size() > 1)

@@ -158,6 +158,12 @@ TEST_F(TwMainWindowTest, KeysReachTheirActionsAnywhereInTheWindowWithNoMenuOpen)
         QTest::keyClick(window->imageView(), key.key(), key.keyboardModifiers());
     EXPECT_EQ(zoomIn.count(), 4);
     EXPECT_EQ(window->zoomInAction()->shortcut(), QKeySequence("Ctrl++")) << "the menu shows the first";
+    window->zoomOutAction()->setEnabled(true);
+    QSignalSpy zoomOut(window->zoomOutAction(), &QAction::triggered);
+    QTest::keyClick(window->imageView(), Qt::Key_Minus);
+    QTest::keyClick(window->imageView(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(zoomOut.count(), 2);
+    EXPECT_EQ(window->zoomOutAction()->shortcut(), QKeySequence("Ctrl+-"));
 
     QSignalSpy redo(window->redoAction(), &QAction::triggered);
     QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
@@ -442,9 +448,11 @@ TEST_F(TwMainWindowTest, APlugInStartTakesTheHandedOverImagesNotTheArguments)
     const QString handed = writePicture("handed.png", qRgb(9, 9, 9));
     // The hand-over keeps the images until the window and the document have gone.
     const std::unique_ptr<TwSourceImage> source = TwSourceImage::fromFile(handed);
+    const std::unique_ptr<TwSourceImage> result = TwSourceImage::fromFile(handed);
     TwMainWindowSetup setup;
     setup.arguments = {"tarnwick", argument};
     setup.sourceImage = source.get();
+    setup.resultImage = result.get();
     makeWindow(2, setup);
     ASSERT_TRUE(drain());
     EXPECT_EQ(openedFile(), handed);
