@@ -50,14 +50,6 @@ QWidget* makeWindowThatLeaves()
 
 } // namespace
 
-// The window does not end the engine's session and context when it closes yet (the command
-// thread is ended with its queue), so their memory is still held at exit; the leak check
-// stays off for this program until the window's closing ends them.
-extern "C" const char* __lsan_default_options()
-{
-    return "detect_leaks=0";
-}
-
 int main(int argc, char** argv)
 {
     AppLogger logger;
