@@ -61,6 +61,12 @@ protected:
     std::unique_ptr<ForcedEdgeTool> tool = std::make_unique<ForcedEdgeTool>();
 };
 
+TEST_F(ForcedEdgeToolTest, ItsActionShowsTheToolPicture)
+{
+    EXPECT_FALSE(tool->action()->icon().isNull());
+    EXPECT_EQ(tool->action()->icon().availableSizes().value(0), QSize(24, 24));
+}
+
 TEST_F(ForcedEdgeToolTest, FinishingMarksTheEdgeOnceAndActivatesItInPlaceOfThePatch)
 {
     RectRegion* patch = finishedRectPatch({30, 20, 20, 10});
