@@ -59,6 +59,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createActions();
     createStatusBar();
     createMenus();
+    createTools();
+    connectToolsToPanels();
     // Shown as built; the saved window and panel layout is restored here once the panels exist.
     show();
 
@@ -79,6 +81,7 @@ TwMainWindow::~TwMainWindow()
         hooks->setMainWindow(nullptr);
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()
