@@ -11,6 +11,7 @@
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
+#include <QApplication>
 #include <QSplitter>
 
 namespace {
@@ -31,6 +32,7 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     setIconSize(QSize(24, 24));
 
     imageView_ = new ImageView(this);
+    connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -59,8 +61,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createActions();
     createStatusBar();
     createMenus();
-    // Shown as built; the saved window and panel layout is restored here once the panels exist.
-    show();
+    createPanels();
+    createTools();
+    connectToolsToPanels();
+    restoreWindowState();
 
     readControlFile();
     openFirstImage();
@@ -75,10 +79,14 @@ TwMainWindow::~TwMainWindow()
     // colour workspace and the application test the pointer before they call it.
     if (theInstance == this)
         theInstance = nullptr;
+    // Hiding the closing window moves the application's focus, which must not reach the
+    // window's slots once only its QWidget part is left.
+    disconnect(qApp, nullptr, this, nullptr);
     if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
         hooks->setMainWindow(nullptr);
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()
