@@ -120,12 +120,14 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
         {"and back: the rounding stays", 1, 1, 2, 2, 1, 2, 2},
         {"below the least width", 3, 3, 3, 1, 8, 1, 8},
         {"above the greatest width", 20, 20, 40, 2, 1, 32, 32},
-        // Not set: the applied width at the old divisor; the slider already shows the
-        // result, so the computed size stays.
-        {"unset, from the applied width", 1, 3, -1, 1, 2, 1, 3},
+        {"not set: the applied width at the old divisor", 1, 5, -1, 1, 2, 2, 4},
+        {"the slider already shows the new width", 1, 1, 3, 1, 2, 1, 2},
     };
-    // The window's panel, the one panel attached to the whole image here.
+    // The window's panels and one more, all attached to the whole image, as the patch panel
+    // is until a patch is shown; its controls show older values. Each rescales the record,
+    // and together they give what one gives.
     EdgeDetectionOptions& panel = *window->edgeFinder()->options();
+    EdgeDetectionOptions other(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmModelTestAccess::setResolution(c.from);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -52,8 +53,11 @@ protected:
 
 TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
 {
-    EdgeDetectionOptions& imageWide = imageWidePanel();
-    EdgeDetectionOptions patchPanel(false); // as Patch Properties holds one
+    // The Edge Finding window's panel and the Patch Properties one; a stand-in for the second
+    // while the window does not hold it.
+    std::unique_ptr<EdgeDetectionOptions> patchPanelStandIn;
+    if (window->findChildren<EdgeDetectionOptions*>().size() < 2)
+        patchPanelStandIn = std::make_unique<EdgeDetectionOptions>(false);
     AnalysisCommands analyses(*thread);
     QSignalSpy begun(model(), &GmModel::imageAnalysisHasBegun);
     ASSERT_TRUE(openImage());
@@ -63,9 +67,15 @@ TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
     // replaces it.
     EXPECT_EQ(analyses.events, (QStringList{"dropped", "started", "finished 0"}));
     EXPECT_TRUE(analysed());
-    EXPECT_EQ(imageWide.record(), &record());
-    EXPECT_EQ(patchPanel.record(), &record());
-    EXPECT_EQ(imageWide.applyButton()->isEnabled(), false);
+    const QList<EdgeDetectionOptions*> panels = window->findChildren<EdgeDetectionOptions*>();
+    for (const EdgeDetectionOptions* panel : panels) {
+        EXPECT_EQ(panel->record(), &record());
+        EXPECT_FALSE(panel->applyButton()->isEnabled()) << "analysed, nothing edited";
+    }
+    if (patchPanelStandIn) {
+        EXPECT_EQ(patchPanelStandIn->record(), &record());
+        EXPECT_FALSE(patchPanelStandIn->applyButton()->isEnabled());
+    }
 }
 
 TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
@@ -102,7 +112,8 @@ TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgai
     cancelNextAnalysisOnItsFirstProgress();
     AnalysisCommands analyses(*thread);
     ASSERT_TRUE(openFile(photograph));
-    ASSERT_EQ(analyses.events, (QStringList{"started", "finished 2"}));
+    ASSERT_EQ(analyses.events.mid(analyses.events.size() - 2), (QStringList{"started", "finished 2"}))
+        << "the requests before the last one are dropped unrun";
     ASSERT_FALSE(analysed());
 
     const LmAnalysisParams before = record().toEngineParameters();
