@@ -1,6 +1,8 @@
 #ifndef TW_UI_MAINWINDOW_TWMAINWINDOW_H
 #define TW_UI_MAINWINDOW_TWMAINWINDOW_H
 
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
 #include "model/ProductInfo.h"
 
 #include <QKeySequence>
@@ -12,10 +14,13 @@
 
 class FakeDock;
 class FileHandler;
+class GmRegion;
 class ImageView;
+class LorimatCommand;
 class LorimatThread;
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QHBoxLayout;
 class QMenu;
 class QProgressBar;
@@ -236,6 +241,95 @@ private:
     QAction* viewTabSeparator_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+
+    // --- Engine feedback, mask commands, title, Save and Apply, closing ---
+public:
+    // Whether the object edges can be shown, as the panel deciding it answers: the edge
+    // finding panel for the whole image, the patch panel for an active patch analysed on its
+    // own. A panel registers its answer when it is made; unregistered, the answer is yes.
+    using CanShowEdges = std::function<bool()>;
+    void setImageCanShowEdges(CanShowEdges query);
+    void setPatchCanShowEdges(CanShowEdges query);
+
+    // Whether the unsaved-changes question asks at all (the application's hooks keep the
+    // flag); Save and Apply turns it off, a failed Save and Apply on again.
+    bool confirmOnClose() const;
+    // True when the caller may drop the current work: the application's question with its
+    // rules, which records the exit disposition.
+    bool confirmDiscard(const QString& title);
+    // Opens a file as a dropped file is opened.
+    void loadFile(const QString& path);
+    // The welcome text in the Tip window.
+    void showWelcomeTip();
+
+public slots:
+    void commandStartedSlot(LorimatCommand* command);
+    void commandProgressSlot(int percent);
+    void commandFinishedSlot(LorimatCommand* command);
+    void commandCancellingSlot(LorimatCommand* command);
+    void commandDiscardedSlot(LorimatCommand* command);
+    void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // The "Internal Error" box.
+    void deadLibrarySlot(LorimatCommand* command, const QString& message);
+    void updateCancelEnabledness();
+    // A count of -1 (all bits set) was not read and keeps the stored one.
+    void lmUndoStackChangedSlot(uint32_t undo, uint32_t redo);
+    void updateUndoRedoEnabledness();
+    void undoSlot();
+    void redoSlot();
+
+    void statusesPresentChangedSlot(LmStatusSet present);
+    void updateGenerateMaskEnablednessSlot();
+    void updateShowEdgesSlot();
+    // Ctrl+Shift+K and Ctrl+Shift+D go to the patch's auto-fill while a patch is active.
+    void activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence permanence);
+    void cleanAllSlot();
+    void cleanKeepSlot();
+    void cleanDeleteSlot();
+    void cleanComplexSlot();
+    void cleanLastSelectionSlot();
+    void generateMaskSlot();
+    void revertSlot();
+    void revertAllSlot();
+    void showCutoutTab();
+    void showWorkspaceTab();
+
+    void setWindowTitleSlot();
+    // Null when the image was closed.
+    void imageChangedSlot(const TwSourceImage* image);
+    // Hands the current cut-out back: makes it first when the mask changed since the last
+    // one, and closes once it is there; when it cannot be made the window stays open.
+    void saveAndApplySlot();
+
+protected:
+    // Asks, saves the layout, closes the image and accepts only after the command thread
+    // has drained (the drain's end closes the window again).
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void applyCutoutWhenMadeSlot();
+
+private:
+    void connectCommandFeedback();
+    void connectUndoRedo();
+    void connectMaskCommands();
+    void connectMaskStates();
+    void connectImageStates();
+    void revertMask();
+    void setConfirmOnClose(bool confirm);
+    // Actions of the other launch mode are not made.
+    static void setEnabledIfMade(QAction* action, bool enabled);
+    // The window disabled under the wait cursor while it waits for the command thread.
+    void beginWaiting();
+    void endWaiting();
+    // The thread is done with: the window lets go of it.
+    void endClosing();
+
+    CanShowEdges imageCanShowEdges_;
+    CanShowEdges patchCanShowEdges_;
+    bool closurePending_ = false;
+    bool applyingCutout_ = false;
+    bool waitCursor_ = false;
 };
 
 #endif
