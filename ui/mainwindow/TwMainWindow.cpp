@@ -66,6 +66,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connectUndoRedo();
     createStatusBar();
     createMenus();
+    createTools();
+    connectToolsToPanels();
     connectMaskStates();
     // Shown as built; the saved window and panel layout is restored here once the panels exist.
     show();
@@ -91,6 +93,7 @@ TwMainWindow::~TwMainWindow()
         QApplication::restoreOverrideCursor();
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()

@@ -10,6 +10,8 @@
 #include "model/LorimatThread.h"
 #include "model/UiHooks.h"
 #include "model/commands/LmCmdGenerateMask.h"
+#include "ui/tools/GmTool.h"
+#include "ui/tools/NoTool.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>
@@ -59,6 +61,8 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     const bool present = image;
     if (present)
         showWelcomeTip();
+    else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
+        defaultTool_->installSlot();
     setWindowTitleSlot();
     setEnabledIfMade(openAction_, true);
     for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
@@ -154,7 +158,11 @@ void TwMainWindow::endWaiting()
 void TwMainWindow::closeEvent(QCloseEvent* event)
 {
     if (closurePending_) {
-        // Back from the drain.
+        // Back from the drain; a close asked for again meanwhile waits for it like the first.
+        if (commandThread_ && !commandThread_->isIdle()) {
+            event->ignore();
+            return;
+        }
         endClosing();
         event->accept();
         return;

@@ -10,6 +10,8 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/commands/LmCmdSelect.h"
+#include "ui/tools/NoTool.h"
+#include "ui/tools/SelectTool.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"
 
@@ -46,6 +48,7 @@ void TwMainWindow::connectMaskCommands()
     connect(commandThread_, &LorimatThread::stateChanged, this, &TwMainWindow::updateGenerateMaskEnablednessSlot);
 
     statusesPresentChangedSlot(0);
+    connect(model, &GmModel::imageAnalysisHasBegun, this, &TwMainWindow::imageAnalysisHasBegunSlot);
     connect(model, &GmModel::activeRegionChanged, this, &TwMainWindow::activeRegionChangedSlot);
     activeRegionChangedSlot(nullptr, GmModel::Permanent);
 }
@@ -117,6 +120,16 @@ void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)
     setShortcut(autoFillWithDeleteAction_, patch ? QKeySequence() : del);
     setShortcut(model->autoFillKeepAction(), patch ? keep : QKeySequence());
     setShortcut(model->autoFillDeleteAction(), patch ? del : QKeySequence());
+}
+
+void TwMainWindow::imageAnalysisHasBegunSlot()
+{
+    const GmTool* current = GmTool::currentTool();
+    SelectTool* brush = maskBrush(MaskBrush::DeleteLocal);
+    if ((current && current != defaultTool_) || !brush)
+        return;
+    showWorkspaceTab();
+    brush->installSlot();
 }
 
 void TwMainWindow::cleanAllSlot()

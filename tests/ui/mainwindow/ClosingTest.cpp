@@ -191,6 +191,7 @@ TEST_F(ClosingTest, ClosingDuringALongCommandWaitsDisabledForTheDrain)
     EXPECT_EQ(window->statusBar()->currentMessage(), "Exiting Tarnwick 3...");
     QTest::qWait(50);
     EXPECT_FALSE(window.isNull()) << "still draining";
+    EXPECT_FALSE(window->close()) << "asked again, it still waits";
 
     gate.open = true;
     ASSERT_TRUE(closedAndGone(window));

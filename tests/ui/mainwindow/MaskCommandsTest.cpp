@@ -9,6 +9,8 @@
 #include "model/commands/LmCmdSelect.h"
 #include "support/CommandLog.h"
 #include "support/RectPatches.h"
+#include "ui/tools/NoTool.h"
+#include "ui/tools/PanTool.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"
 
@@ -84,8 +86,28 @@ TEST_F(MaskCommandsTest, TheAutoFillKeysGoToThePatchWhileOneIsActive)
     EXPECT_EQ(owners(), std::tuple(keep, del, QKeySequence(), QKeySequence()));
     model->setActiveRegion(listedRectPatch(QRectF(2, 2, 8, 8)), GmModel::Permanent);
     EXPECT_EQ(owners(), std::tuple(QKeySequence(), QKeySequence(), keep, del));
-    model->setActiveRegion(nullptr, GmModel::Permanent);
+    // Escape lets go of the patch.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_FALSE(model->activeRegion());
     EXPECT_EQ(owners(), std::tuple(keep, del, QKeySequence(), QKeySequence()));
+}
+
+TEST_F(MaskCommandsTest, TheFirstAnalysisOfANewImageTakesTheDeleteLocalBrushUnlessAToolWasChosen)
+{
+    openWindow(0);
+    EXPECT_EQ(GmTool::currentTool(), window->defaultTool());
+    window->imageView()->selectTabFor(ImageView::Source, ImageView::Source);
+    ASSERT_TRUE(analyse());
+    EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
+    EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
+
+    // Closing the image leaves No Tool; a tool chosen before the next analysis stays.
+    window->loadFile(writeHalves("second.png"));
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(GmTool::currentTool(), window->defaultTool());
+    ASSERT_TRUE(window->handTool()->installSlot());
+    ASSERT_TRUE(analyse());
+    EXPECT_EQ(GmTool::currentTool(), window->handTool());
 }
 
 TEST_F(MaskCommandsTest, RevertMaskQueuedBehindAStrokeRevertsItToo)
