@@ -34,6 +34,7 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     setIconSize(QSize(24, 24));
 
     imageView_ = new ImageView(this);
+    connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -67,11 +68,11 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connectUndoRedo();
     createStatusBar();
     createMenus();
+    createPanels();
     createTools();
     connectToolsToPanels();
     connectMaskStates();
-    // Shown as built; the saved window and panel layout is restored here once the panels exist.
-    show();
+    restoreWindowState();
 
     readControlFile();
     openFirstImage();

@@ -1,5 +1,6 @@
 // The window's title and action states for the open image, the unsaved-changes question,
-// Save and Apply, and closing, which waits until the engine has finished its last command.
+// Save and Apply, and closing, which saves the layout and waits until the engine has finished
+// its last command.
 
 #include "ui/mainwindow/TwMainWindow.h"
 
@@ -12,12 +13,17 @@
 #include "model/commands/LmCmdGenerateMask.h"
 #include "ui/tools/GmTool.h"
 #include "ui/tools/NoTool.h"
+#include "ui/mainwindow/ToolPalette.h"
+#include "ui/mainwindow/WindowLayoutKeys.h"
+#include "ui/views/GmSubWindow.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QSettings>
+#include <QToolBar>
 #include <QStatusBar>
 
 void TwMainWindow::connectImageStates()
@@ -44,16 +50,6 @@ void TwMainWindow::setWindowTitleSlot()
                        .arg(pixels.width())
                        .arg(pixels.height())
                        .arg(model->resolution()));
-}
-
-void TwMainWindow::showWelcomeTip()
-{
-    UiHooks::current().showTipHtml(
-        tr("<p>Welcome to <b>%1</b> &mdash; %2.</p><p><b>How to use the Tip Window?</b></p><p>Point at an area of "
-           "interest in the interface and hold for a couple of seconds. In this <b>Tip</b> window you will "
-           "find:</p><p><ul><li>A brief description of the area.</li><li>Details on how to use it.</li><li>Suggestions "
-           "of what to consider doing next.</li><li>Link(s) to the manual for further reading.</li></ul></p>")
-            .arg(setup_.product.displayName, setup_.product.tagline()));
 }
 
 void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
@@ -180,6 +176,7 @@ void TwMainWindow::closeEvent(QCloseEvent* event)
     }
     statusBar()->showMessage(tr("Exiting ") + setup_.product.displayName + QStringLiteral("..."), 0);
     beginWaiting();
+    saveWindowState();
     GmModel::instance()->closeImage();
     // Closed at once only when nothing is queued or running and no completion is still to
     // come; otherwise closureComplete follows the last completion.
@@ -201,4 +198,29 @@ void TwMainWindow::endClosing()
     if (commandThread_)
         commandThread_->deleteLater();
     commandThread_ = nullptr;
+}
+
+void TwMainWindow::saveWindowState()
+{
+    namespace Keys = WindowLayoutKeys;
+    QSettings settings;
+    settings.setValue(Keys::version, Keys::layoutVersion);
+    settings.setValue(Keys::geometry, saveGeometry());
+    settings.setValue(Keys::screenMode, screenMode_);
+    // A layout hidden by the hide-all key is never what the next run starts with.
+    if (toolPalette_)
+        toolPalette_->setTemporarilyHidden(false);
+    if (optionsBar_ && optionsBar_->isHidden())
+        optionsBar_->show();
+    settings.setValue(Keys::childState, saveState(Keys::layoutVersion));
+    for (GmSubWindow* panel : std::as_const(subWindows_))
+        settings.setValue(Keys::subWindowPrefix + panel->objectName(), panel->saveState());
+    if (toolPalette_) {
+        toolPalette_->setWasFloating(toolPalette_->isFloating());
+        settings.setValue(Keys::subWindowPrefix + toolPalette_->objectName(), toolPalette_->saveState());
+    }
+    savedMaximized_ = isMaximized();
+    savedNormalGeometry_ = normalGeometry();
+    settings.setValue(Keys::maximized, savedMaximized_);
+    settings.setValue(Keys::normalGeometry, savedNormalGeometry_);
 }

@@ -9,9 +9,14 @@
 #include "model/ForcedEdge.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "support/CommandLog.h"
+#include "ui/mainwindow/ToolPalette.h"
+#include "ui/views/GmSubWindow.h"
+#include "ui/views/NavigatorWindow.h"
 #include "ui/views/ImageView.h"
 
+#include <QSettings>
 #include <QStatusBar>
+#include <QToolBar>
 
 namespace {
 
@@ -228,6 +233,42 @@ TEST_F(ClosingTest, ARefusedQuestionLeavesEverythingOpen)
     EXPECT_TRUE(thread->isOpen());
     EXPECT_TRUE(GmModel::instance()->sourceImage());
     EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(ClosingTest, TheLayoutSavedOnClosingComesBackInTheNextWindowNeverHidden)
+{
+    makeWindow();
+    const QList<GmSubWindow*>& panels = window->subWindows();
+    ASSERT_TRUE(window->navigatorWindow()->isOpen());
+    window->navigatorWindow()->setOpen(false);
+    QMap<QString, bool> open;
+    for (const GmSubWindow* panel : panels)
+        open[panel->objectName()] = panel->isOpen();
+    const QString paletteKey = "UI/SubWindows/" + window->toolPalette()->objectName();
+    window->tabPressed(false); // everything hidden for the moment
+    ASSERT_TRUE(window->optionsBar()->isHidden());
+
+    EXPECT_TRUE(window->close());
+    ASSERT_TRUE(closedAndGone(window));
+    QSettings settings;
+    for (const char* key : {"PersistVersion", "UI/Geometry", "UI/ScreenMode", "UI/ChildState", "UI/Maximized",
+                            "UI/NormalGeometry"})
+        EXPECT_TRUE(settings.contains(key)) << key;
+    for (const QString& name : open.keys())
+        EXPECT_TRUE(settings.contains("UI/SubWindows/" + name)) << name.toStdString();
+    EXPECT_TRUE(settings.contains(paletteKey));
+
+    makeWindow();
+    // The docking panels come back as they were (the two floating ones open with a patch).
+    for (const GmSubWindow* panel : window->subWindows()) {
+        if (panel != window->patchProperties() && panel != window->colourWorkspace()) {
+            EXPECT_EQ(panel->isOpen(), open.value(panel->objectName())) << panel->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(window->navigatorWindow()->isOpen());
+    EXPECT_TRUE(window->toolPalette()->isOpen());
+    EXPECT_FALSE(window->toolPalette()->isTemporarilyHidden());
+    EXPECT_FALSE(window->optionsBar()->isHidden());
 }
 
 } // namespace

@@ -517,6 +517,7 @@ TEST_F(TwMainWindowTest, TheSplitterKeepsBothSidesAndGivesExtraWidthToTheView)
     panel->setMinimumSize(150, 100);
     window->fakeDock()->insertPanel(panel, 0);
     window->fakeDock()->show();
+    window->showNormal();
     window->resize(900, 600);
     QApplication::processEvents();
     const int dockWidth = window->fakeDock()->width();
