@@ -11,6 +11,7 @@
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
+#include <QApplication>
 #include <QSplitter>
 
 namespace {
@@ -23,8 +24,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     : setup_(setup)
 {
     theInstance = this;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current())) {
         hooks->setMainWindow(this);
+        hooks->setViewTabCalls([this] { showWorkspaceTab(); }, [this] { showCutoutTab(); });
+    }
 
     setWindowTitle(setup_.product.displayName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -54,15 +57,21 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connect(&recentProjectsMapper_, &QSignalMapper::mappedString, fileHandler_, &FileHandler::recentProjectSlot,
             Qt::QueuedConnection);
 
-    // The command thread outlives the window: the application ends it at exit.
+    // The command thread outlives the window: the window's close lets it drain first, and the
+    // application ends it at exit.
     commandThread_ = new LorimatThread;
+    connectCommandFeedback();
 
     createActions();
+    connectMaskCommands();
+    connectImageStates();
+    connectUndoRedo();
     createStatusBar();
     createMenus();
     createPanels();
     createTools();
     connectToolsToPanels();
+    connectMaskStates();
     restoreWindowState();
 
     readControlFile();
@@ -78,8 +87,12 @@ TwMainWindow::~TwMainWindow()
     // colour workspace and the application test the pointer before they call it.
     if (theInstance == this)
         theInstance = nullptr;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this) {
         hooks->setMainWindow(nullptr);
+        hooks->setViewTabCalls({}, {});
+    }
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
     delete fileHandler_;
     fileHandler_ = nullptr;
     deleteTools();

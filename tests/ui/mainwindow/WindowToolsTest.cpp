@@ -14,6 +14,7 @@
 #include "ui/tools/RegionPolyTool.h"
 #include "ui/tools/RegionRectTool.h"
 #include "ui/tools/ZoomTool.h"
+#include "ui/views/GmSubWindow.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/TwWorkspace.h"
@@ -273,6 +274,14 @@ TEST_F(WindowTools, EscapeAndCtrlPeriodEscapeTheToolThenTheCurrentToolSeesTheKey
     release(Qt::Key_Escape);
     EXPECT_EQ(log.last(), "Second release Esc");
 
+    // Escape in a floating panel acts as in the window.
+    ASSERT_TRUE(first.installSlot());
+    first.escapeTo = nullptr;
+    log.clear();
+    window->colourWorkspace()->userShow();
+    QTest::keyPress(window->colourWorkspace(), Qt::Key_Escape);
+    EXPECT_EQ(lines(log), lines({"First escape", "First press Esc"}));
+
     // The tools' own escape: with nothing to drop, the Select Tool becomes current.
     ASSERT_TRUE(keepExact()->installSlot());
     QTest::keyClick(canvas(), Qt::Key_Period, Qt::ControlModifier);
@@ -303,7 +312,7 @@ TEST_F(WindowTools, BackspaceDeletesTheActivePatchWithoutAQuestionAndTheToolSees
     EXPECT_EQ(lines(log), "Tool press Backspace");
 }
 
-TEST_F(WindowTools, MakingEachKindOfPatchMakesTheSelectToolCurrent)
+TEST_F(WindowTools, MakingEachKindOfPatchOpensBothPatchPanelsAndMakesTheSelectToolCurrent)
 {
     openWindowWithPicture();
     const auto drag = [&](const QList<QPointF>& path) {
@@ -327,12 +336,19 @@ TEST_F(WindowTools, MakingEachKindOfPatchMakesTheSelectToolCurrent)
          }},
         {"brush", window->patchBrushTool(), [&] { drag({{20, 50}, {30, 55}, {50, 60}}); }},
     };
+    GmSubWindow* const panels[] = {window->patchProperties(), window->colourWorkspace()};
     for (const auto& kind : kinds) {
+        for (GmSubWindow* panel : panels)
+            panel->closeViewSlot();
         ASSERT_TRUE(kind.tool->installSlot()) << kind.name;
         QSignalSpy created(kind.tool, &GmTool::userCreatedRegion);
         kind.make();
         EXPECT_EQ(created.count(), 1) << kind.name;
         EXPECT_EQ(current(), window->selectTool()) << kind.name;
+        for (GmSubWindow* panel : panels) {
+            EXPECT_TRUE(panel->isOpen()) << kind.name << " " << panel->windowTitle().toStdString();
+            EXPECT_TRUE(panel->isVisible()) << kind.name << " " << panel->windowTitle().toStdString();
+        }
         ASSERT_TRUE(drain());
     }
     EXPECT_EQ(GmModel::instance()->regions().size(), 3);
@@ -406,6 +422,32 @@ TEST_F(WindowTools, ANewToolShowsATabItWorksOnExceptWhileSpaceHoldsTheHandTool)
     ASSERT_TRUE(window->maskBrush(MaskBrush::DeleteExact)->installSlot());
     EXPECT_EQ(view->currentViewTab(), ImageView::Source);
     release(Qt::Key_Space);
+}
+
+TEST_F(WindowTools, TheZoomActionsAndTheZoomToolZoomThroughTheNavigatorUpToItsLimit)
+{
+    openWindowWithPicture();
+    const auto zoomSettles = [&](auto condition) { return QTest::qWaitFor([&] { return condition(canvas()->zoom()); }); };
+    window->imageView()->zoomToSlot(1.0);
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom == 1.0; }));
+    // As a new image leaves them; the Navigator reports only changes of its limits.
+    window->zoomInAction()->setEnabled(true);
+    window->zoomOutAction()->setEnabled(true);
+    window->zoomInAction()->trigger();
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom > 1.0; }));
+    const double afterAction = canvas()->zoom();
+
+    ASSERT_TRUE(window->zoomTool()->installSlot());
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at({20, 20}));
+    EXPECT_TRUE(zoomSettles([&](double zoom) { return zoom > afterAction; }));
+
+    window->imageView()->zoomToSlot(16.0);
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom == 16.0; }));
+    EXPECT_FALSE(window->zoomInAction()->isEnabled());
+    EXPECT_TRUE(window->zoomOutAction()->isEnabled());
+    window->zoomOutAction()->trigger();
+    EXPECT_TRUE(zoomSettles([](double zoom) { return zoom < 16.0; }));
+    EXPECT_TRUE(window->zoomInAction()->isEnabled());
 }
 
 TEST_F(WindowTools, ToolsThatClearTheColourHighlightAskTheWindow)
