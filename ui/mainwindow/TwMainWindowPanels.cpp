@@ -36,6 +36,7 @@ void TwMainWindow::createPanels()
 
     edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
+    setImageCanShowEdges([finder = edgeFinder_] { return finder->canShowEdges(); });
 
     blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);

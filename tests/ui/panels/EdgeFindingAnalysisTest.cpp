@@ -6,8 +6,10 @@
 #include "model/EDOs.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/ImageEdgeFinder.h"
+#include "ui/views/ViewOptions.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QSlider>
 #include <QToolButton>
 
@@ -158,6 +160,27 @@ TEST_F(EdgeFindingAnalysis, TwoQuickAppliesLeaveTheSecondValuesApplied)
     EXPECT_EQ(panel.sensitivitySlider()->value(), 70);
     const QVariantMap stored = wholeImage()->toVariant().toMap().value("edos_").toMap();
     EXPECT_EQ(stored.value("sensitivity_").toList().value(1).toInt(), 70) << "the applied state in the project";
+}
+
+TEST_F(EdgeFindingAnalysis, ShowObjectEdgesIsGreyedWhileTheHighestNumberOfEdgesIsApplied)
+{
+    EdgeDetectionOptions& panel = imageWidePanel();
+    ASSERT_TRUE(openImage());
+    QCheckBox* edges = window->viewOptions()->edgesBox();
+    ASSERT_TRUE(edges->isEnabled());
+    edges->setChecked(true);
+
+    panel.sensitivitySlider()->setValue(100);
+    panel.applyButton()->click();
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(edges->isEnabled());
+    EXPECT_FALSE(edges->isChecked());
+
+    panel.sensitivitySlider()->setValue(99);
+    panel.applyButton()->click();
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(edges->isEnabled());
+    EXPECT_TRUE(edges->isChecked()) << "the check the user had comes back";
 }
 
 } // namespace
