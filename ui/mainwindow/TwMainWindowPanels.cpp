@@ -36,7 +36,10 @@ void TwMainWindow::createPanels()
 
     edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
-    setImageCanShowEdges([finder = edgeFinder_] { return finder->canShowEdges(); });
+    // Object edges exist only for an open image.
+    setImageCanShowEdges([finder = edgeFinder_] {
+        return GmModel::instance()->sourceImage() && finder->canShowEdges();
+    });
 
     blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);

@@ -83,7 +83,6 @@ void TwMainWindow::createTools()
     buildToolPalette();
     connectTools();
     createBrushSizeActions();
-    buildToolPalette();
 }
 
 void TwMainWindow::connectTools()

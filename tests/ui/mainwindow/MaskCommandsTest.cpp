@@ -35,6 +35,7 @@ protected:
 
 TEST_F(MaskCommandsTest, TheMaskActionsFollowTheStatusesPresentTheAnalysisAndTheTargets)
 {
+    dropSessionAnalyses = true;
     openWindow(2);
     const int U = LmStatusUnassigned, K = LmStatusKeep, D = LmStatusDelete, B = LmStatusBlend;
     QAction* const actions[] = {window->cleanAllAction(),    window->cleanKeepAction(),
@@ -94,17 +95,21 @@ TEST_F(MaskCommandsTest, TheAutoFillKeysGoToThePatchWhileOneIsActive)
 
 TEST_F(MaskCommandsTest, TheFirstAnalysisOfANewImageTakesTheDeleteLocalBrushUnlessAToolWasChosen)
 {
+    // The Edge Finding panel starts the analysis when the image opens.
     openWindow(0);
-    EXPECT_EQ(GmTool::currentTool(), window->defaultTool());
+    EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
+    EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
+    ASSERT_TRUE(window->defaultTool()->installSlot());
     window->imageView()->selectTabFor(ImageView::Source, ImageView::Source);
     ASSERT_TRUE(analyse());
     EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
     EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
 
-    // Closing the image leaves No Tool; a tool chosen before the next analysis stays.
+    // Closing the image leaves No Tool, so the next image's analysis takes the brush again; a
+    // tool chosen before an analysis stays.
     window->loadFile(writeHalves("second.png"));
     ASSERT_TRUE(drain());
-    EXPECT_EQ(GmTool::currentTool(), window->defaultTool());
+    EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
     ASSERT_TRUE(window->handTool()->installSlot());
     ASSERT_TRUE(analyse());
     EXPECT_EQ(GmTool::currentTool(), window->handTool());
