@@ -31,6 +31,7 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     setIconSize(QSize(24, 24));
 
     imageView_ = new ImageView(this);
+    connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -59,8 +60,9 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createActions();
     createStatusBar();
     createMenus();
-    // Shown as built; the saved window and panel layout is restored here once the panels exist.
-    show();
+    createPanels();
+    buildToolPalette();
+    restoreWindowState();
 
     readControlFile();
     openFirstImage();

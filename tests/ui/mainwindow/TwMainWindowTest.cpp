@@ -216,7 +216,6 @@ TEST_F(TwMainWindowTest, MenusHoldTheirEntriesInOrderForEachLaunchMode)
     EXPECT_EQ(entries(window->resolutionMenu()), QStringList({"1:1", "1:2", "1:4", "1:8"}));
     EXPECT_TRUE(window->brushMenu()->actions().isEmpty());
     EXPECT_TRUE(window->patchMenu()->actions().isEmpty());
-    EXPECT_TRUE(window->windowMenu()->actions().isEmpty());
     const QStringList view = entries(window->viewMenu());
     EXPECT_EQ(view.mid(3), QStringList({"---", "Show Object &Edges", "---", "Zoom &In", "Zoom &Out", "Actual Pixels",
                                         "&Fit on Screen", "---"}));
@@ -513,6 +512,7 @@ TEST_F(TwMainWindowTest, TheSplitterKeepsBothSidesAndGivesExtraWidthToTheView)
     panel->setMinimumSize(150, 100);
     window->fakeDock()->insertPanel(panel, 0);
     window->fakeDock()->show();
+    window->showNormal();
     window->resize(900, 600);
     QApplication::processEvents();
     const int dockWidth = window->fakeDock()->width();
