@@ -6,12 +6,13 @@
 // takes its line here and in TwMainWindow::createPanels.
 
 #include "ui/mainwindow/StandInPanel.h"
+#include "ui/panels/ImageBlendingWindow.h"
 
 // "Edge Finding"
 using EdgeFindingPanel = StandInPanel;
 
 // "Edge Blending"
-using EdgeBlendingPanel = StandInPanel;
+using EdgeBlendingPanel = ImageBlendingWindow;
 
 // "Patch Properties"
 using PatchPropertiesPanel = StandInPanel;

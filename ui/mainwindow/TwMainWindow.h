@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class BackgroundPicker;
 class FakeDock;
 class GmSubWindow;
 class NavigatorWindow;
@@ -309,6 +310,18 @@ private:
     bool savedMaximized_ = true;
     QRect savedNormalGeometry_;
     // ---- end of panels, tool palette and window layout ----
+
+    // ---- Background picker (TwMainWindowBackground.cpp) ----
+public:
+    // The two backgrounds behind the cut-out, in the tool palette; null before the palette.
+    BackgroundPicker* backgroundPicker() const { return backgroundPicker_; }
+
+private:
+    // Puts the picker into the palette, two rows by two columns, centred.
+    void addBackgroundPicker();
+
+    BackgroundPicker* backgroundPicker_ = nullptr;
+    // ---- end of background picker ----
 };
 
 #endif

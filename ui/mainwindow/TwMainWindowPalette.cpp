@@ -38,7 +38,7 @@ void TwMainWindow::buildToolPalette()
                             tr("Go To Osgrove Homepage"), setup_.product.homeUrl(setup_.company));
 
     toolPalette_->addSeparator();
-    // The background picker's two swatches come here, two rows by two columns.
+    addBackgroundPicker();
     toolPalette_->addSeparator();
     toolPalette_->addAction(generateMaskAction_, 1, 2);
     if (colourWorkspace_) {

@@ -37,7 +37,7 @@ void TwMainWindow::createPanels()
     edgeFinder_ = new StandInPanel(StandInPanel::EdgeFinding, this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
 
-    blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
+    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);
 
     optionsBar_ = addToolBar(tr("Options"));
@@ -95,11 +95,6 @@ void TwMainWindow::showWelcomeTip()
            "<li>Suggestions of what to consider doing next.</li><li>Link(s) to the manual for further "
            "reading.</li></ul></p>")
             .arg(setup_.product.displayName, setup_.product.tagline()));
-}
-
-QBrush TwMainWindow::backgroundBrush() const
-{
-    return QBrush(Qt::white);
 }
 
 QAction* TwMainWindow::patchPropertiesAction() const
