@@ -30,6 +30,18 @@ BackgroundSwatch::BackgroundSwatch(const QColor& defaultColor, const QString& ke
 {
 }
 
+const QPixmap& BackgroundSwatch::colouredTile() const
+{
+    if (tile_.isNull() || tileColour_ != color.current) {
+        tile_ = QPixmap(texture.size());
+        tile_.fill(Qt::white);
+        QPainter painter(&tile_);
+        painter.fillRect(tile_.rect(), QBrush(color.current, texture));
+        tileColour_ = color.current;
+    }
+    return tile_;
+}
+
 BackgroundPicker::BackgroundPicker(QWidget* parent)
     : QWidget(parent)
 {
@@ -67,11 +79,7 @@ QBrush BackgroundPicker::swatchBrush(int index) const
     const BackgroundSwatch* swatch = swatches_.at(index);
     if (swatch->texture.isNull())
         return QBrush(swatch->color.current);
-    QPixmap tile(swatch->texture.size());
-    tile.fill(Qt::white);
-    QPainter painter(&tile);
-    painter.fillRect(tile.rect(), QBrush(swatch->color.current, swatch->texture));
-    return QBrush(tile);
+    return QBrush(swatch->colouredTile());
 }
 
 BackgroundPicker::Layout BackgroundPicker::layoutNow() const

@@ -21,6 +21,13 @@ struct BackgroundSwatch {
 
     GmColor color;
     QBitmap texture; // null: a plain colour
+
+    // The texture coloured on white, remade when the colour changed since.
+    const QPixmap& colouredTile() const;
+
+private:
+    mutable QPixmap tile_;
+    mutable QColor tileColour_;
 };
 
 // The two backgrounds shown behind the cut-out, drawn as two overlapping squares with a
