@@ -61,7 +61,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createStatusBar();
     createMenus();
     createPanels();
-    buildToolPalette();
+    createTools();
+    connectToolsToPanels();
     restoreWindowState();
 
     readControlFile();
@@ -81,6 +82,7 @@ TwMainWindow::~TwMainWindow()
         hooks->setMainWindow(nullptr);
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()

@@ -55,7 +55,7 @@ void TwMainWindow::createPanels()
     // Both float above the window; Escape in them acts as in the window.
     const auto floatWithEscape = [this](GmSubWindow* panel) {
         panel->setFloating(true, true);
-        connect(panel, &GmSubWindow::escapeKeyPressed, this, [this](QKeyEvent* event) { keyPressEvent(event); });
+        connect(panel, &GmSubWindow::escapeKeyPressed, this, &TwMainWindow::escapeKeyPressedSlot);
     };
 
     colourWorkspace_ = new StandInPanel(StandInPanel::ColourWorkspace, this, windowMenu_, QStringLiteral("C"));
