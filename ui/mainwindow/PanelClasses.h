@@ -7,6 +7,7 @@
 
 #include "ui/mainwindow/StandInPanel.h"
 #include "ui/panels/ImageBlendingWindow.h"
+#include "ui/panels/RegionalProperties.h"
 
 // "Edge Finding"
 using EdgeFindingPanel = StandInPanel;
@@ -15,7 +16,7 @@ using EdgeFindingPanel = StandInPanel;
 using EdgeBlendingPanel = ImageBlendingWindow;
 
 // "Patch Properties"
-using PatchPropertiesPanel = StandInPanel;
+using PatchPropertiesPanel = RegionalProperties;
 
 // "Color Workspace"
 using ColourWorkspacePanel = StandInPanel;

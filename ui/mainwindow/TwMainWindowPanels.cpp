@@ -61,7 +61,7 @@ void TwMainWindow::createPanels()
     colourWorkspace_ = new StandInPanel(StandInPanel::ColourWorkspace, this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
-    patchProperties_ = new StandInPanel(StandInPanel::PatchProperties, this, windowMenu_, QStringLiteral("F9"));
+    patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
     floatWithEscape(patchProperties_);
 
     connect(model, &GmModel::resolutionChanged, viewOptions_, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);

@@ -53,7 +53,7 @@ TEST_F(WindowPaletteTest, ThePaletteHoldsItsItemsInOrderUnderTheMakersLink)
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->objectName(), "DockWidget: Tools");
     EXPECT_EQ(paletteItems(palette),
-              QStringList({"---", "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
+              QStringList({"---", "widget 2x2", "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
 
     // The header above the grid opens the maker's home page.
     auto* header = qobject_cast<ToolPaletteButton*>(palette->widget()->layout()->itemAt(0)->widget());
