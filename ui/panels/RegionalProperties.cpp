@@ -108,8 +108,14 @@ QWidget* RegionalProperties::makeEdgeFindingTab()
     regSmegCheckBox_->setWhatsThis(tr("<p><b>Analyze Patch Separately</b></p><p>Applies a separate set of Edge "
                                       "Finding settings to the patch rather than those of the whole image.</p>") +
                                    learnMoreLink(helpPage));
+    // The group greys its direct children while unchecked; the panel sits in a holder so that
+    // the panel enabling itself when an image arrives does not undo that.
+    auto* holder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(holder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    holderLayout->addWidget(edgeDetectionOptions_);
     auto* inside = new QVBoxLayout(regSmegCheckBox_);
-    inside->addWidget(edgeDetectionOptions_);
+    inside->addWidget(holder);
     connect(regSmegCheckBox_, &QGroupBox::clicked, this, &RegionalProperties::regSmegCheckBoxStateChangedSlot);
 
     auto* tab = new QWidget;

@@ -143,6 +143,7 @@ TEST_F(PatchProperties, ShowingAPatchSubmitsNothingAndShowsItsSettings)
     EXPECT_FALSE(panel()->regSmegCheckBox()->isChecked());
     EXPECT_FALSE(panel()->protectionCheckBox()->isChecked());
     EXPECT_EQ(panel()->edgeDetectionOptions()->segmentation(), &special->segmentation());
+    EXPECT_FALSE(panel()->edgeDetectionOptions()->isEnabled()) << "greyed without an analysis of its own";
     ASSERT_TRUE(drain());
     EXPECT_TRUE(commands.names.isEmpty()) << commands.names.join(", ").toStdString();
 }
