@@ -7,10 +7,11 @@
 
 #include "ui/mainwindow/StandInPanel.h"
 #include "ui/panels/ImageBlendingWindow.h"
+#include "ui/panels/ImageEdgeFinder.h"
 #include "ui/panels/RegionalProperties.h"
 
 // "Edge Finding"
-using EdgeFindingPanel = StandInPanel;
+using EdgeFindingPanel = ImageEdgeFinder;
 
 // "Edge Blending"
 using EdgeBlendingPanel = ImageBlendingWindow;

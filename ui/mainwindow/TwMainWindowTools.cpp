@@ -12,8 +12,6 @@
 #include "ui/tools/RegionRectTool.h"
 #include "ui/tools/TestRenderTool.h"
 #include "ui/tools/ZoomTool.h"
-#include "ui/views/GmSubWindow.h"
-#include "ui/views/NavigatorWindow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -53,7 +51,7 @@ void TwMainWindow::createTools()
     defaultTool_->installSlot();
 
     QActionGroup* group = toolActionGroup_;
-    ToolOptions* options = toolOptions_;
+    ToolOptions* options = GmTool::sharedToolOptions();
 
     previewTool_ = new TestRenderTool(group, imageMenu_, nullptr, options);
     imageMenu_->addSeparator();
@@ -80,9 +78,9 @@ void TwMainWindow::createTools()
     handTool_ = new PanTool(group, viewMenu_, nullptr, options);
     zoomTool_ = new ZoomTool(group, viewMenu_, nullptr, options);
 
-    buildToolPalette();
     connectTools();
     createBrushSizeActions();
+    buildToolPalette();
 }
 
 void TwMainWindow::connectTools()
@@ -92,12 +90,6 @@ void TwMainWindow::connectTools()
     connect(zoomTool_, &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
     connect(zoomTool_, &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
     connect(zoomTool_, &ZoomTool::fitScreenSignal, imageView_, &ImageView::fitImageOnScreenSlot);
-    if (navigatorWindow_) {
-        connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(zoomTool_, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomTool_, &ZoomTool::zoomInEnabledSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomTool_, &ZoomTool::zoomOutEnabledSlot);
-    }
 }
 
 void TwMainWindow::createBrushSizeActions()
@@ -118,26 +110,8 @@ void TwMainWindow::createBrushSizeActions()
 
 void TwMainWindow::connectToolsToPanels()
 {
-    if (navigatorWindow_) {
-        connect(zoomInAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction_, &QAction::setEnabled);
-        connect(zoomOutAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction_, &QAction::setEnabled);
-        connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoomTool_, &ZoomTool::setZoomSliderValue);
-        connect(zoomTool_, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
-    }
-    // A new patch opens both patch panels and the Select Tool takes over to adjust it.
-    if (colourWorkspace_) {
-        for (GmTool* patchTool :
-             std::initializer_list<GmTool*>{rectanglePatchTool_, polygonPatchTool_, patchBrushTool_}) {
-            if (patchProperties_)
-                connect(patchTool, &GmTool::userCreatedRegion, patchProperties_, &GmSubWindow::userShow);
-            connect(patchTool, &GmTool::userCreatedRegion, this, &TwMainWindow::regionCreatedSlot);
-            connect(patchTool, &GmTool::userCreatedRegion, colourWorkspace_, &GmSubWindow::userShow);
-        }
-    }
-    for (GmSubWindow* panel : std::as_const(subWindows_))
-        connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
+    for (GmTool* patchTool : std::initializer_list<GmTool*>{rectanglePatchTool_, polygonPatchTool_, patchBrushTool_})
+        connect(patchTool, &GmTool::userCreatedRegion, this, &TwMainWindow::regionCreatedSlot);
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
 }
 

@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QAction>
 #include <QIcon>
 #include <QRadioButton>
 #include <QSettings>
@@ -123,7 +124,8 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
         // result, so the computed size stays.
         {"unset, from the applied width", 1, 3, -1, 1, 2, 1, 3},
     };
-    EdgeDetectionOptions panel(false);
+    // The window's panel, the one panel attached to the whole image here.
+    EdgeDetectionOptions& panel = *window->edgeFinder()->options();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmModelTestAccess::setResolution(c.from);
@@ -220,6 +222,25 @@ TEST_F(EdgeDetectionPanel, AClosedImageDisablesThePanelUntilTheNextImage)
     ASSERT_TRUE(openImage());
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_EQ(panel->record(), &record());
+}
+
+TEST_F(EdgeDetectionPanel, TheWindowsPanelIsDockedAndShowsTheImagesDefaultsOnceAnImageIsOpen)
+{
+    ImageEdgeFinder* finder = window->edgeFinder();
+    EXPECT_EQ(finder->windowTitle(), "Edge Finding");
+    EXPECT_FALSE(finder->isWindow()) << "in the dock column";
+    EXPECT_EQ(finder->toggleViewAction()->shortcut(), QKeySequence("F7"));
+    EdgeDetectionOptions* panel = finder->options();
+    EXPECT_FALSE(panel->isEnabled());
+
+    ASSERT_TRUE(openImage());
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_EQ(panel->record(), &record());
+    EXPECT_EQ(panel->sensitivitySlider()->value(), record().sensitivity_.defaultValue);
+    EXPECT_EQ(panel->widthSlider()->value(), record().width_.defaultValue);
+    EXPECT_TRUE(panel->contrastGroup()->button(record().contrast_.defaultValue)->isChecked());
+    EXPECT_TRUE(panel->textureGroup()->button(record().texture_.defaultValue)->isChecked());
+    EXPECT_EQ(buttons(*panel), "---");
 }
 
 TEST_F(EdgeDetectionPanel, TheImageWidePanelGivesWayToAPatchAnalysedSeparately)

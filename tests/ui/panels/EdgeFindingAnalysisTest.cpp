@@ -5,6 +5,7 @@
 
 #include "model/EDOs.h"
 #include "ui/panels/EdgeDetectionOptions.h"
+#include "ui/panels/ImageEdgeFinder.h"
 
 #include <QButtonGroup>
 #include <QSlider>
@@ -17,6 +18,8 @@ namespace {
 class EdgeFindingAnalysis : public PanelWindowFixture {
 protected:
     EDOs& record() const { return wholeImage()->options(); }
+    // The Edge Finding window's panel.
+    EdgeDetectionOptions& imageWidePanel() const { return *window->edgeFinder()->options(); }
 
     // The photograph whose analysis takes long enough to be cut short on its first progress.
     static constexpr const char* photograph = TW_DATA_DIR "/photos/LadyBird.jpg";
@@ -49,8 +52,8 @@ protected:
 
 TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
 {
-    EdgeDetectionOptions imageWide(true);
-    EdgeDetectionOptions patchPanel(false);
+    EdgeDetectionOptions& imageWide = imageWidePanel();
+    EdgeDetectionOptions patchPanel(false); // as Patch Properties holds one
     AnalysisCommands analyses(*thread);
     QSignalSpy begun(model(), &GmModel::imageAnalysisHasBegun);
     ASSERT_TRUE(openImage());
@@ -67,7 +70,7 @@ TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
 
 TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     ASSERT_TRUE(openImage());
     AnalysisCommands analyses(*thread);
 
@@ -95,7 +98,7 @@ TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
 
 TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgain)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     cancelNextAnalysisOnItsFirstProgress();
     AnalysisCommands analyses(*thread);
     ASSERT_TRUE(openFile(photograph));
@@ -116,7 +119,7 @@ TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgai
 
 TEST_F(EdgeFindingAnalysis, TwoQuickAppliesLeaveTheSecondValuesApplied)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     cancelNextAnalysisOnItsFirstProgress();
     ASSERT_TRUE(openFile(photograph));
     AnalysisCommands analyses(*thread);
