@@ -12,6 +12,8 @@
 #include "ui/tools/RegionRectTool.h"
 #include "ui/tools/TestRenderTool.h"
 #include "ui/tools/ZoomTool.h"
+#include "ui/views/GmSubWindow.h"
+#include "ui/views/NavigatorWindow.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -51,7 +53,7 @@ void TwMainWindow::createTools()
     defaultTool_->installSlot();
 
     QActionGroup* group = toolActionGroup_;
-    ToolOptions* options = GmTool::sharedToolOptions();
+    ToolOptions* options = toolOptions_;
 
     previewTool_ = new TestRenderTool(group, imageMenu_, nullptr, options);
     imageMenu_->addSeparator();
@@ -78,9 +80,9 @@ void TwMainWindow::createTools()
     handTool_ = new PanTool(group, viewMenu_, nullptr, options);
     zoomTool_ = new ZoomTool(group, viewMenu_, nullptr, options);
 
+    buildToolPalette();
     connectTools();
     createBrushSizeActions();
-    buildToolPalette();
 }
 
 void TwMainWindow::connectTools()
@@ -110,8 +112,31 @@ void TwMainWindow::createBrushSizeActions()
 
 void TwMainWindow::connectToolsToPanels()
 {
-    for (GmTool* patchTool : std::initializer_list<GmTool*>{rectanglePatchTool_, polygonPatchTool_, patchBrushTool_})
-        connect(patchTool, &GmTool::userCreatedRegion, this, &TwMainWindow::regionCreatedSlot);
+    // The zoom actions and the Zoom Tool zoom through the Navigator, which says how far they can.
+    if (navigatorWindow_) {
+        connect(zoomInAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction_, &QAction::setEnabled);
+        connect(zoomOutAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction_, &QAction::setEnabled);
+        connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoomTool_, &ZoomTool::setZoomSliderValue);
+        connect(zoomTool_, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
+        connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(zoomTool_, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomTool_, &ZoomTool::zoomInEnabledSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomTool_, &ZoomTool::zoomOutEnabledSlot);
+    }
+    // A new patch opens both patch panels and the Select Tool takes over to adjust it.
+    if (colourWorkspace_) {
+        for (GmTool* patchTool :
+             std::initializer_list<GmTool*>{rectanglePatchTool_, polygonPatchTool_, patchBrushTool_}) {
+            if (patchProperties_)
+                connect(patchTool, &GmTool::userCreatedRegion, patchProperties_, &GmSubWindow::userShow);
+            connect(patchTool, &GmTool::userCreatedRegion, this, &TwMainWindow::regionCreatedSlot);
+            connect(patchTool, &GmTool::userCreatedRegion, colourWorkspace_, &GmSubWindow::userShow);
+        }
+    }
+    for (GmSubWindow* panel : std::as_const(subWindows_))
+        connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
 }
 
