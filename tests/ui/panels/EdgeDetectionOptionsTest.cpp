@@ -12,6 +12,7 @@
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/ImageEdgeFinder.h"
 #include "ui/panels/PanelResources.h"
+#include "ui/panels/RegionalProperties.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -124,14 +125,17 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
         // result, so the computed size stays.
         {"unset, from the applied width", 1, 3, -1, 1, 2, 1, 3},
     };
-    // The window's panel, the one panel attached to the whole image here.
+    // The window's panels, Edge Finding's and Patch Properties', both attached to the whole
+    // image here: each rescales it from what its slider shows, so both show the record.
     EdgeDetectionOptions& panel = *window->edgeFinder()->options();
+    EdgeDetectionOptions& patchPanel = *window->patchProperties()->edgeDetectionOptions();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmModelTestAccess::setResolution(c.from);
         record().width_.current = c.current;
         record().width_.applied = c.applied;
         panel.setFromSegmentation(wholeImage());
+        patchPanel.setFromSegmentation(wholeImage());
         record().widthInImageCoords_ = c.inImage;
         GmModelTestAccess::setResolution(c.to);
         emit model()->resolutionChanged(c.from, c.to);

@@ -6,6 +6,7 @@
 #include "model/EDOs.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/ImageEdgeFinder.h"
+#include "ui/panels/RegionalProperties.h"
 
 #include <QButtonGroup>
 #include <QSlider>
@@ -53,7 +54,7 @@ protected:
 TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
 {
     EdgeDetectionOptions& imageWide = imageWidePanel();
-    EdgeDetectionOptions patchPanel(false); // as Patch Properties holds one
+    EdgeDetectionOptions& patchPanel = *window->patchProperties()->edgeDetectionOptions();
     AnalysisCommands analyses(*thread);
     QSignalSpy begun(model(), &GmModel::imageAnalysisHasBegun);
     ASSERT_TRUE(openImage());
@@ -102,7 +103,8 @@ TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgai
     cancelNextAnalysisOnItsFirstProgress();
     AnalysisCommands analyses(*thread);
     ASSERT_TRUE(openFile(photograph));
-    ASSERT_EQ(analyses.events, (QStringList{"started", "finished 2"}));
+    // Edge Finding's request is dropped for Patch Properties', which is cut short.
+    ASSERT_EQ(analyses.events, (QStringList{"dropped", "started", "finished 2"}));
     ASSERT_FALSE(analysed());
 
     const LmAnalysisParams before = record().toEngineParameters();
