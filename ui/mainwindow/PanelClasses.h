@@ -6,16 +6,18 @@
 // takes its line here and in TwMainWindow::createPanels.
 
 #include "ui/mainwindow/StandInPanel.h"
+#include "ui/panels/ImageBlendingWindow.h"
 #include "ui/panels/ImageEdgeFinder.h"
+#include "ui/panels/RegionalProperties.h"
 
 // "Edge Finding"
 using EdgeFindingPanel = ImageEdgeFinder;
 
 // "Edge Blending"
-using EdgeBlendingPanel = StandInPanel;
+using EdgeBlendingPanel = ImageBlendingWindow;
 
 // "Patch Properties"
-using PatchPropertiesPanel = StandInPanel;
+using PatchPropertiesPanel = RegionalProperties;
 
 // "Color Workspace"
 using ColourWorkspacePanel = StandInPanel;

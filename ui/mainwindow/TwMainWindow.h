@@ -19,6 +19,7 @@
 #include <functional>
 
 class ArrowTool;
+class BackgroundPicker;
 class CleanTool;
 class FakeDock;
 class ForcedEdgeTool;
@@ -501,6 +502,18 @@ private:
     bool savedMaximized_ = true;
     QRect savedNormalGeometry_;
     // ---- end of panels, tool palette and window layout ----
+
+    // ---- Background picker (TwMainWindowBackground.cpp) ----
+public:
+    // The two backgrounds behind the cut-out, in the tool palette; null before the palette.
+    BackgroundPicker* backgroundPicker() const { return backgroundPicker_; }
+
+private:
+    // Puts the picker into the palette, two rows by two columns, centred.
+    void addBackgroundPicker();
+
+    BackgroundPicker* backgroundPicker_ = nullptr;
+    // ---- end of background picker ----
 };
 
 #endif

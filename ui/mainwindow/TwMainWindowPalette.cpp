@@ -75,7 +75,7 @@ void TwMainWindow::buildToolPalette()
     toolPalette_->addToolAction(actionOf(zoomTool()), actualPixelsAction_);
 
     toolPalette_->addSeparator();
-    // The background picker's two swatches come here, two rows by two columns.
+    addBackgroundPicker();
     toolPalette_->addSeparator();
     toolPalette_->addAction(generateMaskAction_, 1, 2);
     if (colourWorkspace_) {

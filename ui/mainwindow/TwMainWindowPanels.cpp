@@ -41,7 +41,7 @@ void TwMainWindow::createPanels()
         return GmModel::instance()->sourceImage() && finder->canShowEdges();
     });
 
-    blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
+    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);
 
     optionsBar_ = addToolBar(tr("Options"));
@@ -65,7 +65,7 @@ void TwMainWindow::createPanels()
     colourWorkspace_ = new StandInPanel(StandInPanel::ColourWorkspace, this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
-    patchProperties_ = new StandInPanel(StandInPanel::PatchProperties, this, windowMenu_, QStringLiteral("F9"));
+    patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
     floatWithEscape(patchProperties_);
 
     connect(model, &GmModel::resolutionChanged, viewOptions_, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
@@ -99,11 +99,6 @@ void TwMainWindow::showWelcomeTip()
            "<li>Suggestions of what to consider doing next.</li><li>Link(s) to the manual for further "
            "reading.</li></ul></p>")
             .arg(setup_.product.displayName, setup_.product.tagline()));
-}
-
-QBrush TwMainWindow::backgroundBrush() const
-{
-    return QBrush(Qt::white);
 }
 
 QAction* TwMainWindow::patchPropertiesAction() const

@@ -7,6 +7,7 @@
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
 #include "ui/mainwindow/WindowPlacement.h"
+#include "ui/panels/BackgroundPicker.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/GmSubWindow.h"
 #include "ui/views/ImageView.h"
@@ -236,8 +237,9 @@ TEST_F(WindowLayoutTest, PanelsAreListedInTheWindowMenuAndTheCutOutShowsOnWhite)
     EXPECT_EQ(window->optionsBar()->objectName(), "ToolBar:Options");
     EXPECT_EQ(window->patchPropertiesAction(), window->patchProperties()->toggleViewAction());
 
-    // Without a background picker the cut-out is shown on white.
-    EXPECT_EQ(window->backgroundBrush(), QBrush(Qt::white));
+    // The cut-out is shown on the background picker's front swatch.
+    ASSERT_NE(window->backgroundPicker(), nullptr);
+    EXPECT_EQ(window->backgroundBrush(), window->backgroundPicker()->swatchBrush(0));
 }
 
 TEST_F(WindowLayoutTest, TheColourWorkspaceButtonShowsThePanelAndFollowsIt)

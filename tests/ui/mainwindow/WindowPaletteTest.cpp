@@ -61,7 +61,7 @@ TEST_F(WindowPaletteTest, ThePaletteHoldsItsItemsInOrderUnderTheMakersLink)
                            "Blend Exact Brush|Blend Local Brush|Blend Global Brush",
                            "Rectangle Patch|Polygon Patch|Patch Brush", "Forced Edge Tool", "Preview Cut-out",
                            "Clean Tool", "Select Tool", "Hand Tool+&Fit on Screen", "Zoom Tool+Actual Pixels", "---",
-                           "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
+                           "widget 2x2", "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
 
     // The header above the grid opens the maker's home page.
     auto* header = qobject_cast<ToolPaletteButton*>(palette->widget()->layout()->itemAt(0)->widget());
