@@ -31,6 +31,7 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     setIconSize(QSize(24, 24));
 
     imageView_ = new ImageView(this);
+    connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -59,8 +60,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createActions();
     createStatusBar();
     createMenus();
-    // Shown as built; the saved window and panel layout is restored here once the panels exist.
-    show();
+    createPanels();
+    createTools();
+    connectToolsToPanels();
+    restoreWindowState();
 
     readControlFile();
     openFirstImage();
@@ -79,6 +82,7 @@ TwMainWindow::~TwMainWindow()
         hooks->setMainWindow(nullptr);
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()

@@ -2,15 +2,41 @@
 #define TW_UI_MAINWINDOW_TWMAINWINDOW_H
 
 #include "model/ProductInfo.h"
+#include "ui/tools/MaskBrushes.h"
+#include "ui/views/ImageView.h"
+#include "ui/mainwindow/PanelClasses.h"
 
+#include <QBrush>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalMapper>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
+class ArrowTool;
+class CleanTool;
 class FakeDock;
+class ForcedEdgeTool;
+class GmRegion;
+class GmTool;
+class NoTool;
+class PanTool;
+class QContextMenuEvent;
+class QKeyEvent;
+class RegionBrushTool;
+class RegionPolyTool;
+class RegionRectTool;
+class TestRenderTool;
+class ZoomTool;
+class GmSubWindow;
+class NavigatorWindow;
+class TipWindow;
+class ToolOptions;
+class ToolPalette;
+class QToolBar;
 class FileHandler;
 class ImageView;
 class LorimatThread;
@@ -236,6 +262,149 @@ private:
     QAction* viewTabSeparator_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+
+    // --- Tools and keyboard ---
+public:
+    // The tools the window made, by their role; null before they are made.
+    SelectTool* maskBrush(MaskBrush brush) const { return brushes_[static_cast<int>(brush)]; }
+    RegionPolyTool* polygonPatchTool() const { return polygonPatchTool_; }
+    RegionRectTool* rectanglePatchTool() const { return rectanglePatchTool_; }
+    RegionBrushTool* patchBrushTool() const { return patchBrushTool_; }
+    TestRenderTool* previewTool() const { return previewTool_; }
+    ArrowTool* selectTool() const { return selectTool_; }
+    ForcedEdgeTool* forcedEdgeTool() const { return forcedEdgeTool_; }
+    CleanTool* cleanTool() const { return cleanTool_; }
+    PanTool* handTool() const { return handTool_; }
+    ZoomTool* zoomTool() const { return zoomTool_; }
+    NoTool* defaultTool() const { return defaultTool_; }
+    // The colour workspace's sampler; null until the colour workspace makes one.
+    GmTool* colourSamplerTool() const { return colourSamplerTool_; }
+    QAction* increaseBrushSizeAction() const { return increaseBrushSizeAction_; }
+    QAction* decreaseBrushSizeAction() const { return decreaseBrushSizeAction_; }
+    // The tool the space bar put the Hand Tool over; null unless the space bar is held.
+    GmTool* keptTool() const { return keptTool_; }
+
+    // Keeps the current tool when it can be used, else makes the Select Tool current when
+    // it can be used, else No Tool.
+    void restoreTool();
+    // Makes `tool` current when the view's tab allows it, else the Select Tool when the tab
+    // allows that, else No Tool (nothing happens to the one already current).
+    void installToolFor(GmTool* tool);
+    // Shows the tab the tool asks for; while the space bar holds a tool aside the tab stays.
+    void setViewTab(int viewTabs, ImageView::ViewTab preferred);
+    // A tool that clears the colour highlight became current.
+    void clearColourHighlight();
+
+signals:
+    // Asks the colour workspace to drop its highlight.
+    void colourHighlightClearRequested();
+
+public slots:
+    // A patch tool made a patch: the Select Tool takes over to adjust it.
+    void regionCreatedSlot();
+    // Escape pressed in a floating panel acts as in the window.
+    void escapeKeyPressedSlot(QKeyEvent* event);
+    void focusChangedSlot(QWidget* old, QWidget* now);
+    // Scheduled when the application gains the focus; there are no host windows to hide
+    // on this platform, so it does nothing.
+    void hideHostWindowsSlot();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void createTools();
+    void connectTools();
+    void createBrushSizeActions();
+    // The connections between tools, panels and views that the constructor makes last.
+    void connectToolsToPanels();
+    void deleteTools();
+    // Escape and Ctrl+.: the current tool escapes, then the tool current afterwards gets the key.
+    void escapeCurrentTool(QKeyEvent* event);
+
+    std::array<SelectTool*, 12> brushes_{};
+    RegionPolyTool* polygonPatchTool_ = nullptr;
+    RegionRectTool* rectanglePatchTool_ = nullptr;
+    RegionBrushTool* patchBrushTool_ = nullptr;
+    TestRenderTool* previewTool_ = nullptr;
+    ArrowTool* selectTool_ = nullptr;
+    ForcedEdgeTool* forcedEdgeTool_ = nullptr;
+    CleanTool* cleanTool_ = nullptr;
+    PanTool* handTool_ = nullptr;
+    ZoomTool* zoomTool_ = nullptr;
+    NoTool* defaultTool_ = nullptr;
+    GmTool* colourSamplerTool_ = nullptr;
+    QAction* increaseBrushSizeAction_ = nullptr;
+    QAction* decreaseBrushSizeAction_ = nullptr;
+    QPointer<GmTool> keptTool_;
+    // --- end of tools and keyboard ---
+
+    // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
+    // TwMainWindowLayout.cpp) ----
+public:
+    TipWindow* tipWindow() const { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    EdgeFindingPanel* edgeFinder() const { return edgeFinder_; }
+    EdgeBlendingPanel* blendingWindow() const { return blendingWindow_; }
+    PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
+    ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
+    // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
+    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    // The "Options" tool bar holding the tool options panel.
+    QToolBar* optionsBar() const { return optionsBar_; }
+    ToolOptions* toolOptions() const { return toolOptions_; }
+    ToolPalette* toolPalette() const { return toolPalette_; }
+    // The palette's Color Workspace button, checked while the panel is shown.
+    QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
+    // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
+    int hideState() const { return hideState_; }
+
+    // Painted behind the cut-out: the background picker's first swatch, white without one.
+    QBrush backgroundBrush() const;
+    // The toggle action of the Patch Properties panel (null without the panel).
+    QAction* patchPropertiesAction() const;
+
+public slots:
+    // Puts a view tab's action into the View menu after the other tab actions.
+    void addTabAction(QAction* action);
+    // Tab (false) toggles hiding everything, Shift+Tab (true) hiding only the panels.
+    void tabPressed(bool backward);
+    // The welcome and how-to text in the Tip panel.
+    void showWelcomeTip();
+    // Gives the panels and the palette their default floating places, from the screen.
+    void setDefaultSubWindowStateSlot();
+
+private:
+    void createPanels();
+    // The Tools palette with every tool's button; needs the tools made.
+    void buildToolPalette();
+    // The stored layout when its version matches, else the first-run layout; shows the window.
+    void restoreWindowState();
+    void applyNormalLayout();
+    void applyFirstRunLayout();
+    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
+    QList<GmSubWindow*> dockablePanels() const;
+    // Color Workspace and Patch Properties: the panels that always float.
+    QList<GmSubWindow*> floatingPanels() const;
+
+    TipWindow* tipWindow_ = nullptr;
+    NavigatorWindow* navigatorWindow_ = nullptr;
+    EdgeFindingPanel* edgeFinder_ = nullptr;
+    EdgeBlendingPanel* blendingWindow_ = nullptr;
+    PatchPropertiesPanel* patchProperties_ = nullptr;
+    ColourWorkspacePanel* colourWorkspace_ = nullptr;
+    QList<GmSubWindow*> subWindows_;
+    QToolBar* optionsBar_ = nullptr;
+    ToolOptions* toolOptions_ = nullptr;
+    ToolPalette* toolPalette_ = nullptr;
+    QAction* colourWorkspaceButtonAction_ = nullptr;
+    int hideState_ = 0;
+    int screenMode_ = 0;
+    bool savedMaximized_ = true;
+    QRect savedNormalGeometry_;
+    // ---- end of panels, tool palette and window layout ----
 };
 
 #endif

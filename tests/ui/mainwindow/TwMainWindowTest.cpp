@@ -212,14 +212,13 @@ TEST_F(TwMainWindowTest, MenusHoldTheirEntriesInOrderForEachLaunchMode)
     EXPECT_EQ(entries(window->imageMenu()),
               QStringList({"&Clean All", "Clean All &Keep", "Clean All &Delete", "Clean All &Blend",
                            "Clean &Last Selection", "---", "&Auto-Fill Image", "Auto-Fill with &Keep",
-                           "Auto-Fill with &Delete", "---", "Create Cu&t-Out", "---", "Workspace Resolution"}));
+                           "Auto-Fill with &Delete", "---", "Create Cu&t-Out", "---", "Workspace Resolution",
+                           // The tools' entries follow.
+                           "Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool"}));
     EXPECT_EQ(entries(window->resolutionMenu()), QStringList({"1:1", "1:2", "1:4", "1:8"}));
-    EXPECT_TRUE(window->brushMenu()->actions().isEmpty());
-    EXPECT_TRUE(window->patchMenu()->actions().isEmpty());
-    EXPECT_TRUE(window->windowMenu()->actions().isEmpty());
     const QStringList view = entries(window->viewMenu());
     EXPECT_EQ(view.mid(3), QStringList({"---", "Show Object &Edges", "---", "Zoom &In", "Zoom &Out", "Actual Pixels",
-                                        "&Fit on Screen", "---"}));
+                                        "&Fit on Screen", "---", "Hand Tool", "Zoom Tool"}));
     EXPECT_EQ(window->viewMenu()->actions().at(3), window->viewTabSeparator());
     EXPECT_EQ(window->viewMenu()->actions().mid(0, 3), window->imageView()->tabActions());
     EXPECT_EQ(entries(window->helpMenu()),
@@ -513,6 +512,7 @@ TEST_F(TwMainWindowTest, TheSplitterKeepsBothSidesAndGivesExtraWidthToTheView)
     panel->setMinimumSize(150, 100);
     window->fakeDock()->insertPanel(panel, 0);
     window->fakeDock()->show();
+    window->showNormal();
     window->resize(900, 600);
     QApplication::processEvents();
     const int dockWidth = window->fakeDock()->width();

@@ -1,0 +1,185 @@
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "ui/mainwindow/TipWindow.h"
+#include "ui/mainwindow/ToolPalette.h"
+#include "ui/mainwindow/WindowLayoutKeys.h"
+#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/views/FakeDock.h"
+#include "ui/views/GmSubWindow.h"
+#include "ui/views/NavigatorWindow.h"
+#include "ui/views/SavedGeometry.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace {
+
+QRect availableAreaOf(const QWidget* widget)
+{
+    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// How much wider the widget's frame is than its client area.
+int frameExcess(const QWidget* widget)
+{
+    return std::max(0, widget->frameGeometry().width() - widget->geometry().width());
+}
+
+// The palette docks only in the left area, and may be closed, moved and floated.
+void keepOnTheLeft(ToolPalette* palette)
+{
+    palette->setAllowedAreas(Qt::LeftDockWidgetArea);
+    palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                         QDockWidget::DockWidgetFloatable);
+}
+
+// The size the panel takes when shown with its size hint.
+QSize shownSize(const QWidget* panel)
+{
+    return panel->sizeHint().expandedTo(panel->minimumSize()).boundedTo(panel->maximumSize());
+}
+
+} // namespace
+
+QList<GmSubWindow*> TwMainWindow::dockablePanels() const
+{
+    QList<GmSubWindow*> panels{navigatorWindow_, edgeFinder_, blendingWindow_, tipWindow_};
+    panels.removeAll(nullptr);
+    return panels;
+}
+
+QList<GmSubWindow*> TwMainWindow::floatingPanels() const
+{
+    QList<GmSubWindow*> panels{colourWorkspace_, patchProperties_};
+    panels.removeAll(nullptr);
+    return panels;
+}
+
+void TwMainWindow::restoreWindowState()
+{
+    namespace Keys = WindowLayoutKeys;
+    QSettings settings;
+    bool isNumber = false;
+    const int version = settings.value(Keys::version, -1).toInt(&isNumber);
+    // A value that is no number is no layout version, not version 0.
+    if (isNumber && version == Keys::layoutVersion) {
+        const QByteArray geometry = settings.value(Keys::geometry).toByteArray();
+        if (isSafeGeometryBlock(geometry))
+            restoreGeometry(geometry);
+        restoreState(settings.value(Keys::childState).toByteArray(), 0);
+        savedMaximized_ = settings.value(Keys::maximized, false).toBool();
+        savedNormalGeometry_ = settings.value(Keys::normalGeometry).toRect();
+        for (GmSubWindow* panel : std::as_const(subWindows_))
+            panel->restoreState(settings.value(Keys::subWindowPrefix + panel->objectName()).toByteArray());
+        if (toolPalette_)
+            toolPalette_->restoreState(settings.value(Keys::subWindowPrefix + toolPalette_->objectName()).toByteArray());
+        applyNormalLayout();
+        if (toolPalette_ && toolPalette_->wasFloating() && toolPalette_->isOpen())
+            toolPalette_->show();
+    } else {
+        applyFirstRunLayout();
+    }
+    QTimer::singleShot(0, this, &TwMainWindow::setDefaultSubWindowStateSlot);
+}
+
+void TwMainWindow::applyFirstRunLayout()
+{
+    setGeometry(WindowPlacement::tenthInset(availableAreaOf(this)));
+    if (fakeDock_) {
+        for (GmSubWindow* panel : std::as_const(subWindows_))
+            panel->setFloating(false, true);
+    }
+    for (GmSubWindow* panel : dockablePanels())
+        panel->setOpen(true);
+    screenMode_ = 0;
+    if (toolPalette_) {
+        keepOnTheLeft(toolPalette_);
+        toolPalette_->setFloating(false);
+    }
+    if (fakeDock_)
+        fakeDock_->childVisibilityChanged();
+    menuBar()->show();
+    showMaximized();
+}
+
+void TwMainWindow::applyNormalLayout()
+{
+    if (toolPalette_) {
+        keepOnTheLeft(toolPalette_);
+        toolPalette_->setFloating(toolPalette_->wasFloating());
+    }
+    if (fakeDock_) {
+        for (GmSubWindow* panel : std::as_const(subWindows_))
+            panel->setFloating(false, true);
+        fakeDock_->childVisibilityChanged();
+    }
+    // Placing a panel leaves its visibility alone: the restored open states take effect now,
+    // not only at the first change of view tab.
+    for (GmSubWindow* panel : std::as_const(subWindows_))
+        panel->setOpen(panel->isOpen());
+
+    menuBar()->setVisible(true);
+    setUpdatesEnabled(false);
+    setWindowFlags(Qt::Window);
+    setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    // Without a stored normal geometry the restored one stands.
+    const QRect normal = savedNormalGeometry_.isValid() ? savedNormalGeometry_ : geometry();
+    setGeometry(WindowPlacement::keptInside(normal, availableAreaOf(this)));
+    if (savedMaximized_)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    setUpdatesEnabled(true);
+    show();
+    screenMode_ = 0;
+    if (isVisible())
+        activateWindow();
+}
+
+void TwMainWindow::setDefaultSubWindowStateSlot()
+{
+    const QRect area = availableAreaOf(this);
+    int gap = frameExcess(this);
+    for (const GmSubWindow* panel : std::as_const(subWindows_))
+        gap = std::max(gap, frameExcess(panel));
+    ++gap;
+
+    // The palette at the top left, the two floating panels in a column at the right edge.
+    if (toolPalette_ && !toolPalette_->hasSavedPosition()) {
+        toolPalette_->setSavedPosition(area.topLeft() + QPoint(8, 8));
+        toolPalette_->restorePosition();
+    }
+    int floatingColumnLeft = area.right() + 1;
+    int y = area.top() + 8;
+    for (GmSubWindow* panel : floatingPanels()) {
+        const QSize size = shownSize(panel);
+        const QPoint position(area.right() + 1 - 8 - size.width(), y);
+        if (!panel->hasSavedGeometry())
+            panel->setDefaultGeometry(position, size);
+        floatingColumnLeft = std::min(floatingColumnLeft, position.x());
+        y += size.height() + gap;
+    }
+
+    // The dockable panels, when floated without a place of their own, stand in columns of
+    // one width to the left of the floating ones, top to bottom, right to left.
+    const QList<GmSubWindow*> dockable = dockablePanels();
+    int width = 0;
+    for (const GmSubWindow* panel : dockable)
+        width = std::max(width, shownSize(panel).width());
+    int x = floatingColumnLeft - gap - width;
+    y = area.top() + 8;
+    for (GmSubWindow* panel : dockable) {
+        const int height = panel->minimumSizeHint().height();
+        if (y + height > area.bottom() && y > area.top() + 8) {
+            x -= width + gap;
+            y = area.top() + 8;
+        }
+        panel->setDefaultGeometry(QPoint(std::max(x, area.left()), y), QSize(width, height));
+        y += height + gap;
+    }
+}

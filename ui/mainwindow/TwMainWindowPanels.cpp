@@ -1,0 +1,130 @@
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "model/GmModel.h"
+#include "ui/mainwindow/TipWindow.h"
+#include "ui/mainwindow/ToolOptions.h"
+#include "ui/mainwindow/ToolPalette.h"
+#include "ui/tools/GmTool.h"
+#include "ui/views/FakeDock.h"
+#include "ui/views/GmZoomWidget.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Navigator.h"
+#include "ui/views/NavigatorWindow.h"
+#include "ui/views/TabFilter.h"
+#include "ui/views/ViewOptions.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QToolBar>
+
+void TwMainWindow::createPanels()
+{
+    GmModel* model = GmModel::instance();
+
+    tipWindow_ = new TipWindow(this, windowMenu_, tr("Ctrl+T"));
+    showWelcomeTip();
+
+    navigatorWindow_ = new NavigatorWindow(this, windowMenu_, tr("F6"));
+    Navigator* navigator = navigatorWindow_->navigator();
+    connect(model, &GmModel::tellImageChanged, navigator, &Navigator::updateImage);
+    connect(navigator, &Navigator::rectChanged, imageView_, &ImageView::moveImageViewportToSlot);
+    connect(navigator, &Navigator::rectCenterChanged, imageView_, &ImageView::centreViewportOnSlot);
+    connect(imageView_, &ImageView::sayViewportRectChanged, navigatorWindow_, &NavigatorWindow::setRectSlot);
+    connect(navigatorWindow_, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
+
+    edgeFinder_ = new StandInPanel(StandInPanel::EdgeFinding, this, windowMenu_, tr("F7"));
+    edgeFinder_->setKeepWidth(true);
+
+    blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
+    blendingWindow_->setKeepWidth(true);
+
+    optionsBar_ = addToolBar(tr("Options"));
+    optionsBar_->setObjectName(QStringLiteral("ToolBar:") + optionsBar_->windowTitle());
+    optionsBar_->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
+    windowMenu_->addSeparator();
+    windowMenu_->addAction(optionsBar_->toggleViewAction());
+    auto* holder = new QWidget;
+    holder->setMinimumHeight(30);
+    auto* row = new QHBoxLayout(holder);
+    toolOptions_ = GmTool::sharedToolOptions();
+    row->addWidget(toolOptions_, 1);
+    optionsBar_->addWidget(holder);
+
+    // Both float above the window; Escape in them acts as in the window.
+    const auto floatWithEscape = [this](GmSubWindow* panel) {
+        panel->setFloating(true, true);
+        connect(panel, &GmSubWindow::escapeKeyPressed, this, &TwMainWindow::escapeKeyPressedSlot);
+    };
+
+    colourWorkspace_ = new StandInPanel(StandInPanel::ColourWorkspace, this, windowMenu_, QStringLiteral("C"));
+    floatWithEscape(colourWorkspace_);
+
+    patchProperties_ = new StandInPanel(StandInPanel::PatchProperties, this, windowMenu_, QStringLiteral("F9"));
+    floatWithEscape(patchProperties_);
+
+    connect(model, &GmModel::resolutionChanged, viewOptions_, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
+
+    for (GmSubWindow* docked : dockablePanels())
+        docked->setFakeDock(fakeDock_);
+
+    subWindows_ = {colourWorkspace_, patchProperties_, navigatorWindow_, edgeFinder_, blendingWindow_, tipWindow_};
+
+    // Tab and Shift+Tab on the image view or on a panel hide and show the panels and bars.
+    connect(imageView_, &ImageView::tabPressed, this, &TwMainWindow::tabPressed);
+    for (GmSubWindow* panel : std::as_const(subWindows_))
+        connect(new TabFilter(panel), &TabFilter::tabPressed, this, &TwMainWindow::tabPressed);
+
+    // The panels' shortcuts work anywhere in the window, as the other menus' do.
+    copyActions(windowMenu_, this);
+
+    GmZoomWidget::setBackgroundBrushSource([window = QPointer<TwMainWindow>(this)] {
+        return window ? window->backgroundBrush() : QBrush(Qt::white);
+    });
+}
+
+void TwMainWindow::showWelcomeTip()
+{
+    if (!tipWindow_)
+        return;
+    tipWindow_->showTipHtml(
+        tr("<p>Welcome to <b>%1</b> &mdash; %2.</p><p><b>How to use the Tip Window?</b></p><p>Point at an area of "
+           "interest in the interface and hold for a couple of seconds. In this <b>Tip</b> window you will "
+           "find:</p><p><ul><li>A brief description of the area.</li><li>Details on how to use it.</li>"
+           "<li>Suggestions of what to consider doing next.</li><li>Link(s) to the manual for further "
+           "reading.</li></ul></p>")
+            .arg(setup_.product.displayName, setup_.product.tagline()));
+}
+
+QBrush TwMainWindow::backgroundBrush() const
+{
+    return QBrush(Qt::white);
+}
+
+QAction* TwMainWindow::patchPropertiesAction() const
+{
+    return patchProperties_ ? patchProperties_->toggleViewAction() : nullptr;
+}
+
+void TwMainWindow::addTabAction(QAction* action)
+{
+    if (!viewMenu_ || !action)
+        return;
+    viewMenu_->insertAction(viewTabSeparator_, action);
+    addAction(action);
+}
+
+void TwMainWindow::tabPressed(bool backward)
+{
+    const int toggled = backward ? 2 : 1;
+    hideState_ = hideState_ == toggled ? 0 : toggled;
+    if (optionsBar_)
+        optionsBar_->setVisible(hideState_ != 1);
+    if (toolPalette_)
+        toolPalette_->setTemporarilyHidden(hideState_ == 1);
+    for (GmSubWindow* panel : std::as_const(subWindows_))
+        panel->setTemporarilyHidden(hideState_ != 0);
+    // Floating panels that vanish take the keyboard focus with them.
+    activateWindow();
+}
