@@ -2,9 +2,9 @@
 #define TW_UI_MAINWINDOW_TWMAINWINDOW_H
 
 #include "model/ProductInfo.h"
+#include "ui/mainwindow/PanelClasses.h"
 #include "ui/tools/MaskBrushes.h"
 #include "ui/views/ImageView.h"
-#include "ui/mainwindow/PanelClasses.h"
 
 #include <QBrush>
 #include <QKeySequence>
@@ -19,6 +19,12 @@
 class ArrowTool;
 class CleanTool;
 class FakeDock;
+class GmSubWindow;
+class NavigatorWindow;
+class TipWindow;
+class ToolOptions;
+class ToolPalette;
+class QToolBar;
 class ForcedEdgeTool;
 class GmRegion;
 class GmTool;
@@ -31,12 +37,6 @@ class RegionPolyTool;
 class RegionRectTool;
 class TestRenderTool;
 class ZoomTool;
-class GmSubWindow;
-class NavigatorWindow;
-class TipWindow;
-class ToolOptions;
-class ToolPalette;
-class QToolBar;
 class FileHandler;
 class ImageView;
 class LorimatThread;
@@ -263,6 +263,71 @@ private:
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
 
+    // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
+    // TwMainWindowLayout.cpp) ----
+public:
+    TipWindow* tipWindow() const { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    EdgeFindingPanel* edgeFinder() const { return edgeFinder_; }
+    EdgeBlendingPanel* blendingWindow() const { return blendingWindow_; }
+    PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
+    ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
+    // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
+    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    // The "Options" tool bar holding the tool options panel.
+    QToolBar* optionsBar() const { return optionsBar_; }
+    ToolOptions* toolOptions() const { return toolOptions_; }
+    ToolPalette* toolPalette() const { return toolPalette_; }
+    // The palette's Color Workspace button, checked while the panel is shown.
+    QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
+    // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
+    int hideState() const { return hideState_; }
+
+    // Painted behind the cut-out: the background picker's first swatch, white without one.
+    QBrush backgroundBrush() const;
+    // The toggle action of the Patch Properties panel (null without the panel).
+    QAction* patchPropertiesAction() const;
+
+public slots:
+    // Puts a view tab's action into the View menu after the other tab actions.
+    void addTabAction(QAction* action);
+    // Tab (false) toggles hiding everything, Shift+Tab (true) hiding only the panels.
+    void tabPressed(bool backward);
+    // The welcome and how-to text in the Tip panel.
+    void showWelcomeTip();
+    // Gives the panels and the palette their default floating places, from the screen.
+    void setDefaultSubWindowStateSlot();
+
+private:
+    void createPanels();
+    // The Tools palette with every tool's button; needs the tools made.
+    void buildToolPalette();
+    // The stored layout when its version matches, else the first-run layout; shows the window.
+    void restoreWindowState();
+    void applyNormalLayout();
+    void applyFirstRunLayout();
+    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
+    QList<GmSubWindow*> dockablePanels() const;
+    // Color Workspace and Patch Properties: the panels that always float.
+    QList<GmSubWindow*> floatingPanels() const;
+
+    TipWindow* tipWindow_ = nullptr;
+    NavigatorWindow* navigatorWindow_ = nullptr;
+    EdgeFindingPanel* edgeFinder_ = nullptr;
+    EdgeBlendingPanel* blendingWindow_ = nullptr;
+    PatchPropertiesPanel* patchProperties_ = nullptr;
+    ColourWorkspacePanel* colourWorkspace_ = nullptr;
+    QList<GmSubWindow*> subWindows_;
+    QToolBar* optionsBar_ = nullptr;
+    ToolOptions* toolOptions_ = nullptr;
+    ToolPalette* toolPalette_ = nullptr;
+    QAction* colourWorkspaceButtonAction_ = nullptr;
+    int hideState_ = 0;
+    int screenMode_ = 0;
+    bool savedMaximized_ = true;
+    QRect savedNormalGeometry_;
+    // ---- end of panels, tool palette and window layout ----
+
     // --- Tools and keyboard ---
 public:
     // The tools the window made, by their role; null before they are made.
@@ -340,71 +405,6 @@ private:
     QAction* decreaseBrushSizeAction_ = nullptr;
     QPointer<GmTool> keptTool_;
     // --- end of tools and keyboard ---
-
-    // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
-    // TwMainWindowLayout.cpp) ----
-public:
-    TipWindow* tipWindow() const { return tipWindow_; }
-    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
-    EdgeFindingPanel* edgeFinder() const { return edgeFinder_; }
-    EdgeBlendingPanel* blendingWindow() const { return blendingWindow_; }
-    PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
-    ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
-    // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
-    // The "Options" tool bar holding the tool options panel.
-    QToolBar* optionsBar() const { return optionsBar_; }
-    ToolOptions* toolOptions() const { return toolOptions_; }
-    ToolPalette* toolPalette() const { return toolPalette_; }
-    // The palette's Color Workspace button, checked while the panel is shown.
-    QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
-    // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
-    int hideState() const { return hideState_; }
-
-    // Painted behind the cut-out: the background picker's first swatch, white without one.
-    QBrush backgroundBrush() const;
-    // The toggle action of the Patch Properties panel (null without the panel).
-    QAction* patchPropertiesAction() const;
-
-public slots:
-    // Puts a view tab's action into the View menu after the other tab actions.
-    void addTabAction(QAction* action);
-    // Tab (false) toggles hiding everything, Shift+Tab (true) hiding only the panels.
-    void tabPressed(bool backward);
-    // The welcome and how-to text in the Tip panel.
-    void showWelcomeTip();
-    // Gives the panels and the palette their default floating places, from the screen.
-    void setDefaultSubWindowStateSlot();
-
-private:
-    void createPanels();
-    // The Tools palette with every tool's button; needs the tools made.
-    void buildToolPalette();
-    // The stored layout when its version matches, else the first-run layout; shows the window.
-    void restoreWindowState();
-    void applyNormalLayout();
-    void applyFirstRunLayout();
-    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
-    QList<GmSubWindow*> dockablePanels() const;
-    // Color Workspace and Patch Properties: the panels that always float.
-    QList<GmSubWindow*> floatingPanels() const;
-
-    TipWindow* tipWindow_ = nullptr;
-    NavigatorWindow* navigatorWindow_ = nullptr;
-    EdgeFindingPanel* edgeFinder_ = nullptr;
-    EdgeBlendingPanel* blendingWindow_ = nullptr;
-    PatchPropertiesPanel* patchProperties_ = nullptr;
-    ColourWorkspacePanel* colourWorkspace_ = nullptr;
-    QList<GmSubWindow*> subWindows_;
-    QToolBar* optionsBar_ = nullptr;
-    ToolOptions* toolOptions_ = nullptr;
-    ToolPalette* toolPalette_ = nullptr;
-    QAction* colourWorkspaceButtonAction_ = nullptr;
-    int hideState_ = 0;
-    int screenMode_ = 0;
-    bool savedMaximized_ = true;
-    QRect savedNormalGeometry_;
-    // ---- end of panels, tool palette and window layout ----
 };
 
 #endif

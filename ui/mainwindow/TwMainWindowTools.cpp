@@ -83,6 +83,7 @@ void TwMainWindow::createTools()
     buildToolPalette();
     connectTools();
     createBrushSizeActions();
+    buildToolPalette();
 }
 
 void TwMainWindow::connectTools()
