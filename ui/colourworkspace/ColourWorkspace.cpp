@@ -12,6 +12,7 @@
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdSelect.h"
 #include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 
@@ -237,6 +238,11 @@ void ColourWorkspace::setCursors()
     for (QAbstractButton* button : findChildren<QAbstractButton*>())
         button->setCursor(Qt::ArrowCursor);
     colourBits_->setCursor(Qt::ArrowCursor);
+}
+
+ColourWorkspaceSelectTool* ColourWorkspace::selectTool() const
+{
+    return selectTool_;
 }
 
 void ColourWorkspace::setSelectTool(ColourWorkspaceSelectTool* tool)
@@ -506,5 +512,8 @@ void ColourWorkspace::hideEvent(QHideEvent* event)
     GmTool* previous = selectTool_->previousTool();
     if (!previous)
         return;
-    previous->installSlot();
+    if (TwMainWindow* window = TwMainWindow::instance())
+        window->installToolFor(previous);
+    else
+        previous->installSlot();
 }

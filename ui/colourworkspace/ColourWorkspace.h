@@ -44,7 +44,7 @@ public:
     bool restoresOpenState() const override { return false; }
 
     ColourDisplay* colourDisplay() const { return colourDisplay_; }
-    ColourWorkspaceSelectTool* selectTool() const { return selectTool_; }
+    ColourWorkspaceSelectTool* selectTool() const;
     CWSMouseEventFilter* mouseFilter() const { return mouseFilter_; }
     const QStringList& channelNames() const { return channelNames_; }
     // The working image the buckets size their stroke by; null without an image.

@@ -17,6 +17,7 @@ using EdgeBlendingPanel = StandInPanel;
 using PatchPropertiesPanel = StandInPanel;
 
 // "Color Workspace"
-using ColourWorkspacePanel = StandInPanel;
+#include "ui/colourworkspace/ColourWorkspace.h"
+using ColourWorkspacePanel = ColourWorkspace;
 
 #endif

@@ -79,11 +79,11 @@ void TwMainWindow::createTools()
 
     handTool_ = new PanTool(group, viewMenu_, nullptr, options);
     zoomTool_ = new ZoomTool(group, viewMenu_, nullptr, options);
+    createColourSampler();
 
     buildToolPalette();
     connectTools();
     createBrushSizeActions();
-    buildToolPalette();
 }
 
 void TwMainWindow::connectTools()
@@ -139,6 +139,7 @@ void TwMainWindow::connectToolsToPanels()
     }
     for (GmSubWindow* panel : std::as_const(subWindows_))
         connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
+    connectColourWorkspace();
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
 }
 

@@ -295,6 +295,26 @@ TEST_F(ColourDisplayTest, OtherButtonsSelectNothingAndTheBackgroundMenuChangesTh
     EXPECT_FALSE(menu->actions().at(0)->isChecked());
 }
 
+TEST(ColourDisplayPainting, TheSelectionIsDrawnOverItsValuesWithVerticalValuesGrowingUpwards)
+{
+    ColourDisplay display;
+    display.resize(256, 256);
+    const QColor empty(240, 240, 240); // the gray background where no bin is
+    const auto painted = [&](int x, int y) { return display.grab().toImage().pixelColor(x, y) != empty; };
+
+    display.setChannels(Vn::colour::lightness, Vn::colour::hue);
+    display.colourPicked(QColor(0, 10, 0), Qt::NoModifier); // lightness 5: the cell 0..7
+    EXPECT_TRUE(painted(3, 20) && painted(7, 250)) << "a band over the whole height";
+    EXPECT_FALSE(painted(8, 20));
+
+    display.setMode(ColourDisplay::ColourMap);
+    display.setChannels(Vn::colour::red, Vn::colour::green);
+    display.colourPicked(QColor(20, 200, 0), Qt::NoModifier); // the cell 16..23 by 200..207
+    EXPECT_TRUE(painted(20, 255 - 203)) << "vertical value v is drawn on row 255 - v";
+    EXPECT_FALSE(painted(20, 203));
+    EXPECT_FALSE(painted(12, 255 - 203));
+}
+
 TEST(AxisWidget, TheVerticalLabelNamesTheFrequencyOnlyInHistogramMode)
 {
     ColourDisplay display;
