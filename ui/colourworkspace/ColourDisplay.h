@@ -78,6 +78,9 @@ public:
     int background() const { return background_; }
     const ColourMapModel& colourMap() const { return model_; }
     ColourMapModel& colourMap() { return model_; }
+    // The pixmap's own size, one pixel per 8-bit value; the display may shrink to a quarter.
+    QSize sizeHint() const override { return {256, 256}; }
+    QSize minimumSizeHint() const override { return {64, 64}; }
     // The pop-up background menu; choosing an entry changes the background.
     QMenu* createBackgroundMenu(QWidget* parent);
 
