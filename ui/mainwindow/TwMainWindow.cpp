@@ -11,6 +11,7 @@
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
+#include <QApplication>
 #include <QSplitter>
 
 namespace {
@@ -78,6 +79,9 @@ TwMainWindow::~TwMainWindow()
     // colour workspace and the application test the pointer before they call it.
     if (theInstance == this)
         theInstance = nullptr;
+    // Hiding the closing window moves the application's focus, which must not reach the
+    // window's slots once only its QWidget part is left.
+    disconnect(qApp, nullptr, this, nullptr);
     if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
         hooks->setMainWindow(nullptr);
     delete fileHandler_;

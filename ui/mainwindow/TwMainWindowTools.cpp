@@ -93,12 +93,6 @@ void TwMainWindow::connectTools()
     connect(zoomTool_, &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
     connect(zoomTool_, &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
     connect(zoomTool_, &ZoomTool::fitScreenSignal, imageView_, &ImageView::fitImageOnScreenSlot);
-    if (navigatorWindow_) {
-        connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(zoomTool_, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomTool_, &ZoomTool::zoomInEnabledSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomTool_, &ZoomTool::zoomOutEnabledSlot);
-    }
 }
 
 void TwMainWindow::createBrushSizeActions()
@@ -119,6 +113,7 @@ void TwMainWindow::createBrushSizeActions()
 
 void TwMainWindow::connectToolsToPanels()
 {
+    // The zoom actions and the Zoom Tool zoom through the Navigator, which says how far they can.
     if (navigatorWindow_) {
         connect(zoomInAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
         connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction_, &QAction::setEnabled);
@@ -126,6 +121,10 @@ void TwMainWindow::connectToolsToPanels()
         connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction_, &QAction::setEnabled);
         connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoomTool_, &ZoomTool::setZoomSliderValue);
         connect(zoomTool_, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
+        connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(zoomTool_, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomTool_, &ZoomTool::zoomInEnabledSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomTool_, &ZoomTool::zoomOutEnabledSlot);
     }
     // A new patch opens both patch panels and the Select Tool takes over to adjust it.
     if (colourWorkspace_) {

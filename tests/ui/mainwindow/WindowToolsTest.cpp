@@ -424,6 +424,32 @@ TEST_F(WindowTools, ANewToolShowsATabItWorksOnExceptWhileSpaceHoldsTheHandTool)
     release(Qt::Key_Space);
 }
 
+TEST_F(WindowTools, TheZoomActionsAndTheZoomToolZoomThroughTheNavigatorUpToItsLimit)
+{
+    openWindowWithPicture();
+    const auto zoomSettles = [&](auto condition) { return QTest::qWaitFor([&] { return condition(canvas()->zoom()); }); };
+    window->imageView()->zoomToSlot(1.0);
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom == 1.0; }));
+    // As a new image leaves them; the Navigator reports only changes of its limits.
+    window->zoomInAction()->setEnabled(true);
+    window->zoomOutAction()->setEnabled(true);
+    window->zoomInAction()->trigger();
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom > 1.0; }));
+    const double afterAction = canvas()->zoom();
+
+    ASSERT_TRUE(window->zoomTool()->installSlot());
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, at({20, 20}));
+    EXPECT_TRUE(zoomSettles([&](double zoom) { return zoom > afterAction; }));
+
+    window->imageView()->zoomToSlot(16.0);
+    ASSERT_TRUE(zoomSettles([](double zoom) { return zoom == 16.0; }));
+    EXPECT_FALSE(window->zoomInAction()->isEnabled());
+    EXPECT_TRUE(window->zoomOutAction()->isEnabled());
+    window->zoomOutAction()->trigger();
+    EXPECT_TRUE(zoomSettles([](double zoom) { return zoom < 16.0; }));
+    EXPECT_TRUE(window->zoomInAction()->isEnabled());
+}
+
 TEST_F(WindowTools, ToolsThatClearTheColourHighlightAskTheWindow)
 {
     openWindowWithPicture();
