@@ -24,8 +24,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     : setup_(setup)
 {
     theInstance = this;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current())) {
         hooks->setMainWindow(this);
+        hooks->setViewTabCalls([this] { showWorkspaceTab(); }, [this] { showCutoutTab(); });
+    }
 
     setWindowTitle(setup_.product.displayName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -55,15 +57,21 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connect(&recentProjectsMapper_, &QSignalMapper::mappedString, fileHandler_, &FileHandler::recentProjectSlot,
             Qt::QueuedConnection);
 
-    // The command thread outlives the window: the application ends it at exit.
+    // The command thread outlives the window: the window's close lets it drain first, and the
+    // application ends it at exit.
     commandThread_ = new LorimatThread;
+    connectCommandFeedback();
 
     createActions();
+    connectMaskCommands();
+    connectImageStates();
+    connectUndoRedo();
     createStatusBar();
     createMenus();
     createPanels();
     createTools();
     connectToolsToPanels();
+    connectMaskStates();
     restoreWindowState();
 
     readControlFile();
@@ -82,8 +90,12 @@ TwMainWindow::~TwMainWindow()
     // Hiding the closing window moves the application's focus, which must not reach the
     // window's slots once only its QWidget part is left.
     disconnect(qApp, nullptr, this, nullptr);
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this) {
         hooks->setMainWindow(nullptr);
+        hooks->setViewTabCalls({}, {});
+    }
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
     delete fileHandler_;
     fileHandler_ = nullptr;
     deleteTools();

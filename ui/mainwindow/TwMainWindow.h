@@ -1,10 +1,12 @@
 #ifndef TW_UI_MAINWINDOW_TWMAINWINDOW_H
 #define TW_UI_MAINWINDOW_TWMAINWINDOW_H
 
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
 #include "model/ProductInfo.h"
-#include "ui/mainwindow/PanelClasses.h"
 #include "ui/tools/MaskBrushes.h"
 #include "ui/views/ImageView.h"
+#include "ui/mainwindow/PanelClasses.h"
 
 #include <QBrush>
 #include <QKeySequence>
@@ -19,12 +21,6 @@
 class ArrowTool;
 class CleanTool;
 class FakeDock;
-class GmSubWindow;
-class NavigatorWindow;
-class TipWindow;
-class ToolOptions;
-class ToolPalette;
-class QToolBar;
 class ForcedEdgeTool;
 class GmRegion;
 class GmTool;
@@ -37,11 +33,19 @@ class RegionPolyTool;
 class RegionRectTool;
 class TestRenderTool;
 class ZoomTool;
+class GmSubWindow;
+class NavigatorWindow;
+class TipWindow;
+class ToolOptions;
+class ToolPalette;
+class QToolBar;
 class FileHandler;
 class ImageView;
+class LorimatCommand;
 class LorimatThread;
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QHBoxLayout;
 class QMenu;
 class QProgressBar;
@@ -74,7 +78,8 @@ struct TwMainWindowSetup {
 // The program's one main window: the Source / Workspace / Cut-out image view beside the
 // dock column, every command action, the menu bar and the status bar with the progress
 // display and the view options. It makes the file handler and the command thread; the
-// thread outlives it (the application ends it).
+// thread outlives it (a close schedules its deletion once it has drained; otherwise the
+// application ends it).
 class TwMainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -263,71 +268,97 @@ private:
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
 
-    // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
-    // TwMainWindowLayout.cpp) ----
+    // --- Engine feedback, mask commands, title, Save and Apply, closing ---
 public:
-    TipWindow* tipWindow() const { return tipWindow_; }
-    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
-    EdgeFindingPanel* edgeFinder() const { return edgeFinder_; }
-    EdgeBlendingPanel* blendingWindow() const { return blendingWindow_; }
-    PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
-    ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
-    // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
-    // The "Options" tool bar holding the tool options panel.
-    QToolBar* optionsBar() const { return optionsBar_; }
-    ToolOptions* toolOptions() const { return toolOptions_; }
-    ToolPalette* toolPalette() const { return toolPalette_; }
-    // The palette's Color Workspace button, checked while the panel is shown.
-    QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
-    // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
-    int hideState() const { return hideState_; }
+    // Whether the object edges can be shown, as the panel deciding it answers: the edge
+    // finding panel for the whole image, the patch panel for an active patch analysed on its
+    // own. A panel registers its answer when it is made; unregistered, the answer is yes.
+    using CanShowEdges = std::function<bool()>;
+    void setImageCanShowEdges(CanShowEdges query);
+    void setPatchCanShowEdges(CanShowEdges query);
 
-    // Painted behind the cut-out: the background picker's first swatch, white without one.
-    QBrush backgroundBrush() const;
-    // The toggle action of the Patch Properties panel (null without the panel).
-    QAction* patchPropertiesAction() const;
+    // Whether the unsaved-changes question asks at all (the application's hooks keep the
+    // flag); Save and Apply turns it off, a failed Save and Apply on again.
+    bool confirmOnClose() const;
+    // True when the caller may drop the current work: the application's question with its
+    // rules, which records the exit disposition.
+    bool confirmDiscard(const QString& title);
+    // Opens a file as a dropped file is opened.
+    void loadFile(const QString& path);
+    // Writes the layout the next window restores: geometry, tool bars, every panel's state and
+    // the palette's, with the palette and the Options bar shown first.
+    void saveWindowState();
 
 public slots:
-    // Puts a view tab's action into the View menu after the other tab actions.
-    void addTabAction(QAction* action);
-    // Tab (false) toggles hiding everything, Shift+Tab (true) hiding only the panels.
-    void tabPressed(bool backward);
-    // The welcome and how-to text in the Tip panel.
-    void showWelcomeTip();
-    // Gives the panels and the palette their default floating places, from the screen.
-    void setDefaultSubWindowStateSlot();
+    void commandStartedSlot(LorimatCommand* command);
+    void commandProgressSlot(int percent);
+    void commandFinishedSlot(LorimatCommand* command);
+    void commandCancellingSlot(LorimatCommand* command);
+    void commandDiscardedSlot(LorimatCommand* command);
+    void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // The "Internal Error" box.
+    void deadLibrarySlot(LorimatCommand* command, const QString& message);
+    void updateCancelEnabledness();
+    // A count of -1 (all bits set) was not read and keeps the stored one.
+    void lmUndoStackChangedSlot(uint32_t undo, uint32_t redo);
+    void updateUndoRedoEnabledness();
+    void undoSlot();
+    void redoSlot();
+
+    void statusesPresentChangedSlot(LmStatusSet present);
+    void updateGenerateMaskEnablednessSlot();
+    void updateShowEdgesSlot();
+    // Ctrl+Shift+K and Ctrl+Shift+D go to the patch's auto-fill while a patch is active.
+    void activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence permanence);
+    // The first analysis of a new image: the Delete Local Brush, unless a tool was chosen.
+    void imageAnalysisHasBegunSlot();
+    void cleanAllSlot();
+    void cleanKeepSlot();
+    void cleanDeleteSlot();
+    void cleanComplexSlot();
+    void cleanLastSelectionSlot();
+    void generateMaskSlot();
+    void revertSlot();
+    void revertAllSlot();
+    void showCutoutTab();
+    void showWorkspaceTab();
+
+    void setWindowTitleSlot();
+    // Null when the image was closed.
+    void imageChangedSlot(const TwSourceImage* image);
+    // Hands the current cut-out back: makes it first when the mask changed since the last
+    // one, and closes once it is there; when it cannot be made the window stays open.
+    void saveAndApplySlot();
+
+protected:
+    // Asks, saves the layout, closes the image and accepts only after the command thread
+    // has drained (the drain's end closes the window again).
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void applyCutoutWhenMadeSlot();
 
 private:
-    void createPanels();
-    // The Tools palette with every tool's button; needs the tools made.
-    void buildToolPalette();
-    // The stored layout when its version matches, else the first-run layout; shows the window.
-    void restoreWindowState();
-    void applyNormalLayout();
-    void applyFirstRunLayout();
-    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
-    QList<GmSubWindow*> dockablePanels() const;
-    // Color Workspace and Patch Properties: the panels that always float.
-    QList<GmSubWindow*> floatingPanels() const;
+    void connectCommandFeedback();
+    void connectUndoRedo();
+    void connectMaskCommands();
+    void connectMaskStates();
+    void connectImageStates();
+    void revertMask();
+    void setConfirmOnClose(bool confirm);
+    // Actions of the other launch mode are not made.
+    static void setEnabledIfMade(QAction* action, bool enabled);
+    // The window disabled under the wait cursor while it waits for the command thread.
+    void beginWaiting();
+    void endWaiting();
+    // The thread is done with: the window lets go of it.
+    void endClosing();
 
-    TipWindow* tipWindow_ = nullptr;
-    NavigatorWindow* navigatorWindow_ = nullptr;
-    EdgeFindingPanel* edgeFinder_ = nullptr;
-    EdgeBlendingPanel* blendingWindow_ = nullptr;
-    PatchPropertiesPanel* patchProperties_ = nullptr;
-    ColourWorkspacePanel* colourWorkspace_ = nullptr;
-    QList<GmSubWindow*> subWindows_;
-    QToolBar* optionsBar_ = nullptr;
-    ToolOptions* toolOptions_ = nullptr;
-    ToolPalette* toolPalette_ = nullptr;
-    QAction* colourWorkspaceButtonAction_ = nullptr;
-    int hideState_ = 0;
-    int screenMode_ = 0;
-    bool savedMaximized_ = true;
-    QRect savedNormalGeometry_;
-    // ---- end of panels, tool palette and window layout ----
-
+    CanShowEdges imageCanShowEdges_;
+    CanShowEdges patchCanShowEdges_;
+    bool closurePending_ = false;
+    bool applyingCutout_ = false;
+    bool waitCursor_ = false;
     // --- Tools and keyboard ---
 public:
     // The tools the window made, by their role; null before they are made.
@@ -405,6 +436,71 @@ private:
     QAction* decreaseBrushSizeAction_ = nullptr;
     QPointer<GmTool> keptTool_;
     // --- end of tools and keyboard ---
+
+    // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
+    // TwMainWindowLayout.cpp) ----
+public:
+    TipWindow* tipWindow() const { return tipWindow_; }
+    NavigatorWindow* navigatorWindow() const { return navigatorWindow_; }
+    EdgeFindingPanel* edgeFinder() const { return edgeFinder_; }
+    EdgeBlendingPanel* blendingWindow() const { return blendingWindow_; }
+    PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
+    ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
+    // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
+    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    // The "Options" tool bar holding the tool options panel.
+    QToolBar* optionsBar() const { return optionsBar_; }
+    ToolOptions* toolOptions() const { return toolOptions_; }
+    ToolPalette* toolPalette() const { return toolPalette_; }
+    // The palette's Color Workspace button, checked while the panel is shown.
+    QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
+    // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
+    int hideState() const { return hideState_; }
+
+    // Painted behind the cut-out: the background picker's first swatch, white without one.
+    QBrush backgroundBrush() const;
+    // The toggle action of the Patch Properties panel (null without the panel).
+    QAction* patchPropertiesAction() const;
+
+public slots:
+    // Puts a view tab's action into the View menu after the other tab actions.
+    void addTabAction(QAction* action);
+    // Tab (false) toggles hiding everything, Shift+Tab (true) hiding only the panels.
+    void tabPressed(bool backward);
+    // The welcome and how-to text in the Tip panel.
+    void showWelcomeTip();
+    // Gives the panels and the palette their default floating places, from the screen.
+    void setDefaultSubWindowStateSlot();
+
+private:
+    void createPanels();
+    // The Tools palette with every tool's button; needs the tools made.
+    void buildToolPalette();
+    // The stored layout when its version matches, else the first-run layout; shows the window.
+    void restoreWindowState();
+    void applyNormalLayout();
+    void applyFirstRunLayout();
+    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
+    QList<GmSubWindow*> dockablePanels() const;
+    // Color Workspace and Patch Properties: the panels that always float.
+    QList<GmSubWindow*> floatingPanels() const;
+
+    TipWindow* tipWindow_ = nullptr;
+    NavigatorWindow* navigatorWindow_ = nullptr;
+    EdgeFindingPanel* edgeFinder_ = nullptr;
+    EdgeBlendingPanel* blendingWindow_ = nullptr;
+    PatchPropertiesPanel* patchProperties_ = nullptr;
+    ColourWorkspacePanel* colourWorkspace_ = nullptr;
+    QList<GmSubWindow*> subWindows_;
+    QToolBar* optionsBar_ = nullptr;
+    ToolOptions* toolOptions_ = nullptr;
+    ToolPalette* toolPalette_ = nullptr;
+    QAction* colourWorkspaceButtonAction_ = nullptr;
+    int hideState_ = 0;
+    int screenMode_ = 0;
+    bool savedMaximized_ = true;
+    QRect savedNormalGeometry_;
+    // ---- end of panels, tool palette and window layout ----
 
     // --- Colour workspace (TwMainWindowColourWorkspace.cpp) ---
 private:

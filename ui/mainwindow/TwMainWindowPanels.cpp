@@ -34,8 +34,9 @@ void TwMainWindow::createPanels()
     connect(imageView_, &ImageView::sayViewportRectChanged, navigatorWindow_, &NavigatorWindow::setRectSlot);
     connect(navigatorWindow_, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
 
-    edgeFinder_ = new StandInPanel(StandInPanel::EdgeFinding, this, windowMenu_, tr("F7"));
+    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
+    setImageCanShowEdges([finder = edgeFinder_] { return finder->canShowEdges(); });
 
     blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);

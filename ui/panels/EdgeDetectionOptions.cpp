@@ -66,8 +66,8 @@ QString titled(const QString& title)
 
 QString considerParagraph()
 {
-    return panelText("<p><b><i>Consider:</i></b> Saving your settings from one image to the next is possible: choose "
-              "Workspace Settings in the Edit menu and have the options restored at start-up.</p>");
+    return panelText("<p><b><i>Consider:</i></b> Saving your settings from one image to the next is possible: "
+                     "choose Workspace Settings in the Edit menu and have the options restored at start-up.</p>");
 }
 
 } // namespace
@@ -90,6 +90,7 @@ EdgeDetectionOptions::EdgeDetectionOptions(bool persistent)
     buildButtonRow(layout);
     contrastRow_->hide();
     textureRow_->hide();
+    setPersistFlags();
 
     sensitivityChangedSlot(sensitivitySlider_->value());
 
@@ -429,6 +430,9 @@ void EdgeDetectionOptions::resolutionChangedSlot(int oldResolution, int newResol
         record_->widthInImageCoords_ = oldResolution * record_->width_.applied;
     const int width = record_->widthInImageCoords_ / newResolution;
     record_->width_.current = std::clamp(width, EDOs::minWidth, EDOs::maxWidth);
+    // The size the width now has in image pixels, whether or not this panel's slider moves:
+    // another panel attached to the same record rescales it too, and must find the same.
+    record_->widthInImageCoords_ = record_->width_.current * newResolution;
     showValues();
 }
 

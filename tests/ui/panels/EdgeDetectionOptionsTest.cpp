@@ -15,6 +15,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QAction>
 #include <QIcon>
 #include <QRadioButton>
 #include <QSettings>
@@ -119,11 +120,14 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
         {"and back: the rounding stays", 1, 1, 2, 2, 1, 2, 2},
         {"below the least width", 3, 3, 3, 1, 8, 1, 8},
         {"above the greatest width", 20, 20, 40, 2, 1, 32, 32},
-        // Not set: the applied width at the old divisor; the slider already shows the
-        // result, so the computed size stays.
-        {"unset, from the applied width", 1, 3, -1, 1, 2, 1, 3},
+        {"not set: the applied width at the old divisor", 1, 5, -1, 1, 2, 2, 4},
+        {"the slider already shows the new width", 1, 1, 3, 1, 2, 1, 2},
     };
-    EdgeDetectionOptions panel(false);
+    // The window's panels and one more, all attached to the whole image, as the patch panel
+    // is until a patch is shown; its controls show older values. Each rescales the record,
+    // and together they give what one gives.
+    EdgeDetectionOptions& panel = *window->edgeFinder()->options();
+    EdgeDetectionOptions other(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmModelTestAccess::setResolution(c.from);
@@ -220,6 +224,25 @@ TEST_F(EdgeDetectionPanel, AClosedImageDisablesThePanelUntilTheNextImage)
     ASSERT_TRUE(openImage());
     EXPECT_TRUE(panel->isEnabled());
     EXPECT_EQ(panel->record(), &record());
+}
+
+TEST_F(EdgeDetectionPanel, TheWindowsPanelIsDockedAndShowsTheImagesDefaultsOnceAnImageIsOpen)
+{
+    ImageEdgeFinder* finder = window->edgeFinder();
+    EXPECT_EQ(finder->windowTitle(), "Edge Finding");
+    EXPECT_FALSE(finder->isWindow()) << "in the dock column";
+    EXPECT_EQ(finder->toggleViewAction()->shortcut(), QKeySequence("F7"));
+    EdgeDetectionOptions* panel = finder->options();
+    EXPECT_FALSE(panel->isEnabled());
+
+    ASSERT_TRUE(openImage());
+    EXPECT_TRUE(panel->isEnabled());
+    EXPECT_EQ(panel->record(), &record());
+    EXPECT_EQ(panel->sensitivitySlider()->value(), record().sensitivity_.defaultValue);
+    EXPECT_EQ(panel->widthSlider()->value(), record().width_.defaultValue);
+    EXPECT_TRUE(panel->contrastGroup()->button(record().contrast_.defaultValue)->isChecked());
+    EXPECT_TRUE(panel->textureGroup()->button(record().texture_.defaultValue)->isChecked());
+    EXPECT_EQ(buttons(*panel), "---");
 }
 
 TEST_F(EdgeDetectionPanel, TheImageWidePanelGivesWayToAPatchAnalysedSeparately)

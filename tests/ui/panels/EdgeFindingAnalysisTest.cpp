@@ -5,18 +5,24 @@
 
 #include "model/EDOs.h"
 #include "ui/panels/EdgeDetectionOptions.h"
+#include "ui/panels/ImageEdgeFinder.h"
+#include "ui/views/ViewOptions.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QSlider>
 #include <QToolButton>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
 class EdgeFindingAnalysis : public PanelWindowFixture {
 protected:
     EDOs& record() const { return wholeImage()->options(); }
+    // The Edge Finding window's panel.
+    EdgeDetectionOptions& imageWidePanel() const { return *window->edgeFinder()->options(); }
 
     // The photograph whose analysis takes long enough to be cut short on its first progress.
     static constexpr const char* photograph = TW_DATA_DIR "/photos/LadyBird.jpg";
@@ -49,8 +55,11 @@ protected:
 
 TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
 {
-    EdgeDetectionOptions imageWide(true);
-    EdgeDetectionOptions patchPanel(false);
+    // The Edge Finding window's panel and the Patch Properties one; a stand-in for the second
+    // while the window does not hold it.
+    std::unique_ptr<EdgeDetectionOptions> patchPanelStandIn;
+    if (window->findChildren<EdgeDetectionOptions*>().size() < 2)
+        patchPanelStandIn = std::make_unique<EdgeDetectionOptions>(false);
     AnalysisCommands analyses(*thread);
     QSignalSpy begun(model(), &GmModel::imageAnalysisHasBegun);
     ASSERT_TRUE(openImage());
@@ -60,14 +69,20 @@ TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
     // replaces it.
     EXPECT_EQ(analyses.events, (QStringList{"dropped", "started", "finished 0"}));
     EXPECT_TRUE(analysed());
-    EXPECT_EQ(imageWide.record(), &record());
-    EXPECT_EQ(patchPanel.record(), &record());
-    EXPECT_EQ(imageWide.applyButton()->isEnabled(), false);
+    const QList<EdgeDetectionOptions*> panels = window->findChildren<EdgeDetectionOptions*>();
+    for (const EdgeDetectionOptions* panel : panels) {
+        EXPECT_EQ(panel->record(), &record());
+        EXPECT_FALSE(panel->applyButton()->isEnabled()) << "analysed, nothing edited";
+    }
+    if (patchPanelStandIn) {
+        EXPECT_EQ(patchPanelStandIn->record(), &record());
+        EXPECT_FALSE(patchPanelStandIn->applyButton()->isEnabled());
+    }
 }
 
 TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     ASSERT_TRUE(openImage());
     AnalysisCommands analyses(*thread);
 
@@ -95,11 +110,12 @@ TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
 
 TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgain)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     cancelNextAnalysisOnItsFirstProgress();
     AnalysisCommands analyses(*thread);
     ASSERT_TRUE(openFile(photograph));
-    ASSERT_EQ(analyses.events, (QStringList{"started", "finished 2"}));
+    ASSERT_EQ(analyses.events.mid(analyses.events.size() - 2), (QStringList{"started", "finished 2"}))
+        << "the requests before the last one are dropped unrun";
     ASSERT_FALSE(analysed());
 
     const LmAnalysisParams before = record().toEngineParameters();
@@ -116,7 +132,7 @@ TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgai
 
 TEST_F(EdgeFindingAnalysis, TwoQuickAppliesLeaveTheSecondValuesApplied)
 {
-    EdgeDetectionOptions panel(true);
+    EdgeDetectionOptions& panel = imageWidePanel();
     cancelNextAnalysisOnItsFirstProgress();
     ASSERT_TRUE(openFile(photograph));
     AnalysisCommands analyses(*thread);
@@ -144,6 +160,27 @@ TEST_F(EdgeFindingAnalysis, TwoQuickAppliesLeaveTheSecondValuesApplied)
     EXPECT_EQ(panel.sensitivitySlider()->value(), 70);
     const QVariantMap stored = wholeImage()->toVariant().toMap().value("edos_").toMap();
     EXPECT_EQ(stored.value("sensitivity_").toList().value(1).toInt(), 70) << "the applied state in the project";
+}
+
+TEST_F(EdgeFindingAnalysis, ShowObjectEdgesIsGreyedWhileTheHighestNumberOfEdgesIsApplied)
+{
+    EdgeDetectionOptions& panel = imageWidePanel();
+    ASSERT_TRUE(openImage());
+    QCheckBox* edges = window->viewOptions()->edgesBox();
+    ASSERT_TRUE(edges->isEnabled());
+    edges->setChecked(true);
+
+    panel.sensitivitySlider()->setValue(100);
+    panel.applyButton()->click();
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(edges->isEnabled());
+    EXPECT_FALSE(edges->isChecked());
+
+    panel.sensitivitySlider()->setValue(99);
+    panel.applyButton()->click();
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(edges->isEnabled());
+    EXPECT_TRUE(edges->isChecked()) << "the check the user had comes back";
 }
 
 } // namespace
