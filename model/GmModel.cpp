@@ -249,6 +249,11 @@ bool GmModel::hasSegmentationAndMasks() const
     return analysed && (statusArray_->presentStatuses() & (LmStatusKeep | LmStatusDelete));
 }
 
+const QImage* GmModel::workingImage() const
+{
+    return sourceImage_ ? workingImageOf(sourceImage_, resolution_) : nullptr;
+}
+
 QColor GmModel::pixelAt(const ImagePointF& point) const
 {
     if (!sourceImage_)

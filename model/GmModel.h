@@ -146,6 +146,9 @@ public:
     // The colour of the working pixel under `point` (coordinates floored); black without a
     // source image and for a point outside the working image.
     QColor pixelAt(const ImagePointF& point) const;
+    // The source's working image (its display image refreshed and the working image built
+    // first when missing); null without a source image.
+    const QImage* workingImage() const;
     // The status byte under `point` (coordinates truncated toward zero); negative outside
     // the status image or without one.
     int statusAt(const ImagePointF& point) const;

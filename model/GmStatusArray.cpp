@@ -319,6 +319,13 @@ void GmStatusArray::unHighlight()
     highlightImage_.fill(0);
 }
 
+void GmStatusArray::finishHighlight()
+{
+    set1D_.wait();
+    set2D_.wait();
+    publishPassOutputs();
+}
+
 void GmStatusArray::threadFinished()
 {
     publishPassOutputs();

@@ -85,6 +85,9 @@ public slots:
                           Vn::colour::channel secondChannel, LmStatusSet statusMask);
     // Stops both workers and clears the highlight (no repaint).
     void unHighlight();
+    // Waits, without stopping it, for a running pass to complete and shows its output, so
+    // that the highlight image holds a whole pass when it is read.
+    void finishHighlight();
     // Rebuilds the colour table from the preference colours and the mask opacity and
     // repaints the whole image.
     void setColours();

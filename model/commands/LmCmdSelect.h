@@ -50,6 +50,8 @@ public:
     int status() const { return status_; }
     int mode() const { return mode_; }
     uint8_t overwritableSet() const { return set_; }
+    // A stroke's wish to skip the automatic Blend band (nonzero: no band).
+    int noAutoBlend() const { return noAutoBlend_; }
 
 private:
     bool runsAutoComplex() const;

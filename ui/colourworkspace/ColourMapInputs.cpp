@@ -1,6 +1,5 @@
 #include "ui/colourworkspace/ColourMapInputs.h"
 
-#include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
@@ -9,13 +8,10 @@ ColourMapInputs gatherColourMapInputs()
 {
     ColourMapInputs inputs;
     GmModel* model = GmModel::instance();
-    TwSourceImage* source = model->sourceImage();
-    if (!source)
+    const QImage* working = model->workingImage();
+    if (!working)
         return inputs;
-    source->refreshDisplay();
-    if (source->workspaceImage().isNull())
-        source->buildWorkspaceImage(model->resolution());
-    inputs.colours = source->workspaceImage();
+    inputs.colours = *working;
     // The engine's own buffer may be in the middle of a command's writes; the overlay is the
     // copy taken after the last command completed.
     if (model->statusImage())

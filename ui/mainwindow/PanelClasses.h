@@ -20,6 +20,7 @@ using EdgeBlendingPanel = ImageBlendingWindow;
 using PatchPropertiesPanel = RegionalProperties;
 
 // "Color Workspace"
-using ColourWorkspacePanel = StandInPanel;
+#include "ui/colourworkspace/ColourWorkspace.h"
+using ColourWorkspacePanel = ColourWorkspace;
 
 #endif

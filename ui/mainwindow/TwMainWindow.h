@@ -514,6 +514,15 @@ private:
 
     BackgroundPicker* backgroundPicker_ = nullptr;
     // ---- end of background picker ----
+
+    // --- Colour workspace (TwMainWindowColourWorkspace.cpp) ---
+private:
+    // The Color Sampler, in the Image menu after the Forced Edge Tool, bound to the panel.
+    void createColourSampler();
+    // The mask opacity repaints the panel's display, a tool that clears the highlight clears
+    // it, and the canvas shows the highlight while the panel shows one.
+    void connectColourWorkspace();
+    // --- end of colour workspace ---
 };
 
 #endif

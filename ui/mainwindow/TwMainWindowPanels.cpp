@@ -62,7 +62,7 @@ void TwMainWindow::createPanels()
         connect(panel, &GmSubWindow::escapeKeyPressed, this, &TwMainWindow::escapeKeyPressedSlot);
     };
 
-    colourWorkspace_ = new StandInPanel(StandInPanel::ColourWorkspace, this, windowMenu_, QStringLiteral("C"));
+    colourWorkspace_ = new ColourWorkspace(this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
     patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));

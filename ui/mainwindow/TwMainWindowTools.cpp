@@ -79,6 +79,7 @@ void TwMainWindow::createTools()
 
     handTool_ = new PanTool(group, viewMenu_, nullptr, options);
     zoomTool_ = new ZoomTool(group, viewMenu_, nullptr, options);
+    createColourSampler();
 
     buildToolPalette();
     connectTools();
@@ -137,6 +138,7 @@ void TwMainWindow::connectToolsToPanels()
     }
     for (GmSubWindow* panel : std::as_const(subWindows_))
         connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
+    connectColourWorkspace();
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
 }
 

@@ -219,7 +219,8 @@ TEST_F(TwMainWindowTest, MenusHoldTheirEntriesInOrderForEachLaunchMode)
                            "Clean &Last Selection", "---", "&Auto-Fill Image", "Auto-Fill with &Keep",
                            "Auto-Fill with &Delete", "---", "Create Cu&t-Out", "---", "Workspace Resolution",
                            // The tools' entries follow.
-                           "Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool"}));
+                           "Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool",
+                           "Color Sampler"}));
     EXPECT_EQ(entries(window->resolutionMenu()), QStringList({"1:1", "1:2", "1:4", "1:8"}));
     const QStringList view = entries(window->viewMenu());
     EXPECT_EQ(view.mid(3), QStringList({"---", "Show Object &Edges", "---", "Zoom &In", "Zoom &Out", "Actual Pixels",

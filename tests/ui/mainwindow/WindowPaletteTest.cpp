@@ -59,7 +59,8 @@ TEST_F(WindowPaletteTest, ThePaletteHoldsItsItemsInOrderUnderTheMakersLink)
                            "Keep Global Brush", "Delete Global Brush",
                            "Erase Exact Brush|Erase Local Brush|Erase Global Brush",
                            "Blend Exact Brush|Blend Local Brush|Blend Global Brush",
-                           "Rectangle Patch|Polygon Patch|Patch Brush", "Forced Edge Tool", "Preview Cut-out",
+                           "Rectangle Patch|Polygon Patch|Patch Brush", "Forced Edge Tool", "Color Sampler",
+                           "Preview Cut-out",
                            "Clean Tool", "Select Tool", "Hand Tool+&Fit on Screen", "Zoom Tool+Actual Pixels", "---",
                            "widget 2x2", "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
 

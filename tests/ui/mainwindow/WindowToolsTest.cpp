@@ -124,7 +124,7 @@ TEST_F(WindowTools, TheToolsFillTheirMenusInOrderAndNoToolIsCurrentAtStart)
                            "Erase Mask in Patch", "Protect Patch", "Auto-Fill Patch with &Keep",
                            "Auto-Fill Patch with &Delete", "Preview Cut-out in Patch"}));
     EXPECT_EQ(entries(window->imageMenu()).mid(13),
-              QStringList({"Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool"}));
+              QStringList({"Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool", "Color Sampler"}));
     EXPECT_EQ(entries(window->viewMenu()).mid(entries(window->viewMenu()).size() - 2),
               QStringList({"Hand Tool", "Zoom Tool"}));
 

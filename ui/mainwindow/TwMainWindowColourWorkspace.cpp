@@ -1,0 +1,31 @@
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "ui/colourworkspace/ColourDisplay.h"
+#include "ui/colourworkspace/ColourWorkspace.h"
+#include "ui/colourworkspace/ColourWorkspaceSelectTool.h"
+#include "ui/views/GmZoomWidget.h"
+#include "ui/views/ViewOptions.h"
+
+#include <QMenu>
+#include <QPointer>
+
+void TwMainWindow::createColourSampler()
+{
+    if (!colourWorkspace_)
+        return;
+    colourSamplerTool_ =
+        new ColourWorkspaceSelectTool(toolActionGroup_, imageMenu_, nullptr, toolOptions_, colourWorkspace_);
+}
+
+void TwMainWindow::connectColourWorkspace()
+{
+    if (!colourWorkspace_)
+        return;
+    ColourDisplay* display = colourWorkspace_->colourDisplay();
+    if (viewOptions_)
+        connect(viewOptions_, &ViewOptions::opacityChanged, colourWorkspace_, &ColourWorkspace::opacityChanged);
+    connect(this, &TwMainWindow::colourHighlightClearRequested, display, &ColourDisplay::unHighlight);
+    GmZoomWidget::setColourHighlightShownSource([panel = QPointer<ColourWorkspace>(colourWorkspace_)] {
+        return panel && panel->isVisible() && panel->colourDisplay()->hasHighlight();
+    });
+}
