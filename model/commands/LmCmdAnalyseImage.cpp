@@ -69,6 +69,10 @@ void LmCmdAnalyseImage::complete()
         segmentation_->rebuildVectorEdges();
         return;
     }
+    // An analysis replaced by a newer one of the same state (a second Apply cancelled it)
+    // leaves the values alone: that Apply saved and applied the ones that stand now.
+    if (segmentation_->runningAnalysis() != this)
+        return;
     for (GmValueB* value : segmentation_->options().values)
         value->restoreSaved();
 }

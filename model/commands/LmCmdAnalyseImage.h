@@ -13,7 +13,8 @@ class SegmentationStuff;
 // Finds the edges of the whole image or of a patch with the option values applied when the
 // command was made. A patch analysed for the first time gets an analysis sub-session of its
 // own inside the whole image's session. A failed, cancelled or empty analysis puts the
-// applied option values back to their saved ones.
+// applied option values back to their saved ones, unless a newer analysis of the same state
+// has replaced it.
 class LmCmdAnalyseImage : public LorimatCommand {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     void complete() override;
     bool countsAsChange() const override { return false; }
     int result() const { return result_; }
+    // The engine parameters taken from the applied option values when the command was made.
+    const LmAnalysisParams& analysisParams() const { return params_; }
 
 signals:
     void commandChanged();

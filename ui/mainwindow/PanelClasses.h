@@ -6,9 +6,10 @@
 // takes its line here and in TwMainWindow::createPanels.
 
 #include "ui/mainwindow/StandInPanel.h"
+#include "ui/panels/ImageEdgeFinder.h"
 
 // "Edge Finding"
-using EdgeFindingPanel = StandInPanel;
+using EdgeFindingPanel = ImageEdgeFinder;
 
 // "Edge Blending"
 using EdgeBlendingPanel = StandInPanel;

@@ -152,7 +152,9 @@ void TwMainWindow::setDefaultSubWindowStateSlot()
     // The palette at the top left, the two floating panels in a column at the right edge.
     if (toolPalette_ && !toolPalette_->hasSavedPosition()) {
         toolPalette_->setSavedPosition(area.topLeft() + QPoint(8, 8));
-        toolPalette_->restorePosition();
+        // A docked palette's place is its dock area.
+        if (toolPalette_->isFloating())
+            toolPalette_->restorePosition();
     }
     int floatingColumnLeft = area.right() + 1;
     int y = area.top() + 8;

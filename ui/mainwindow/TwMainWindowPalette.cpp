@@ -3,6 +3,15 @@
 #include "app/HelpText.h"
 #include "ui/mainwindow/MainWindowResources.h"
 #include "ui/mainwindow/ToolPalette.h"
+#include "ui/tools/ArrowTool.h"
+#include "ui/tools/CleanTool.h"
+#include "ui/tools/ForcedEdgeTool.h"
+#include "ui/tools/PanTool.h"
+#include "ui/tools/RegionBrushTool.h"
+#include "ui/tools/RegionPolyTool.h"
+#include "ui/tools/RegionRectTool.h"
+#include "ui/tools/TestRenderTool.h"
+#include "ui/tools/ZoomTool.h"
 
 #include <QAction>
 
@@ -28,6 +37,18 @@ QAction* panelButtonAction(GmSubWindow* panel, const QString& icon, QObject* par
     return action;
 }
 
+QAction* actionOf(const GmTool* tool)
+{
+    return tool ? tool->action() : nullptr;
+}
+
+// The actions that exist, in order.
+QList<QAction*> present(QList<QAction*> actions)
+{
+    actions.removeAll(nullptr);
+    return actions;
+}
+
 } // namespace
 
 void TwMainWindow::buildToolPalette()
@@ -36,6 +57,22 @@ void TwMainWindow::buildToolPalette()
     toolPalette_ = new ToolPalette(2, this, windowMenu_, QStringLiteral("F5"));
     toolPalette_->setHeader(QStringLiteral(":/images/maker_logo.png"), QStringLiteral(":/images/maker_logo_blue.png"),
                             tr("Go To Osgrove Homepage"), setup_.product.homeUrl(setup_.company));
+
+    const auto brush = [this](MaskBrush which) { return actionOf(maskBrush(which)); };
+    for (MaskBrush which : {MaskBrush::KeepExact, MaskBrush::DeleteExact, MaskBrush::KeepLocal, MaskBrush::DeleteLocal,
+                            MaskBrush::KeepGlobal, MaskBrush::DeleteGlobal})
+        toolPalette_->addAction(brush(which));
+    toolPalette_->addActionGroup(present({brush(MaskBrush::EraseExact), brush(MaskBrush::EraseLocal),
+                                          brush(MaskBrush::EraseGlobal)}));
+    toolPalette_->addActionGroup(present({brush(MaskBrush::BlendExact), brush(MaskBrush::BlendLocal),
+                                          brush(MaskBrush::BlendGlobal)}));
+    toolPalette_->addActionGroup(
+        present({actionOf(rectanglePatchTool()), actionOf(polygonPatchTool()), actionOf(patchBrushTool())}));
+    for (const GmTool* tool : std::initializer_list<const GmTool*>{forcedEdgeTool(), colourSamplerTool(), previewTool(),
+                                                                   cleanTool(), selectTool()})
+        toolPalette_->addAction(actionOf(tool));
+    toolPalette_->addToolAction(actionOf(handTool()), fitOnScreenAction_);
+    toolPalette_->addToolAction(actionOf(zoomTool()), actualPixelsAction_);
 
     toolPalette_->addSeparator();
     // The background picker's two swatches come here, two rows by two columns.

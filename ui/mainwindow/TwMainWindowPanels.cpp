@@ -34,7 +34,7 @@ void TwMainWindow::createPanels()
     connect(imageView_, &ImageView::sayViewportRectChanged, navigatorWindow_, &NavigatorWindow::setRectSlot);
     connect(navigatorWindow_, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
 
-    edgeFinder_ = new StandInPanel(StandInPanel::EdgeFinding, this, windowMenu_, tr("F7"));
+    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
 
     blendingWindow_ = new StandInPanel(StandInPanel::EdgeBlending, this, windowMenu_, tr("F8"));

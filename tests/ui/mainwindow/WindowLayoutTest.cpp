@@ -1,5 +1,8 @@
 #include "MainWindowFixture.h"
 
+#include "support/RecordingTool.h"
+#include "ui/tools/NoTool.h"
+
 #include "ui/mainwindow/TipWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
@@ -250,6 +253,31 @@ TEST_F(WindowLayoutTest, TheColourWorkspaceButtonShowsThePanelAndFollowsIt)
     window->colourWorkspace()->close();
     EXPECT_FALSE(button->isChecked());
     EXPECT_FALSE(window->colourWorkspace()->isOpen());
+}
+
+// Records the escapes and keys the window hands the current tool.
+class KeyRecordingTool : public RecordingTool {
+public:
+    using RecordingTool::RecordingTool;
+    void escape() override { log_.append(QStringLiteral("escape")); }
+    void keyEvent(QKeyEvent* event) override { log_.append(QKeySequence(event->key()).toString()); }
+    QStringList log_;
+};
+
+TEST_F(WindowLayoutTest, EscapeInAFloatingPanelActsAsInTheWindow)
+{
+    makeWindow();
+    QStringList installs;
+    KeyRecordingTool tool(QStringLiteral("Recorder"), &installs, 63);
+    ASSERT_TRUE(tool.installSlot());
+    for (GmSubWindow* panel : {static_cast<GmSubWindow*>(window->colourWorkspace()),
+                               static_cast<GmSubWindow*>(window->patchProperties())}) {
+        tool.log_.clear();
+        panel->userShow();
+        QTest::keyClick(panel, Qt::Key_Escape);
+        EXPECT_EQ(tool.log_, QStringList({"escape", "Esc"})) << panel->windowTitle().toStdString();
+    }
+    window->defaultTool()->installSlot();
 }
 
 TEST_F(WindowLayoutTest, ATabActionAddedLaterGoesAfterTheOtherTabsInTheViewMenu)

@@ -52,8 +52,16 @@ TEST_F(WindowPaletteTest, ThePaletteHoldsItsItemsInOrderUnderTheMakersLink)
     ToolPalette* palette = window->toolPalette();
     ASSERT_NE(palette, nullptr);
     EXPECT_EQ(palette->objectName(), "DockWidget: Tools");
+    // Brushes in pairs, then the groups, the single tools and the viewing tools with their
+    // double-click actions, then the commands below the separators.
     EXPECT_EQ(paletteItems(palette),
-              QStringList({"---", "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
+              QStringList({"Keep Exact Brush", "Delete Exact Brush", "Keep Local Brush", "Delete Local Brush",
+                           "Keep Global Brush", "Delete Global Brush",
+                           "Erase Exact Brush|Erase Local Brush|Erase Global Brush",
+                           "Blend Exact Brush|Blend Local Brush|Blend Global Brush",
+                           "Rectangle Patch|Polygon Patch|Patch Brush", "Forced Edge Tool", "Preview Cut-out",
+                           "Clean Tool", "Select Tool", "Hand Tool+&Fit on Screen", "Zoom Tool+Actual Pixels", "---",
+                           "---", "Create Cu&t-Out 1x2", "Color Workspace 1x2", "---"}));
 
     // The header above the grid opens the maker's home page.
     auto* header = qobject_cast<ToolPaletteButton*>(palette->widget()->layout()->itemAt(0)->widget());

@@ -1,0 +1,19 @@
+#include "ui/panels/ImageEdgeFinder.h"
+
+#include "ui/panels/EdgeDetectionOptions.h"
+
+#include <QCoreApplication>
+
+ImageEdgeFinder::ImageEdgeFinder(QWidget* parent, QWidget* actionHolder, const QString& shortcut)
+    : GmSubWindow(QStringLiteral("Edge Finding"), QCoreApplication::translate("TwApp", "Edge Finding"), actionHolder,
+                  shortcut, parent)
+    , options_(new EdgeDetectionOptions(true))
+{
+    setWidget(options_);
+    options_->setEnabled(false);
+}
+
+bool ImageEdgeFinder::canShowEdges() const
+{
+    return options_->canShowEdges();
+}
