@@ -10,6 +10,7 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/commands/LmCmdSelect.h"
+#include "ui/panels/ImageEdgeFinder.h"
 #include "ui/tools/NoTool.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/views/ImageView.h"
@@ -103,10 +104,12 @@ void TwMainWindow::updateShowEdgesSlot()
 {
     if (!viewOptions_)
         return;
-    const GmRegion* patch = GmModel::instance()->activeRegion();
+    const GmModel* model = GmModel::instance();
+    const GmRegion* patch = model->activeRegion();
     const bool patchDecides = patch && patch->segmentation().ownAnalysis();
     const CanShowEdges& query = patchDecides ? patchCanShowEdges_ : imageCanShowEdges_;
-    viewOptions_->setShowVectorEdgesEnabled(!query || query());
+    // Without an image there are no edges to show, whatever the panel says.
+    viewOptions_->setShowVectorEdgesEnabled(model->sourceImage() && (!query || query()));
 }
 
 void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)

@@ -67,6 +67,7 @@ void TwMainWindow::createPanels()
 
     patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
     floatWithEscape(patchProperties_);
+    setPatchCanShowEdges([panel = patchProperties_] { return panel->canShowEdges(); });
 
     connect(model, &GmModel::resolutionChanged, viewOptions_, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
 

@@ -35,7 +35,6 @@ protected:
 
 TEST_F(MaskCommandsTest, TheMaskActionsFollowTheStatusesPresentTheAnalysisAndTheTargets)
 {
-    dropSessionAnalyses = true;
     openWindow(2);
     const int U = LmStatusUnassigned, K = LmStatusKeep, D = LmStatusDelete, B = LmStatusBlend;
     QAction* const actions[] = {window->cleanAllAction(),    window->cleanKeepAction(),
@@ -43,30 +42,26 @@ TEST_F(MaskCommandsTest, TheMaskActionsFollowTheStatusesPresentTheAnalysisAndThe
                                 window->cleanLastSelectionAction(), window->autoFillImageAction(),
                                 window->generateMaskAction(), window->revertAction(),
                                 window->revertAllAction(),   window->saveAndApplyAction()};
+    // The session's analysis has begun by itself: Create Cut-out needs Keep or Delete only.
+    ASSERT_TRUE(analysed());
     const struct {
         const char* name;
         int left, right, bottom;
-        bool analysed;
         bool edge;
         // Clean All, Keep, Delete, Blend, Last Selection, Auto-Fill Image, Create Cut-out,
         // Revert Mask, Revert All, Save and Apply
         bool enabled[10];
     } rows[] = {
-        {"none", U, U, U, false, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"Keep", K, U, U, false, false, {1, 1, 0, 0, 1, 1, 0, 1, 1, 1}},
-        {"Delete", U, D, U, false, false, {1, 0, 1, 0, 1, 1, 0, 1, 1, 1}},
-        {"Blend", B, U, U, false, false, {1, 0, 0, 1, 1, 0, 0, 1, 1, 0}},
-        {"Keep + Delete", K, D, U, false, false, {1, 1, 1, 0, 1, 0, 0, 1, 1, 1}},
-        {"all three", K, D, B, false, false, {1, 1, 1, 1, 1, 0, 0, 1, 1, 1}},
-        {"Keep, analysed", K, U, U, true, false, {1, 1, 0, 0, 1, 1, 1, 1, 1, 1}},
-        {"Blend, analysed", B, U, U, true, false, {1, 0, 0, 1, 1, 0, 0, 1, 1, 0}},
-        {"a forced edge alone", U, U, U, true, true, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"none", U, U, U, false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Keep", K, U, U, false, {1, 1, 0, 0, 1, 1, 1, 1, 1, 1}},
+        {"Delete", U, D, U, false, {1, 0, 1, 0, 1, 1, 1, 1, 1, 1}},
+        {"Blend", B, U, U, false, {1, 0, 0, 1, 1, 0, 0, 1, 1, 0}},
+        {"Keep + Delete", K, D, U, false, {1, 1, 1, 0, 1, 0, 1, 1, 1, 1}},
+        {"all three", K, D, B, false, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {"a forced edge alone", U, U, U, true, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        if (row.analysed && !analysed()) {
-            ASSERT_TRUE(analyse());
-        }
         if (row.edge)
             GmModel::instance()->addForcedEdge(new ForcedEdge(QPointF(3, 3), 3));
         ASSERT_TRUE(paintRows(row.left, row.right, row.bottom));
@@ -95,23 +90,18 @@ TEST_F(MaskCommandsTest, TheAutoFillKeysGoToThePatchWhileOneIsActive)
 
 TEST_F(MaskCommandsTest, TheFirstAnalysisOfANewImageTakesTheDeleteLocalBrushUnlessAToolWasChosen)
 {
-    // The Edge Finding panel starts the analysis when the image opens.
+    // The session's analysis begins by itself once the image is open.
     openWindow(0);
-    EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
-    EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
-    ASSERT_TRUE(window->defaultTool()->installSlot());
-    window->imageView()->selectTabFor(ImageView::Source, ImageView::Source);
-    ASSERT_TRUE(analyse());
+    ASSERT_TRUE(analysed());
     EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
     EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
 
-    // Closing the image leaves No Tool, so the next image's analysis takes the brush again; a
-    // tool chosen before an analysis stays.
+    // Closing the image leaves No Tool; a tool chosen before the next analysis stays.
     window->loadFile(writeHalves("second.png"));
-    ASSERT_TRUE(drain());
-    EXPECT_EQ(GmTool::currentTool(), window->maskBrush(MaskBrush::DeleteLocal));
+    EXPECT_EQ(GmTool::currentTool(), window->defaultTool());
     ASSERT_TRUE(window->handTool()->installSlot());
-    ASSERT_TRUE(analyse());
+    ASSERT_TRUE(drain());
+    ASSERT_TRUE(analysed());
     EXPECT_EQ(GmTool::currentTool(), window->handTool());
 }
 
