@@ -1,0 +1,497 @@
+#!/usr/bin/env bash
+# A person's work with tarnwick from start to end, with real pointer and key input on a
+# virtual X server, and every file written checked with ImageMagick alone:
+#   1. 8 bits: open the photograph through the Open dialog, a Keep and a Delete stroke,
+#      Create Cut-Out, Save As TIFF (filter chosen by keyboard), Save Project, quit;
+#   2. the project loaded again, its cut-out saved as a second TIFF, quit without a question;
+#   3. 16 bits: a 16-bit PNG copy of the photograph, the two strokes, the cut-out as PNG;
+#   4. the plug-in's round trip through mapped files and through a control file: two
+#      strokes, Save and Apply, and what the host got back.
+# Each step leaves a numbered screenshot in the screenshot folder; a failure leaves a last
+# one, prints the end of the session log and exits non-zero.
+#
+#   person-at-the-window.sh <tarnwick> <host program> <photograph> <screenshot folder>
+set -euo pipefail
+
+if (($# != 4)); then
+  echo "usage: $0 <tarnwick> <host program> <photograph> <screenshot folder>" >&2
+  exit 2
+fi
+program=$1
+host=$2
+photo=$3
+shots=$4
+
+# ---------------------------------------------------------------------------------------
+# A world of its own: home, XDG folders and temporary folder in a fresh folder, so no
+# setting, log or file of the user's is read or written.
+work=$(mktemp -d "${TMPDIR:-/tmp}/tw-endtoend.XXXXXX")
+export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+export XDG_CONFIG_DIRS=$work/machine XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work/tmp
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_DIRS" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 0700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LANGUAGE=en LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
+  SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY
+logs=$XDG_DATA_HOME/OsgroveTech/Tarnwick3/logs
+# The update and news checks are put off, so the run never reaches for the network.
+mkdir -p "$XDG_CONFIG_HOME/OsgroveTech"
+printf '[General]\nUpdateSupressUntil=4102444800\nNewsSupressUntil=4102444800\n' \
+  >"$XDG_CONFIG_HOME/OsgroveTech/Tarnwick3.conf"
+files=$work/files
+mkdir -p "$files"
+rm -rf "$shots"
+mkdir -p "$shots"
+
+xvfb_pid=
+program_pid=
+log=
+step=0
+
+cleanup() {
+  if [[ -n $program_pid ]]; then
+    kill "$program_pid" 2>/dev/null || true
+    wait "$program_pid" 2>/dev/null || true
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  # The session logs stay beside the screenshots.
+  cp "$logs"/*.txt "$shots"/ 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  if [[ -n $xvfb_pid ]]; then
+    import -window root "$shots/failure.png" 2>/dev/null || true
+    echo "the screen at the failure: $shots/failure.png" >&2
+  fi
+  if [[ -n $log && -f $log ]]; then
+    echo "--- the end of the session log $(basename "$log"):" >&2
+    tail -n 40 "$log" >&2
+  fi
+  exit 1
+}
+trap 'fail "a command failed at line $LINENO"' ERR
+
+say() { echo "[$SECONDS s] $*"; }
+
+# A screenshot of the whole screen, numbered by step.
+shot() {
+  step=$((step + 1))
+  import -window root "$(printf '%s/%02d-%s.png' "$shots" "$step" "$1")"
+}
+last_shot() { printf '%s/%02d-%s.png' "$shots" "$step" "$1"; }
+
+# ---------------------------------------------------------------------------------------
+# The display: Xvfb on the first free display from :99, reachable only with our cookie.
+start_display() {
+  export XAUTHORITY=$work/Xauthority
+  : >"$XAUTHORITY"
+  local n cookie
+  cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+  for n in $(seq 99 199); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    xauth -q add ":$n" . "$cookie"
+    Xvfb ":$n" -screen 0 1600x1000x24 -auth "$XAUTHORITY" -nolisten tcp -noreset >"$work/xvfb-$n.log" 2>&1 &
+    xvfb_pid=$!
+    local tries
+    for tries in $(seq 100); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      if DISPLAY=:$n xdpyinfo >/dev/null 2>&1; then
+        export DISPLAY=:$n
+        say "Xvfb on :$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+  done
+  fail "no free display for Xvfb"
+}
+
+# ---------------------------------------------------------------------------------------
+# The program and its session log.
+
+# Starts a command that runs the program (in the background) and finds the session log
+# the new run opened.
+start_program() {
+  local before
+  before=$(ls "$logs" 2>/dev/null | sort || true)
+  "$@" >>"$work/program.out" 2>&1 &
+  program_pid=$!
+  local end=$((SECONDS + 30))
+  log=
+  while [[ -z $log ]]; do
+    ((SECONDS < end)) || fail "no session log appeared within 30 s"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended at its start"
+    local name
+    name=$(comm -13 <(echo "$before") <(ls "$logs" 2>/dev/null | sort) | tail -n 1 || true)
+    [[ -n $name ]] && log=$logs/$name
+    sleep 0.1
+  done
+  mark_log
+}
+
+# The session log's lines so far: waits look only at later lines.
+mark_log() { mark=$(wc -l <"$log"); }
+
+# Waits until a line after the mark holds `text`, at most `limit` seconds.
+wait_log() {
+  local limit=$1 text=$2
+  local end=$((SECONDS + limit))
+  until tail -n +$((mark + 1)) "$log" | grep -qF -- "$text"; do
+    ((SECONDS < end)) || fail "no \"$text\" in the session log within $limit s"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for \"$text\""
+    sleep 0.2
+  done
+  mark_log
+}
+
+# Waits for an engine command to run to its end.
+wait_command() { wait_log "$1" "$2 - hasFinished"; }
+
+# Waits for the program to end by itself and checks its exit code.
+wait_exit() {
+  local limit=$1 end=$((SECONDS + $1))
+  while kill -0 "$program_pid" 2>/dev/null; do
+    if xdotool search --onlyvisible --name '^Unsaved changes$' >/dev/null 2>&1; then
+      fail "the program asked about unsaved changes"
+    fi
+    ((SECONDS < end)) || fail "the program did not end within $limit s"
+    sleep 0.2
+  done
+  local code=0
+  wait "$program_pid" || code=$?
+  program_pid=
+  ((code == 0)) || fail "the program left with exit code $code"
+}
+
+# ---------------------------------------------------------------------------------------
+# Windows, keys and the pointer. No window manager runs: windows sit at the screen's origin
+# without frames and get focus only when given it.
+
+# The id of the first visible window whose name matches the pattern.
+find_window() {
+  local pattern=$1 limit=$2 id
+  id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$pattern" | head -n 1) ||
+    fail "no window named \"$pattern\" within $limit s"
+  echo "$id"
+}
+
+focus() { xdotool windowfocus --sync "$1"; }
+
+# Keys to the window with focus, e.g. `keys ctrl+o`.
+keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
+
+# Types a text into the window with focus.
+type_text() { xdotool type --clearmodifiers --delay 10 -- "$1"; }
+
+main_window() {
+  window=$(find_window '^Tarnwick 3' 30)
+  xdotool windowmove --sync "$window" 0 0
+  xdotool windowsize --sync "$window" 1600 1000
+  focus "$window"
+}
+
+# Answers a file dialog: the dialog named `title` gets the path typed into its name field.
+answer_file_dialog() {
+  local title=$1 path=$2 dialog
+  dialog=$(find_window "^$title\$" 20)
+  focus "$dialog"
+  sleep 0.3
+  keys ctrl+a
+  type_text "$path"
+  keys Return
+}
+
+
+# Chooses an entry of the File menu: the pointer opens the menu, the entry's underlined
+# letter picks the entry.
+file_menu() {
+  xdotool mousemove --sync 20 8 click 1
+  sleep 0.5
+  keys "$1"
+}
+
+# Save As: the name typed without an extension, the filter chosen in the dialog by keyboard
+# (Tab from the name to the filter list, Down `filter` times, back with Shift+Tab).
+answer_save_as() {
+  local path=$1 filter=$2 dialog i
+  dialog=$(find_window '^Save As$' 20)
+  focus "$dialog"
+  sleep 0.3
+  keys ctrl+a
+  type_text "$path"
+  keys Tab
+  for ((i = 0; i < filter; i++)); do keys Down; done
+  keys shift+Tab Return
+}
+
+# ---------------------------------------------------------------------------------------
+# Where the photograph lies on the screen. The empty canvas is one colour; the photograph
+# is what ImageMagick's -trim leaves of the canvas against that colour.
+
+# The run of white pixels through `centre` in a one-pixel line of 0/255 bytes: "first last".
+run_through() {
+  od -An -v -tu1 -w1 | awk -v c="$1" '{v[NR-1]=$1} END {a=c; while (a>0 && v[a-1]==255) a--;
+    e=c; while ((e+1) in v && v[e+1]==255) e++; print a, e}'
+}
+
+# From the empty window's screenshot: the canvas colour and the canvas's extent through the
+# screen's centre.
+learn_canvas() {
+  local empty=$1
+  canvas_colour=$(convert "$empty" -format '%[pixel:p{800,500}]' info:)
+  local mask=(-fill black +opaque "$canvas_colour" -fill white -opaque "$canvas_colour" -depth 8 gray:-)
+  read -r cx0 cx1 < <(convert "$empty" -crop 1600x1+0+500 +repage "${mask[@]}" | run_through 800)
+  read -r cy0 cy1 < <(convert "$empty" -crop 1x1000+800+0 +repage "${mask[@]}" | run_through 500)
+  ((cx1 - cx0 > 400 && cy1 - cy0 > 300)) || fail "the empty canvas is only ${cx0}..${cx1} x ${cy0}..${cy1}"
+  say "canvas $canvas_colour at x ${cx0}..${cx1}, y ${cy0}..${cy1}"
+}
+
+# Finds the photograph of `iw` x `ih` pixels in a screenshot of the canvas: "pw ph px py".
+find_photo() {
+  local screen=$1 geometry
+  iw=$2
+  ih=$3
+  geometry=$(convert "$screen" -crop "$((cx1 - cx0 + 1))x$((cy1 - cy0 + 1))+$cx0+$cy0" +repage \
+    -bordercolor "$canvas_colour" -border 1 -trim -format '%w %h %X %Y' info:)
+  read -r pw ph px py <<<"$geometry"
+  px=$((${px#+} - 1 + cx0))
+  py=$((${py#+} - 1 + cy0))
+  ((pw > 100 && ph > 100)) || fail "no photograph on the canvas (found ${pw}x${ph})"
+  # The photograph keeps its proportions on the screen.
+  local skew=$((pw * ih - ph * iw))
+  ((skew < 0)) && skew=$((-skew))
+  ((skew <= 2 * (iw + ih))) || fail "the photograph on the screen (${pw}x${ph}) is not in the image's proportions"
+  say "photograph ${iw}x${ih} shown at ${pw}x${ph}+${px}+${py}"
+}
+
+# Points are given on the photograph as 2560 x 1600 pixels, whatever the size of the copy
+# in use: the screen point and the image point of one.
+screen_x() { echo $((px + ($1 * pw + 1280) / 2560)); }
+screen_y() { echo $((py + ($1 * ph + 800) / 1600)); }
+image_x() { echo $(($1 * iw / 2560)); }
+image_y() { echo $(($1 * ih / 1600)); }
+
+# Drags the pointer along points "x,y x,y ..." with the left button held.
+stroke() {
+  local first=1 point x y
+  for point in "$@"; do
+    x=$(screen_x "${point%,*}")
+    y=$(screen_y "${point#*,}")
+    if ((first)); then
+      xdotool mousemove --sync "$x" "$y" mousedown 1
+      first=0
+    else
+      # Short steps, as a hand moves.
+      xdotool mousemove --sync "$x" "$y"
+    fi
+    sleep 0.03
+  done
+  xdotool mouseup 1
+}
+
+# Points every `steps`th of the way from (x0,y0) to (x1,y1).
+line_points() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 steps=$5 i
+  for ((i = 0; i <= steps; i++)); do
+    echo -n "$((x0 + (x1 - x0) * i / steps)),$((y0 + (y1 - y0) * i / steps)) "
+  done
+}
+
+# ---------------------------------------------------------------------------------------
+# Checks with ImageMagick.
+
+# "depth channels widthxheight" of an image file, e.g. "8 srgba 2560x1600".
+describe() { identify -format '%z %[channels] %wx%h' "$1"; }
+
+# The R G B A values of one pixel at 8 or 16 bits.
+pixel() {
+  local file=$1 x=$2 y=$3 depth=$4 type=u1
+  ((depth == 16)) && type=u2
+  convert "$file" -crop "1x1+$x+$y" +repage -alpha on -depth "$depth" -endian MSB rgba:- |
+    od -An -v --endian=big -t$type | xargs
+}
+
+expect_format() {
+  local file=$1 expected=$2 found
+  [[ -f $file ]] || fail "no file $file"
+  found=$(describe "$file")
+  [[ $found == "$expected" ]] || fail "$(basename "$file") is \"$found\", expected \"$expected\""
+}
+
+# Under the Keep stroke: opaque, and the source's colour within `tolerance`.
+expect_kept() {
+  local file=$1 source=$2 depth=$3 tolerance=$4 x=$5 y=$6 out src c d opaque=255
+  ((depth == 16)) && opaque=65535
+  read -r -a out <<<"$(pixel "$file" "$x" "$y" "$depth")"
+  read -r -a src <<<"$(pixel "$source" "$x" "$y" "$depth")"
+  ((out[3] == opaque)) || fail "$(basename "$file") at $x,$y under the Keep stroke has alpha ${out[3]}"
+  for c in 0 1 2; do
+    d=$((out[c] - src[c]))
+    ((d < 0)) && d=$((-d))
+    ((d <= tolerance)) || fail "$(basename "$file") at $x,$y is ${out[*]:0:3}, the source ${src[*]:0:3}"
+  done
+}
+
+# Under the Delete stroke: transparent.
+expect_deleted() {
+  local file=$1 depth=$2 x=$3 y=$4 out
+  read -r -a out <<<"$(pixel "$file" "$x" "$y" "$depth")"
+  ((out[3] == 0)) || fail "$(basename "$file") at $x,$y under the Delete stroke has alpha ${out[3]}"
+}
+
+# ---------------------------------------------------------------------------------------
+# The work. The Keep stroke runs across the ladybird's red shell, the Delete stroke through
+# the blurred green at the top; the cut-outs are checked along the middle of each.
+keep_stroke=(1760 770 1880 770)
+delete_stroke=(900 200 1400 200)
+keep_checks=(1790 1820 1850)
+delete_checks=(1000 1150 1300)
+
+# Waits for the document's session and its analysis after an image or project is opened.
+wait_analysis() {
+  wait_command 60 "Beginning Session..."
+  wait_command 120 "Finding Edges in Image..."
+}
+
+paint_keep_and_delete() {
+  keys k
+  mark_log
+  stroke $(line_points "${keep_stroke[@]}" 12)
+  wait_command 60 "Brushing..."
+  keys d
+  mark_log
+  stroke $(line_points "${delete_stroke[@]}" 12)
+  wait_command 60 "Brushing..."
+}
+
+create_cutout() {
+  mark_log
+  keys ctrl+u
+  wait_command 120 "Creating Cut-out..."
+}
+
+# The alpha rule under the two strokes, and the source's colour under Keep.
+check_cutout() {
+  local file=$1 source=$2 depth=$3 tolerance=$4 x
+  local ky=$(image_y "${keep_stroke[1]}") dy=$(image_y "${delete_stroke[1]}")
+  for x in "${keep_checks[@]}"; do
+    expect_kept "$file" "$source" "$depth" "$tolerance" "$(image_x "$x")" "$ky"
+  done
+  for x in "${delete_checks[@]}"; do
+    expect_deleted "$file" "$depth" "$(image_x "$x")" "$dy"
+  done
+}
+
+quit_program() {
+  keys ctrl+q
+  wait_exit 60
+}
+
+start_display
+
+say "Stand-alone, 8 bits: open, strokes, cut-out, Save As TIFF, Save Project"
+start_program "$program"
+main_window
+sleep 1
+shot empty-window
+learn_canvas "$(last_shot empty-window)"
+keys ctrl+o
+mark_log
+answer_file_dialog Open "$photo"
+wait_analysis
+main_window
+sleep 0.5
+shot photograph-analysed
+find_photo "$(last_shot photograph-analysed)" 2560 1600
+paint_keep_and_delete
+shot keep-and-delete-strokes
+create_cutout
+shot cutout
+file_menu a
+answer_save_as "$files/LadyBirdCutout" 1
+project=$files/LadyBird.twpj
+mark_log
+keys ctrl+shift+s
+answer_file_dialog 'Save Project' "$project"
+sleep 1
+shot saved
+quit_program
+first_tiff=$files/LadyBirdCutout.tiff
+expect_format "$first_tiff" "8 srgba 2560x1600"
+check_cutout "$first_tiff" "$photo" 8 2
+[[ -s $project ]] || fail "no project file"
+
+say "Stand-alone: the project loaded again and its cut-out saved as a second TIFF"
+start_program "$program"
+main_window
+keys ctrl+shift+o
+answer_file_dialog 'Load Project' "$project"
+wait_analysis
+main_window
+sleep 0.5
+shot project-reopened
+file_menu a
+answer_save_as "$files/LadyBirdAgain" 1
+sleep 1
+quit_program
+second_tiff=$files/LadyBirdAgain.tiff
+expect_format "$second_tiff" "8 srgba 2560x1600"
+difference=$(compare -metric AE "$first_tiff" "$second_tiff" null: 2>&1) || true
+[[ $difference == 0 ]] || fail "the reopened project's cut-out differs from the first in $difference pixels"
+
+say "Stand-alone, 16 bits: strokes, cut-out, Save As PNG"
+# A 16-bit copy whose samples differ in their two bytes, so a byte-swapped write shows.
+photo16=$files/LadyBird16.png
+convert "$photo" -depth 16 -evaluate add 0.15% "PNG48:$photo16"
+expect_format "$photo16" "16 srgb 2560x1600"
+start_program "$program"
+main_window
+keys ctrl+o
+answer_file_dialog Open "$photo16"
+wait_analysis
+main_window
+sleep 0.5
+shot photograph-16-bits
+find_photo "$(last_shot photograph-16-bits)" 2560 1600
+paint_keep_and_delete
+create_cutout
+shot cutout-16-bits
+file_menu a
+answer_save_as "$files/LadyBird16Cutout" 0
+sleep 1
+quit_program
+png16=$files/LadyBird16Cutout.png
+expect_format "$png16" "16 srgba 2560x1600"
+check_cutout "$png16" "$photo16" 16 0
+
+# The plug-in hands over a smaller copy, as a layer of its document.
+layer=$files/layer.png
+convert "$photo" -resize 1280x800 -depth 8 "PNG24:$layer"
+for form in shared control; do
+  say "Plug-in round trip through the $form form"
+  returned=$files/returned-$form.png
+  start_program "$host" "$program" "$form" "$layer" "$returned"
+  main_window
+  wait_analysis
+  sleep 0.5
+  shot plug-in-$form
+  find_photo "$(last_shot plug-in-$form)" 1280 800
+  paint_keep_and_delete
+  shot plug-in-$form-strokes
+  mark_log
+  keys ctrl+s
+  wait_exit 120
+  expect_format "$returned" "8 srgba 1280x800"
+  check_cutout "$returned" "$layer" 8 0
+done
+
+say "All steps passed in $SECONDS s; screenshots in $shots"
