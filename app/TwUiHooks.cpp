@@ -194,3 +194,21 @@ void TwUiHooks::previewRegion(GmRegion* region)
     if (previewRegionCall_)
         previewRegionCall_(region);
 }
+
+void TwUiHooks::setViewTabCalls(WindowCall showWorkspace, WindowCall showCutout)
+{
+    showWorkspaceCall_ = std::move(showWorkspace);
+    showCutoutCall_ = std::move(showCutout);
+}
+
+void TwUiHooks::showWorkspaceTab()
+{
+    if (showWorkspaceCall_)
+        showWorkspaceCall_();
+}
+
+void TwUiHooks::showCutoutTab()
+{
+    if (showCutoutCall_)
+        showCutoutCall_();
+}

@@ -81,6 +81,13 @@ public:
     void regionRemoved(GmRegion* region) override;
     void previewRegion(GmRegion* region) override;
 
+    // The main window lives in a layer above this one too; it registers how it brings its
+    // Workspace and Cut-out tabs to the front. Unregistered, as headless.
+    using WindowCall = std::function<void()>;
+    void setViewTabCalls(WindowCall showWorkspace, WindowCall showCutout);
+    void showWorkspaceTab() override;
+    void showCutoutTab() override;
+
 private:
     QPointer<QWidget> mainWindow_;
     qreal maskOpacity_ = 0.5;
@@ -88,6 +95,8 @@ private:
     TipDisplay* tipDisplay_ = nullptr;
     RegionCall regionRemovedCall_;
     RegionCall previewRegionCall_;
+    WindowCall showWorkspaceCall_;
+    WindowCall showCutoutCall_;
     bool confirmOnClose_ = true;
 };
 

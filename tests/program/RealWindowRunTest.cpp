@@ -19,13 +19,17 @@ QImage gradient(int width, int height)
     return image;
 }
 
-// The window does not end the engine's session and context when it closes yet, so their
-// memory is still held at exit: the leak check stays off for this program (whatever the
-// sanitizer options of the test run say) until the window's closing ends them.
-void leaveEngineMemoryUnchecked(FakeHost& host)
+// The alpha of every pixel of the image, as a picture of its halves: 'o' opaque, '.' clear,
+// '~' anything between, one character per column of the middle row.
+QString alphaRow(const QImage& image)
 {
-    const QString options = qEnvironmentVariable("ASAN_OPTIONS");
-    host.set("ASAN_OPTIONS", options.isEmpty() ? QStringLiteral("detect_leaks=0") : options + ":detect_leaks=0");
+    QString row;
+    const int y = image.height() / 2;
+    for (int x = 0; x < image.width(); ++x) {
+        const int alpha = qAlpha(image.pixel(x, y));
+        row += alpha == 255 ? QLatin1Char('o') : alpha == 0 ? QLatin1Char('.') : QLatin1Char('~');
+    }
+    return row;
 }
 
 } // namespace
@@ -35,7 +39,6 @@ TEST(RealWindowRun, ControlFileResultGoesBackOnlyWhenKept)
     for (const char* disposition : {"0", "1"}) {
         SCOPED_TRACE(disposition);
         FakeHost host(QStringLiteral(TW_REAL_WINDOW_PROGRAM));
-        leaveEngineMemoryUnchecked(host);
         const QImage input = gradient(48, 32);
         ASSERT_TRUE(input.save(host.path("in.png")));
         ASSERT_TRUE(writeFile(host.path("job.twpx"), controlFile("in.png", "out.png")));
@@ -62,7 +65,7 @@ TEST(RealWindowRun, SharedFilesResultGoesBackUnchangedWithoutACutOut)
     QByteArray result = pixels;
     std::reverse(result.begin(), result.end());
     FakeHost host(QStringLiteral(TW_REAL_WINDOW_PROGRAM));
-    leaveEngineMemoryUnchecked(host);
+    host.set("STANDIN_DISPOSITION", "0");
     MemoryFile sourceFile(pixels);
     MemoryFile resultFile(result);
     QStringList arguments{"--gp"};
@@ -76,4 +79,24 @@ TEST(RealWindowRun, SharedFilesResultGoesBackUnchangedWithoutACutOut)
     EXPECT_EQ(run.report.value("document"), "40x30");
     EXPECT_EQ(resultFile.content(), result);
     EXPECT_EQ(sourceFile.content(), pixels);
+}
+
+TEST(RealWindowRun, SaveAndApplyHandsBackTheCutOutItMakesFirst)
+{
+    FakeHost host(QStringLiteral(TW_REAL_WINDOW_PROGRAM));
+    const QImage input = gradient(48, 32);
+    ASSERT_TRUE(input.save(host.path("in.png")));
+    ASSERT_TRUE(writeFile(host.path("job.twpx"), controlFile("in.png", "out.png")));
+    host.set("STANDIN_SAVE_AND_APPLY", "1");
+
+    const auto run = host.run({"--xmlgp", host.path("job.twpx")});
+
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.log.toStdString();
+    const QImage result(host.path("out.png"));
+    ASSERT_EQ(result.size(), input.size()) << run.log.toStdString();
+    // Kept on the left, deleted on the right, a blended seam between.
+    const QString alpha = alphaRow(result);
+    EXPECT_TRUE(alpha.startsWith(QString(16, QLatin1Char('o')))) << alpha.toStdString();
+    EXPECT_TRUE(alpha.endsWith(QString(16, QLatin1Char('.')))) << alpha.toStdString();
 }

@@ -11,6 +11,7 @@
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
+#include <QApplication>
 #include <QSplitter>
 
 namespace {
@@ -23,8 +24,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     : setup_(setup)
 {
     theInstance = this;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current())) {
         hooks->setMainWindow(this);
+        hooks->setViewTabCalls([this] { showWorkspaceTab(); }, [this] { showCutoutTab(); });
+    }
 
     setWindowTitle(setup_.product.displayName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -55,10 +58,17 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
 
     // The command thread outlives the window: the application ends it at exit.
     commandThread_ = new LorimatThread;
+    connectCommandFeedback();
 
     createActions();
+    connectMaskCommands();
+    connectImageStates();
+    connectUndoRedo();
     createStatusBar();
     createMenus();
+    createTools();
+    connectToolsToPanels();
+    connectMaskStates();
     // Shown as built; the saved window and panel layout is restored here once the panels exist.
     show();
 
@@ -75,10 +85,15 @@ TwMainWindow::~TwMainWindow()
     // colour workspace and the application test the pointer before they call it.
     if (theInstance == this)
         theInstance = nullptr;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this) {
         hooks->setMainWindow(nullptr);
+        hooks->setViewTabCalls({}, {});
+    }
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
     delete fileHandler_;
     fileHandler_ = nullptr;
+    deleteTools();
 }
 
 TwMainWindow* TwMainWindow::instance()

@@ -1,21 +1,43 @@
 #ifndef TW_UI_MAINWINDOW_TWMAINWINDOW_H
 #define TW_UI_MAINWINDOW_TWMAINWINDOW_H
 
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
 #include "model/ProductInfo.h"
+#include "ui/tools/MaskBrushes.h"
+#include "ui/views/ImageView.h"
 
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSignalMapper>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
+class ArrowTool;
+class CleanTool;
 class FakeDock;
+class ForcedEdgeTool;
+class GmRegion;
+class GmTool;
+class NoTool;
+class PanTool;
+class QContextMenuEvent;
+class QKeyEvent;
+class RegionBrushTool;
+class RegionPolyTool;
+class RegionRectTool;
+class TestRenderTool;
+class ZoomTool;
 class FileHandler;
 class ImageView;
+class LorimatCommand;
 class LorimatThread;
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QHBoxLayout;
 class QMenu;
 class QProgressBar;
@@ -236,6 +258,174 @@ private:
     QAction* viewTabSeparator_ = nullptr;
     QMenu* windowMenu_ = nullptr;
     QMenu* helpMenu_ = nullptr;
+
+    // --- Engine feedback, mask commands, title, Save and Apply, closing ---
+public:
+    // Whether the object edges can be shown, as the panel deciding it answers: the edge
+    // finding panel for the whole image, the patch panel for an active patch analysed on its
+    // own. A panel registers its answer when it is made; unregistered, the answer is yes.
+    using CanShowEdges = std::function<bool()>;
+    void setImageCanShowEdges(CanShowEdges query);
+    void setPatchCanShowEdges(CanShowEdges query);
+
+    // Whether the unsaved-changes question asks at all (the application's hooks keep the
+    // flag); Save and Apply turns it off, a failed Save and Apply on again.
+    bool confirmOnClose() const;
+    // True when the caller may drop the current work: the application's question with its
+    // rules, which records the exit disposition.
+    bool confirmDiscard(const QString& title);
+    // Opens a file as a dropped file is opened.
+    void loadFile(const QString& path);
+    // The welcome text in the Tip window.
+    void showWelcomeTip();
+
+public slots:
+    void commandStartedSlot(LorimatCommand* command);
+    void commandProgressSlot(int percent);
+    void commandFinishedSlot(LorimatCommand* command);
+    void commandCancellingSlot(LorimatCommand* command);
+    void commandDiscardedSlot(LorimatCommand* command);
+    void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // The "Internal Error" box.
+    void deadLibrarySlot(LorimatCommand* command, const QString& message);
+    void updateCancelEnabledness();
+    // A count of -1 (all bits set) was not read and keeps the stored one.
+    void lmUndoStackChangedSlot(uint32_t undo, uint32_t redo);
+    void updateUndoRedoEnabledness();
+    void undoSlot();
+    void redoSlot();
+
+    void statusesPresentChangedSlot(LmStatusSet present);
+    void updateGenerateMaskEnablednessSlot();
+    void updateShowEdgesSlot();
+    // Ctrl+Shift+K and Ctrl+Shift+D go to the patch's auto-fill while a patch is active.
+    void activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence permanence);
+    // The first analysis of a new image: the Delete Local Brush, unless a tool was chosen.
+    void imageAnalysisHasBegunSlot();
+    void cleanAllSlot();
+    void cleanKeepSlot();
+    void cleanDeleteSlot();
+    void cleanComplexSlot();
+    void cleanLastSelectionSlot();
+    void generateMaskSlot();
+    void revertSlot();
+    void revertAllSlot();
+    void showCutoutTab();
+    void showWorkspaceTab();
+
+    void setWindowTitleSlot();
+    // Null when the image was closed.
+    void imageChangedSlot(const TwSourceImage* image);
+    // Hands the current cut-out back: makes it first when the mask changed since the last
+    // one, and closes once it is there; when it cannot be made the window stays open.
+    void saveAndApplySlot();
+
+protected:
+    // Asks, saves the layout, closes the image and accepts only after the command thread
+    // has drained (the drain's end closes the window again).
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void applyCutoutWhenMadeSlot();
+
+private:
+    void connectCommandFeedback();
+    void connectUndoRedo();
+    void connectMaskCommands();
+    void connectMaskStates();
+    void connectImageStates();
+    void revertMask();
+    void setConfirmOnClose(bool confirm);
+    // Actions of the other launch mode are not made.
+    static void setEnabledIfMade(QAction* action, bool enabled);
+    // The window disabled under the wait cursor while it waits for the command thread.
+    void beginWaiting();
+    void endWaiting();
+    // The thread is done with: the window lets go of it.
+    void endClosing();
+
+    CanShowEdges imageCanShowEdges_;
+    CanShowEdges patchCanShowEdges_;
+    bool closurePending_ = false;
+    bool applyingCutout_ = false;
+    bool waitCursor_ = false;
+    // --- Tools and keyboard ---
+public:
+    // The tools the window made, by their role; null before they are made.
+    SelectTool* maskBrush(MaskBrush brush) const { return brushes_[static_cast<int>(brush)]; }
+    RegionPolyTool* polygonPatchTool() const { return polygonPatchTool_; }
+    RegionRectTool* rectanglePatchTool() const { return rectanglePatchTool_; }
+    RegionBrushTool* patchBrushTool() const { return patchBrushTool_; }
+    TestRenderTool* previewTool() const { return previewTool_; }
+    ArrowTool* selectTool() const { return selectTool_; }
+    ForcedEdgeTool* forcedEdgeTool() const { return forcedEdgeTool_; }
+    CleanTool* cleanTool() const { return cleanTool_; }
+    PanTool* handTool() const { return handTool_; }
+    ZoomTool* zoomTool() const { return zoomTool_; }
+    NoTool* defaultTool() const { return defaultTool_; }
+    // The colour workspace's sampler; null until the colour workspace makes one.
+    GmTool* colourSamplerTool() const { return colourSamplerTool_; }
+    QAction* increaseBrushSizeAction() const { return increaseBrushSizeAction_; }
+    QAction* decreaseBrushSizeAction() const { return decreaseBrushSizeAction_; }
+    // The tool the space bar put the Hand Tool over; null unless the space bar is held.
+    GmTool* keptTool() const { return keptTool_; }
+
+    // Keeps the current tool when it can be used, else makes the Select Tool current when
+    // it can be used, else No Tool.
+    void restoreTool();
+    // Makes `tool` current when the view's tab allows it, else the Select Tool when the tab
+    // allows that, else No Tool (nothing happens to the one already current).
+    void installToolFor(GmTool* tool);
+    // Shows the tab the tool asks for; while the space bar holds a tool aside the tab stays.
+    void setViewTab(int viewTabs, ImageView::ViewTab preferred);
+    // A tool that clears the colour highlight became current.
+    void clearColourHighlight();
+
+signals:
+    // Asks the colour workspace to drop its highlight.
+    void colourHighlightClearRequested();
+
+public slots:
+    // A patch tool made a patch: the Select Tool takes over to adjust it.
+    void regionCreatedSlot();
+    // Escape pressed in a floating panel acts as in the window.
+    void escapeKeyPressedSlot(QKeyEvent* event);
+    void focusChangedSlot(QWidget* old, QWidget* now);
+    // Scheduled when the application gains the focus; there are no host windows to hide
+    // on this platform, so it does nothing.
+    void hideHostWindowsSlot();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void createTools();
+    void connectTools();
+    void createBrushSizeActions();
+    // The connections between tools, panels and views that the constructor makes last.
+    void connectToolsToPanels();
+    void deleteTools();
+    // Escape and Ctrl+.: the current tool escapes, then the tool current afterwards gets the key.
+    void escapeCurrentTool(QKeyEvent* event);
+
+    std::array<SelectTool*, 12> brushes_{};
+    RegionPolyTool* polygonPatchTool_ = nullptr;
+    RegionRectTool* rectanglePatchTool_ = nullptr;
+    RegionBrushTool* patchBrushTool_ = nullptr;
+    TestRenderTool* previewTool_ = nullptr;
+    ArrowTool* selectTool_ = nullptr;
+    ForcedEdgeTool* forcedEdgeTool_ = nullptr;
+    CleanTool* cleanTool_ = nullptr;
+    PanTool* handTool_ = nullptr;
+    ZoomTool* zoomTool_ = nullptr;
+    NoTool* defaultTool_ = nullptr;
+    GmTool* colourSamplerTool_ = nullptr;
+    QAction* increaseBrushSizeAction_ = nullptr;
+    QAction* decreaseBrushSizeAction_ = nullptr;
+    QPointer<GmTool> keptTool_;
+    // --- end of tools and keyboard ---
 };
 
 #endif

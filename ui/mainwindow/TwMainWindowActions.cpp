@@ -223,15 +223,7 @@ void TwMainWindow::createActions()
     connect(aboutAction_, &QAction::triggered, this, &TwMainWindow::aboutSlot);
 
     // No image yet.
-    for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_,
-                            fitOnScreenAction_, actualPixelsAction_, autoFillWithKeepAction_,
-                            autoFillWithDeleteAction_, projectSaveAction_, projectSaveAsAction_, showEdgesAction_})
-        if (action)
-            action->setEnabled(false);
-    showEdgesAction_->setChecked(false);
-    projectRevertAction_->setEnabled(!fileHandler_->projectPath().isEmpty());
-    undoAction_->setEnabled(false);
-    redoAction_->setEnabled(false);
+    imageChangedSlot(nullptr);
 }
 
 void TwMainWindow::setShortcutWithTip(QAction* action, const QKeySequence& shortcut)

@@ -3,6 +3,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
+#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QActionGroup>
@@ -103,7 +104,9 @@ void GmTool::escape()
     } else if (model->activeForcedEdge()) {
         model->setActiveForcedEdge(nullptr);
     } else if (ArrowTool* select = ArrowTool::instance()) {
-        if (select->isEnabled() && current != select)
+        if (!select->isEnabled())
+            restoreUsableTool();
+        else if (current != select)
             select->installSlot();
     }
 }
@@ -232,15 +235,26 @@ ImageView* GmTool::imageView()
     return view;
 }
 
+void GmTool::restoreUsableTool()
+{
+    if (TwMainWindow* window = TwMainWindow::instance())
+        window->restoreTool();
+}
+
 void GmTool::setEnabledSlot()
 {
-    action_->setEnabled(isEnabled());
+    const bool enabled = isEnabled();
+    action_->setEnabled(enabled);
+    if (!enabled && current == this)
+        restoreUsableTool();
 }
 
 bool GmTool::installSlot()
 {
-    if (!isEnabled())
+    if (!isEnabled()) {
+        restoreUsableTool();
         return false;
+    }
     if (current != this) {
         // The action may still carry the state of the last signal; a disabled action would
         // ignore the trigger.
@@ -253,6 +267,9 @@ bool GmTool::installSlot()
 void GmTool::selectToolSlot()
 {
     GmTool* previous = current;
+    TwMainWindow* window = TwMainWindow::instance();
+    if (window && clearsColourHighlight())
+        window->clearColourHighlight();
     if (previous)
         previous->uninstall(this);
     current = this;
@@ -260,6 +277,8 @@ void GmTool::selectToolSlot()
     if (toolOptions_)
         toolOptions_->setTool(this);
     install(previous);
-    if (ImageView* view = imageView())
+    if (window)
+        window->setViewTab(viewTabs(), preferredViewTab());
+    else if (ImageView* view = imageView())
         view->selectTabFor(viewTabs(), preferredViewTab());
 }

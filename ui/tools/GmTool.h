@@ -118,13 +118,16 @@ signals:
     void userCreatedRegion(GmRegion* region);
 
 public slots:
-    // Enables or disables the action by isEnabled.
+    // Enables or disables the action by isEnabled; a current tool that can no longer be used
+    // lets the main window pick another.
     void setEnabledSlot();
-    // Makes the tool current through its action when it is enabled; false (and nothing
-    // selected) when it is not. True without doing anything for the current tool.
+    // Makes the tool current through its action when it is enabled; when it is not, the
+    // main window keeps or picks a usable tool and the answer is false. True without doing
+    // anything for the current tool.
     bool installSlot();
-    // Makes this the current tool: uninstall the previous one, announce the change, show
-    // the options, install this one, show a tab it allows.
+    // Makes this the current tool: clear the colour highlight (unless the tool keeps it),
+    // uninstall the previous one, announce the change, show the options, install this one,
+    // show a tab it allows (the main window decides, keeping the tab while Space is held).
     void selectToolSlot();
 
 protected:
@@ -135,6 +138,8 @@ protected:
 private:
     // The one image view; null while there is none.
     static ImageView* imageView();
+    // The main window keeps or picks a usable current tool (nothing without a window).
+    static void restoreUsableTool();
     void setMouseState(MouseState state);
 
     MouseState mouseState_ = Released;

@@ -1,7 +1,8 @@
 // The real main window in a first-run settings scope, under an application object of the
 // launch mode the test chose (not started: no Qt application of its own, no checks), with
 // the application's hooks and the options store the start-up makes. The window's command
-// thread is ended here after the window, as the application ends it.
+// thread is ended here after the window, as the application ends it, unless the window's
+// own closing has ended it already.
 #pragma once
 
 #include "support/IsolatedUserFolders.h"
@@ -58,7 +59,9 @@ protected:
         if (!app || app->launchMode() != launchMode)
             app = std::make_unique<TwApp>(ProductInfo::instance(), launchMode);
         window = new TwMainWindow(setup);
-        thread.reset(window->commandThread());
+        if (thread != window->commandThread())
+            delete thread.data();
+        thread = window->commandThread();
         return window;
     }
 
@@ -68,12 +71,13 @@ protected:
         delete window.data();
         GmModel::instance()->closeImage();
         drain();
-        thread.reset();
+        delete thread.data();
     }
 
     bool drain() const
     {
-        return !thread || QTest::qWaitFor([&] { return thread->isIdle() && thread->isOpen(); }, 300000);
+        // The window's closing may end the thread meanwhile.
+        return QTest::qWaitFor([&] { return !thread || (thread->isIdle() && thread->isOpen()); }, 300000);
     }
 
     // A small picture written into the test's temporary folder.
@@ -106,5 +110,5 @@ protected:
     std::unique_ptr<TwApp> app;
     DialogFreeHooks hooks;
     QPointer<TwMainWindow> window;
-    std::unique_ptr<LorimatThread> thread;
+    QPointer<LorimatThread> thread;
 };

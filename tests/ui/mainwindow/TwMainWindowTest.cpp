@@ -5,6 +5,7 @@
 #include "app/UpdateNewsChecks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
+#include "model/commands/LmCmdGenerateMask.h"
 #include "support/OpenedUrls.h"
 #include "ui/mainwindow/OpenAddress.h"
 #include "ui/views/FakeDock.h"
@@ -59,8 +60,9 @@ const ActionRow actionTable[] = {
     {"Clean All &Blend", "", All, Later},
     {"Clean &Last Selection", "", All, Later},
     {"&Auto-Fill Image", "Ctrl+F", All, Later},
-    {"Auto-Fill with &Keep", "", All, Off},
-    {"Auto-Fill with &Delete", "", All, Off},
+    // These two keys move to the patch's auto-fill while a patch is active.
+    {"Auto-Fill with &Keep", "Ctrl+Shift+K", All, Off},
+    {"Auto-Fill with &Delete", "Ctrl+Shift+D", All, Off},
     {"Create Cu&t-Out", "Ctrl+U", All, Later},
     {"&Close", "Ctrl+W", StandAlone, Off},
     {"E&xit Tarnwick 3", "Ctrl+Q", All, On},
@@ -109,8 +111,8 @@ TEST_F(TwMainWindowTest, MakesTheCommandActionsOfItsLaunchModeInOrderWithTheirSh
             if (row.before != Later) {
                 EXPECT_EQ(made[i]->isEnabled(), row.before == On);
             }
-            // Every action with one shortcut shows it in its tool tip.
-            if (made[i]->shortcuts().size() == 1) {
+            // Every action with one shortcut of its own shows it in its tool tip.
+            if (made[i]->shortcuts().size() == 1 && !QByteArray(row.text).startsWith("Auto-Fill with")) {
                 EXPECT_TRUE(made[i]->toolTip().endsWith(
                     " (" + made[i]->shortcut().toString(QKeySequence::NativeText) + ")"));
             }
@@ -148,7 +150,8 @@ TEST_F(TwMainWindowTest, KeysReachTheirActionsAnywhereInTheWindowWithNoMenuOpen)
     makeWindow();
     activate(window);
     window->zoomInAction()->setEnabled(true);
-    window->redoAction()->setEnabled(true);
+    // Two steps to redo (there is no image, so each redo leaves the counts as they are).
+    emit GmModel::instance()->lmUndoStackChanged(0, 2);
     window->saveAction()->setEnabled(true);
 
     QSignalSpy zoomIn(window->zoomInAction(), &QAction::triggered);
@@ -192,6 +195,8 @@ TEST_F(TwMainWindowTest, CtrlSIsSaveAndApplyInThePlugInModes)
     makeWindow(2);
     activate(window);
     window->saveAndApplyAction()->setEnabled(true);
+    // The cut-out is current: Save and Apply has nothing to make and leaves at once.
+    cutoutChangeMark = thread->changeCount();
     QSignalSpy apply(window->saveAndApplyAction(), &QAction::triggered);
     QTest::keyClick(window, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(apply.count(), 1);
@@ -212,14 +217,13 @@ TEST_F(TwMainWindowTest, MenusHoldTheirEntriesInOrderForEachLaunchMode)
     EXPECT_EQ(entries(window->imageMenu()),
               QStringList({"&Clean All", "Clean All &Keep", "Clean All &Delete", "Clean All &Blend",
                            "Clean &Last Selection", "---", "&Auto-Fill Image", "Auto-Fill with &Keep",
-                           "Auto-Fill with &Delete", "---", "Create Cu&t-Out", "---", "Workspace Resolution"}));
+                           "Auto-Fill with &Delete", "---", "Create Cu&t-Out", "---", "Workspace Resolution",
+                           // The tools' entries follow.
+                           "Preview Cut-out", "---", "Select Tool", "Clean Tool", "Forced Edge Tool"}));
     EXPECT_EQ(entries(window->resolutionMenu()), QStringList({"1:1", "1:2", "1:4", "1:8"}));
-    EXPECT_TRUE(window->brushMenu()->actions().isEmpty());
-    EXPECT_TRUE(window->patchMenu()->actions().isEmpty());
-    EXPECT_TRUE(window->windowMenu()->actions().isEmpty());
     const QStringList view = entries(window->viewMenu());
     EXPECT_EQ(view.mid(3), QStringList({"---", "Show Object &Edges", "---", "Zoom &In", "Zoom &Out", "Actual Pixels",
-                                        "&Fit on Screen", "---"}));
+                                        "&Fit on Screen", "---", "Hand Tool", "Zoom Tool"}));
     EXPECT_EQ(window->viewMenu()->actions().at(3), window->viewTabSeparator());
     EXPECT_EQ(window->viewMenu()->actions().mid(0, 3), window->imageView()->tabActions());
     EXPECT_EQ(entries(window->helpMenu()),

@@ -1,0 +1,29 @@
+// Answers every modal message box that shows with one button, keeping how many showed and the
+// text of the last.
+#pragma once
+
+#include "tests/app/ModalBoxHandler.h"
+
+#include <QAbstractButton>
+
+class BoxAnswers {
+public:
+    // A box without `press` is closed.
+    explicit BoxAnswers(QMessageBox::StandardButton press)
+        : handler_([this, press](QMessageBox* box) {
+            ++count;
+            text = box->text();
+            if (QAbstractButton* button = box->button(press))
+                button->click();
+            else
+                box->close();
+        })
+    {
+    }
+
+    int count = 0;
+    QString text;
+
+private:
+    ModalBoxHandler handler_;
+};

@@ -1,0 +1,204 @@
+// The window's title and action states for the open image, the unsaved-changes question,
+// Save and Apply, and closing, which waits until the engine has finished its last command.
+
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "app/FileHandler.h"
+#include "app/TwUiHooks.h"
+#include "io/TwSourceImage.h"
+#include "model/GmModel.h"
+#include "model/LorimatThread.h"
+#include "model/UiHooks.h"
+#include "model/commands/LmCmdGenerateMask.h"
+#include "ui/tools/GmTool.h"
+#include "ui/tools/NoTool.h"
+#include "ui/views/ViewOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QStatusBar>
+
+void TwMainWindow::connectImageStates()
+{
+    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &TwMainWindow::imageChangedSlot);
+    connect(GmModel::instance(), &GmModel::resolutionChanged, this, &TwMainWindow::setWindowTitleSlot);
+    setWindowTitleSlot();
+    if (saveAndApplyAction_)
+        connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
+}
+
+void TwMainWindow::setWindowTitleSlot()
+{
+    GmModel* model = GmModel::instance();
+    TwSourceImage* image = model->sourceImage();
+    if (!image) {
+        setWindowTitle(setup_.product.displayName);
+        return;
+    }
+    image->refreshDisplay();
+    const QImage& pixels = image->displayImage();
+    setWindowTitle(QStringLiteral("%1: %2 (%3 x %4) @ 1:%5")
+                       .arg(setup_.product.displayName, QFileInfo(image->fileName()).fileName())
+                       .arg(pixels.width())
+                       .arg(pixels.height())
+                       .arg(model->resolution()));
+}
+
+void TwMainWindow::showWelcomeTip()
+{
+    UiHooks::current().showTipHtml(
+        tr("<p>Welcome to <b>%1</b> &mdash; %2.</p><p><b>How to use the Tip Window?</b></p><p>Point at an area of "
+           "interest in the interface and hold for a couple of seconds. In this <b>Tip</b> window you will "
+           "find:</p><p><ul><li>A brief description of the area.</li><li>Details on how to use it.</li><li>Suggestions "
+           "of what to consider doing next.</li><li>Link(s) to the manual for further reading.</li></ul></p>")
+            .arg(setup_.product.displayName, setup_.product.tagline()));
+}
+
+void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
+{
+    const bool present = image;
+    if (present)
+        showWelcomeTip();
+    else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
+        defaultTool_->installSlot();
+    setWindowTitleSlot();
+    setEnabledIfMade(openAction_, true);
+    for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
+                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_, showEdgesAction_,
+                            projectSaveAction_, projectSaveAsAction_})
+        setEnabledIfMade(action, present);
+    if (showEdgesAction_)
+        showEdgesAction_->setChecked(present);
+    if (viewOptions_)
+        viewOptions_->setShowVectorEdgesEnabled(present);
+    setEnabledIfMade(projectLoadAction_, true);
+    setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
+}
+
+bool TwMainWindow::confirmOnClose() const
+{
+    const auto* hooks = qobject_cast<const TwUiHooks*>(&UiHooks::current());
+    return !hooks || hooks->confirmOnClose();
+}
+
+void TwMainWindow::setConfirmOnClose(bool confirm)
+{
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
+        hooks->setConfirmOnClose(confirm);
+}
+
+bool TwMainWindow::confirmDiscard(const QString& title)
+{
+    // The question and its rules are the application's, shared with the file handling.
+    return UiHooks::current().confirmDiscard(title);
+}
+
+void TwMainWindow::loadFile(const QString& path)
+{
+    if (fileHandler_)
+        fileHandler_->loadFile(path);
+}
+
+void TwMainWindow::saveAndApplySlot()
+{
+    showCutoutTab();
+    setConfirmOnClose(false);
+    if (!commandThread_ || commandThread_->changeCount() == cutoutChangeMark) {
+        close();
+        return;
+    }
+    // The close waits until the cut-out has been made: a result that is not the current
+    // cut-out is never handed back.
+    applyingCutout_ = true;
+    beginWaiting();
+    connect(commandThread_, &LorimatThread::stateChanged, this, &TwMainWindow::applyCutoutWhenMadeSlot,
+            Qt::QueuedConnection);
+    commandThread_->submitCommand(new LmCmdGenerateMask(GmModel::instance()), LorimatThread::MustRun);
+    // A dead engine refuses the command at once and nothing more happens on the thread.
+    applyCutoutWhenMadeSlot();
+}
+
+void TwMainWindow::applyCutoutWhenMadeSlot()
+{
+    if (!applyingCutout_ || !commandThread_ || !commandThread_->isIdle())
+        return;
+    applyingCutout_ = false;
+    disconnect(commandThread_, &LorimatThread::stateChanged, this, &TwMainWindow::applyCutoutWhenMadeSlot);
+    endWaiting();
+    if (commandThread_->changeCount() == cutoutChangeMark) {
+        close();
+        return;
+    }
+    // Discarded or failed: the image and the work stay, and leaving asks again.
+    setConfirmOnClose(true);
+    const QString failed = tr("The cut-out could not be made");
+    statusBar()->showMessage(failed, 0);
+    UiHooks::current().warning(tr("Save and Apply"),
+                               failed + tr(", so nothing was applied. Your image and your work are still open."));
+}
+
+void TwMainWindow::beginWaiting()
+{
+    if (!waitCursor_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = true;
+    setEnabled(false);
+}
+
+void TwMainWindow::endWaiting()
+{
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+    setEnabled(true);
+}
+
+void TwMainWindow::closeEvent(QCloseEvent* event)
+{
+    if (closurePending_) {
+        // Back from the drain; a close asked for again meanwhile waits for it like the first.
+        if (commandThread_ && !commandThread_->isIdle()) {
+            event->ignore();
+            return;
+        }
+        endClosing();
+        event->accept();
+        return;
+    }
+    if (applyingCutout_) {
+        // Save and Apply closes the window itself once its cut-out is there.
+        event->ignore();
+        return;
+    }
+    if (commandThread_ && !commandThread_->isOpen())
+        commandThread_->setOpen(true);
+    if (!confirmDiscard(tr("Unsaved changes"))) {
+        event->ignore();
+        return;
+    }
+    statusBar()->showMessage(tr("Exiting ") + setup_.product.displayName + QStringLiteral("..."), 0);
+    beginWaiting();
+    GmModel::instance()->closeImage();
+    // Closed at once only when nothing is queued or running and no completion is still to
+    // come; otherwise closureComplete follows the last completion.
+    if (!commandThread_ || (commandThread_->beginClosure() && commandThread_->isIdle())) {
+        endClosing();
+        event->accept();
+        return;
+    }
+    closurePending_ = true;
+    connect(commandThread_, &LorimatThread::closureComplete, this, &QWidget::close);
+    event->ignore();
+}
+
+void TwMainWindow::endClosing()
+{
+    if (waitCursor_)
+        QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+    if (commandThread_)
+        commandThread_->deleteLater();
+    commandThread_ = nullptr;
+}

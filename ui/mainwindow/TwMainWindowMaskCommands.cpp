@@ -1,0 +1,202 @@
+// The commands that change the mask as a whole (Clean, Auto-Fill, Revert, Create Cut-out):
+// what they do, and when they are enabled from the statuses present, the analysis and the
+// active patch.
+
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "engine/api/LmEngine.h"
+#include "model/GmModel.h"
+#include "model/GmRegion.h"
+#include "model/GmStatusArray.h"
+#include "model/LorimatThread.h"
+#include "model/commands/LmCmdSelect.h"
+#include "ui/tools/NoTool.h"
+#include "ui/tools/SelectTool.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/ViewOptions.h"
+
+#include <QAction>
+
+void TwMainWindow::setEnabledIfMade(QAction* action, bool enabled)
+{
+    if (action)
+        action->setEnabled(enabled);
+}
+
+namespace {
+
+void setShortcut(QAction* action, const QKeySequence& shortcut)
+{
+    if (action)
+        action->setShortcut(shortcut);
+}
+
+} // namespace
+
+void TwMainWindow::connectMaskCommands()
+{
+    GmModel* model = GmModel::instance();
+    connect(cleanAllAction_, &QAction::triggered, this, &TwMainWindow::cleanAllSlot);
+    connect(cleanKeepAction_, &QAction::triggered, this, &TwMainWindow::cleanKeepSlot);
+    connect(cleanDeleteAction_, &QAction::triggered, this, &TwMainWindow::cleanDeleteSlot);
+    connect(cleanComplexAction_, &QAction::triggered, this, &TwMainWindow::cleanComplexSlot);
+    connect(cleanLastSelectionAction_, &QAction::triggered, this, &TwMainWindow::cleanLastSelectionSlot);
+    connect(generateMaskAction_, &QAction::triggered, this, &TwMainWindow::generateMaskSlot);
+    connect(revertAction_, &QAction::triggered, this, &TwMainWindow::revertSlot);
+    connect(revertAllAction_, &QAction::triggered, this, &TwMainWindow::revertAllSlot);
+    connect(model, &GmModel::smegChanged, this, &TwMainWindow::updateGenerateMaskEnablednessSlot);
+    connect(commandThread_, &LorimatThread::stateChanged, this, &TwMainWindow::updateGenerateMaskEnablednessSlot);
+
+    statusesPresentChangedSlot(0);
+    connect(model, &GmModel::imageAnalysisHasBegun, this, &TwMainWindow::imageAnalysisHasBegunSlot);
+    connect(model, &GmModel::activeRegionChanged, this, &TwMainWindow::activeRegionChangedSlot);
+    activeRegionChangedSlot(nullptr, GmModel::Permanent);
+}
+
+void TwMainWindow::connectMaskStates()
+{
+    GmModel* model = GmModel::instance();
+    connect(model->statusArray(), &GmStatusArray::statusesPresentChanged, this,
+            &TwMainWindow::statusesPresentChangedSlot);
+    connect(model, &GmModel::smegChanged, this, &TwMainWindow::updateShowEdgesSlot);
+    connect(model, &GmModel::activeRegionChanged, this, &TwMainWindow::updateShowEdgesSlot);
+}
+
+void TwMainWindow::setImageCanShowEdges(CanShowEdges query)
+{
+    imageCanShowEdges_ = std::move(query);
+    updateShowEdgesSlot();
+}
+
+void TwMainWindow::setPatchCanShowEdges(CanShowEdges query)
+{
+    patchCanShowEdges_ = std::move(query);
+    updateShowEdgesSlot();
+}
+
+void TwMainWindow::statusesPresentChangedSlot(LmStatusSet present)
+{
+    const bool keep = present & LmStatusKeep;
+    const bool del = present & LmStatusDelete;
+    const bool blend = present & LmStatusBlend;
+    const bool any = keep || del || blend;
+    const GmModel* model = GmModel::instance();
+    const bool targets = !model->regions().isEmpty() || !model->forcedEdges().isEmpty();
+    setEnabledIfMade(cleanAllAction_, any);
+    setEnabledIfMade(cleanKeepAction_, keep);
+    setEnabledIfMade(cleanDeleteAction_, del);
+    setEnabledIfMade(cleanComplexAction_, blend);
+    setEnabledIfMade(cleanLastSelectionAction_, any);
+    setEnabledIfMade(autoFillImageAction_, keep != del);
+    setEnabledIfMade(generateMaskAction_, model->hasSegmentationAndMasks());
+    setEnabledIfMade(revertAction_, any);
+    setEnabledIfMade(revertAllAction_, any || targets);
+    setEnabledIfMade(saveAndApplyAction_, keep || del);
+}
+
+void TwMainWindow::updateGenerateMaskEnablednessSlot()
+{
+    setEnabledIfMade(generateMaskAction_, GmModel::instance()->hasSegmentationAndMasks());
+}
+
+void TwMainWindow::updateShowEdgesSlot()
+{
+    if (!viewOptions_)
+        return;
+    const GmRegion* patch = GmModel::instance()->activeRegion();
+    const bool patchDecides = patch && patch->segmentation().ownAnalysis();
+    const CanShowEdges& query = patchDecides ? patchCanShowEdges_ : imageCanShowEdges_;
+    viewOptions_->setShowVectorEdgesEnabled(!query || query());
+}
+
+void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)
+{
+    // The two keys belong to the patch's auto-fill while a patch is active, else to the
+    // image's, never to both.
+    const QKeySequence keep(tr("Ctrl+Shift+K"));
+    const QKeySequence del(tr("Ctrl+Shift+D"));
+    const GmModel* model = GmModel::instance();
+    setShortcut(autoFillWithKeepAction_, patch ? QKeySequence() : keep);
+    setShortcut(autoFillWithDeleteAction_, patch ? QKeySequence() : del);
+    setShortcut(model->autoFillKeepAction(), patch ? keep : QKeySequence());
+    setShortcut(model->autoFillDeleteAction(), patch ? del : QKeySequence());
+}
+
+void TwMainWindow::imageAnalysisHasBegunSlot()
+{
+    const GmTool* current = GmTool::currentTool();
+    SelectTool* brush = maskBrush(MaskBrush::DeleteLocal);
+    if ((current && current != defaultTool_) || !brush)
+        return;
+    showWorkspaceTab();
+    brush->installSlot();
+}
+
+void TwMainWindow::cleanAllSlot()
+{
+    GmModel::clean(LmStatusKeep | LmStatusDelete | LmStatusBlend);
+}
+
+void TwMainWindow::cleanKeepSlot()
+{
+    GmModel::clean(LmStatusKeep);
+}
+
+void TwMainWindow::cleanDeleteSlot()
+{
+    GmModel::clean(LmStatusDelete);
+}
+
+void TwMainWindow::cleanComplexSlot()
+{
+    GmModel::clean(LmStatusBlend);
+}
+
+void TwMainWindow::cleanLastSelectionSlot()
+{
+    GmModel::cleanLastSelection();
+}
+
+void TwMainWindow::generateMaskSlot()
+{
+    GmModel::instance()->generateMaskSlot();
+}
+
+void TwMainWindow::revertSlot()
+{
+    setEnabledIfMade(revertAction_, false);
+    revertMask();
+}
+
+void TwMainWindow::revertAllSlot()
+{
+    setEnabledIfMade(revertAllAction_, false);
+    GmModel* model = GmModel::instance();
+    model->clearTestRenderRect();
+    model->endTargetSessions();
+    model->deleteAllTargets();
+    setEnabledIfMade(revertAction_, false);
+    revertMask();
+}
+
+void TwMainWindow::revertMask()
+{
+    showWorkspaceTab();
+    GmModel* model = GmModel::instance();
+    // Queued behind whatever runs, so a stroke still to come is applied and then reverted.
+    submitToCommandThread(new LmCmdSelect(model, static_cast<GmRegion*>(nullptr),
+                                          LmStatusKeep | LmStatusDelete | LmStatusBlend, LmStatusUnassigned, 0));
+    model->revertImage();
+    if (showEdgesAction_)
+        showEdgesAction_->setChecked(true);
+}
+
+void TwMainWindow::showCutoutTab()
+{
+    imageView_->selectTabFor(ImageView::Cutout, ImageView::Cutout);
+}
+
+void TwMainWindow::showWorkspaceTab()
+{
+    imageView_->selectTabFor(ImageView::Workspace, ImageView::Workspace);
+}
