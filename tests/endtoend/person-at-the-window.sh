@@ -184,7 +184,7 @@ find_window() {
   echo "$id"
 }
 
-focus() { xdotool windowfocus --sync "$1"; }
+focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"; }
 
 # Keys to the window with focus, e.g. `keys ctrl+o`.
 keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
@@ -194,8 +194,19 @@ type_text() { xdotool type --clearmodifiers --delay 10 -- "$1"; }
 
 main_window() {
   window=$(find_window '^Tarnwick 3' 30)
-  xdotool windowmove --sync "$window" 0 0
-  xdotool windowsize --sync "$window" 1600 1000
+  xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
+  sleep 0.3
+  focus "$window"
+}
+
+# Waits until no window is named `title`, then gives the main window the focus back (with
+# no window manager, focus leaves with the dialog).
+dialog_done() {
+  local title=$1 end=$((SECONDS + 20))
+  while xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
+    ((SECONDS < end)) || fail "the dialog \"$title\" stayed open"
+    sleep 0.2
+  done
   focus "$window"
 }
 
@@ -208,21 +219,23 @@ answer_file_dialog() {
   keys ctrl+a
   type_text "$path"
   keys Return
+  dialog_done "$title"
 }
 
 
 # Chooses an entry of the File menu: the pointer opens the menu, the entry's underlined
 # letter picks the entry.
 file_menu() {
-  xdotool mousemove --sync 20 8 click 1
+  xdotool mousemove 20 8 click 1
   sleep 0.5
   keys "$1"
 }
 
 # Save As: the name typed without an extension, the filter chosen in the dialog by keyboard
-# (Tab from the name to the filter list, Down `filter` times, back with Shift+Tab).
+# (Tab from the name to the filter list, Down `filter` times, back with Shift+Tab); the
+# screenshot `name` shows the dialog as it is accepted.
 answer_save_as() {
-  local path=$1 filter=$2 dialog i
+  local path=$1 filter=$2 name=$3 dialog i
   dialog=$(find_window '^Save As$' 20)
   focus "$dialog"
   sleep 0.3
@@ -230,7 +243,20 @@ answer_save_as() {
   type_text "$path"
   keys Tab
   for ((i = 0; i < filter; i++)); do keys Down; done
-  keys shift+Tab Return
+  keys shift+Tab
+  sleep 0.3
+  shot "$name"
+  keys Return
+  dialog_done 'Save As'
+}
+
+# Waits until a file exists (a project is written under another name and renamed when whole).
+wait_file() {
+  local path=$1 limit=$2 end=$((SECONDS + $2))
+  until [[ -e $path ]]; do
+    ((SECONDS < end)) || fail "no $(basename "$path") within $limit s"
+    sleep 0.2
+  done
 }
 
 # ---------------------------------------------------------------------------------------
@@ -286,12 +312,13 @@ stroke() {
   for point in "$@"; do
     x=$(screen_x "${point%,*}")
     y=$(screen_y "${point#*,}")
+    # Short steps, as a hand moves. (No --sync: it waits for ever when the pointer is
+    # already there.)
     if ((first)); then
-      xdotool mousemove --sync "$x" "$y" mousedown 1
+      xdotool mousemove "$x" "$y" sleep 0.1 mousedown 1
       first=0
     else
-      # Short steps, as a hand moves.
-      xdotool mousemove --sync "$x" "$y"
+      xdotool mousemove "$x" "$y"
     fi
     sleep 0.03
   done
@@ -327,18 +354,14 @@ expect_format() {
   [[ $found == "$expected" ]] || fail "$(basename "$file") is \"$found\", expected \"$expected\""
 }
 
-# Under the Keep stroke: opaque, and the source's colour within `tolerance`.
+# Under the Keep stroke: opaque, and the source's colour.
 expect_kept() {
-  local file=$1 source=$2 depth=$3 tolerance=$4 x=$5 y=$6 out src c d opaque=255
+  local file=$1 source=$2 depth=$3 x=$4 y=$5 out src opaque=255
   ((depth == 16)) && opaque=65535
   read -r -a out <<<"$(pixel "$file" "$x" "$y" "$depth")"
   read -r -a src <<<"$(pixel "$source" "$x" "$y" "$depth")"
   ((out[3] == opaque)) || fail "$(basename "$file") at $x,$y under the Keep stroke has alpha ${out[3]}"
-  for c in 0 1 2; do
-    d=$((out[c] - src[c]))
-    ((d < 0)) && d=$((-d))
-    ((d <= tolerance)) || fail "$(basename "$file") at $x,$y is ${out[*]:0:3}, the source ${src[*]:0:3}"
-  done
+  [[ ${out[*]:0:3} == "${src[*]:0:3}" ]] || fail "$(basename "$file") at $x,$y is ${out[*]:0:3}, the source ${src[*]:0:3}"
 }
 
 # Under the Delete stroke: transparent.
@@ -381,10 +404,10 @@ create_cutout() {
 
 # The alpha rule under the two strokes, and the source's colour under Keep.
 check_cutout() {
-  local file=$1 source=$2 depth=$3 tolerance=$4 x
+  local file=$1 source=$2 depth=$3 x
   local ky=$(image_y "${keep_stroke[1]}") dy=$(image_y "${delete_stroke[1]}")
   for x in "${keep_checks[@]}"; do
-    expect_kept "$file" "$source" "$depth" "$tolerance" "$(image_x "$x")" "$ky"
+    expect_kept "$file" "$source" "$depth" "$(image_x "$x")" "$ky"
   done
   for x in "${delete_checks[@]}"; do
     expect_deleted "$file" "$depth" "$(image_x "$x")" "$dy"
@@ -417,17 +440,17 @@ shot keep-and-delete-strokes
 create_cutout
 shot cutout
 file_menu a
-answer_save_as "$files/LadyBirdCutout" 1
+answer_save_as "$files/LadyBirdCutout" 1 save-as-tiff
 project=$files/LadyBird.twpj
 mark_log
 keys ctrl+shift+s
 answer_file_dialog 'Save Project' "$project"
-sleep 1
+wait_file "$project" 60
 shot saved
 quit_program
 first_tiff=$files/LadyBirdCutout.tiff
 expect_format "$first_tiff" "8 srgba 2560x1600"
-check_cutout "$first_tiff" "$photo" 8 2
+check_cutout "$first_tiff" "$photo" 8
 [[ -s $project ]] || fail "no project file"
 
 say "Stand-alone: the project loaded again and its cut-out saved as a second TIFF"
@@ -440,8 +463,7 @@ main_window
 sleep 0.5
 shot project-reopened
 file_menu a
-answer_save_as "$files/LadyBirdAgain" 1
-sleep 1
+answer_save_as "$files/LadyBirdAgain" 1 save-as-tiff-again
 quit_program
 second_tiff=$files/LadyBirdAgain.tiff
 expect_format "$second_tiff" "8 srgba 2560x1600"
@@ -466,12 +488,11 @@ paint_keep_and_delete
 create_cutout
 shot cutout-16-bits
 file_menu a
-answer_save_as "$files/LadyBird16Cutout" 0
-sleep 1
+answer_save_as "$files/LadyBird16Cutout" 0 save-as-png-16-bits
 quit_program
 png16=$files/LadyBird16Cutout.png
 expect_format "$png16" "16 srgba 2560x1600"
-check_cutout "$png16" "$photo16" 16 0
+check_cutout "$png16" "$photo16" 16
 
 # The plug-in hands over a smaller copy, as a layer of its document.
 layer=$files/layer.png
@@ -482,6 +503,8 @@ for form in shared control; do
   start_program "$host" "$program" "$form" "$layer" "$returned"
   main_window
   wait_analysis
+  # The window was small when it showed the image first.
+  keys ctrl+0
   sleep 0.5
   shot plug-in-$form
   find_photo "$(last_shot plug-in-$form)" 1280 800
@@ -491,7 +514,7 @@ for form in shared control; do
   keys ctrl+s
   wait_exit 120
   expect_format "$returned" "8 srgba 1280x800"
-  check_cutout "$returned" "$layer" 8 0
+  check_cutout "$returned" "$layer" 8
 done
 
 say "All steps passed in $SECONDS s; screenshots in $shots"
