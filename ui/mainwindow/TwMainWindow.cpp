@@ -56,7 +56,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connect(&recentProjectsMapper_, &QSignalMapper::mappedString, fileHandler_, &FileHandler::recentProjectSlot,
             Qt::QueuedConnection);
 
-    // The command thread outlives the window: the application ends it at exit.
+    // The command thread outlives the window: the window's close lets it drain first, and the
+    // application ends it at exit.
     commandThread_ = new LorimatThread;
     connectCommandFeedback();
 

@@ -70,7 +70,8 @@ struct TwMainWindowSetup {
 // The program's one main window: the Source / Workspace / Cut-out image view beside the
 // dock column, every command action, the menu bar and the status bar with the progress
 // display and the view options. It makes the file handler and the command thread; the
-// thread outlives it (the application ends it).
+// thread outlives it (a close schedules its deletion once it has drained; otherwise the
+// application ends it).
 class TwMainWindow : public QMainWindow {
     Q_OBJECT
 public:
