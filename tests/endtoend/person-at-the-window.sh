@@ -73,6 +73,10 @@ fail() {
     echo "--- the end of the session log $(basename "$log"):" >&2
     tail -n 40 "$log" >&2
   fi
+  if [[ -s $work/program.out ]]; then
+    echo "--- the end of the programs' own output:" >&2
+    tail -n 20 "$work/program.out" >&2
+  fi
   exit 1
 }
 trap 'fail "a command failed at line $LINENO"' ERR
@@ -263,10 +267,14 @@ wait_file() {
 # Where the photograph lies on the screen. The empty canvas is one colour; the photograph
 # is what ImageMagick's -trim leaves of the canvas against that colour.
 
-# The run of white pixels through `centre` in a one-pixel line of 0/255 bytes: "first last".
-run_through() {
-  od -An -v -tu1 -w1 | awk -v c="$1" '{v[NR-1]=$1} END {a=c; while (a>0 && v[a-1]==255) a--;
-    e=c; while ((e+1) in v && v[e+1]==255) e++; print a, e}'
+# The run of canvas colour through `centre` along one line of a screenshot: "first last".
+# The line is "WxH+X+Y" (one pixel high or wide) and `centre` is counted along it.
+canvas_run() {
+  local screen=$1 line=$2 centre=$3
+  convert "$screen" -crop "$line" +repage -fill black +opaque "$canvas_colour" -fill white \
+    -opaque "$canvas_colour" -depth 8 gray:- | od -An -v -tu1 -w1 |
+    awk -v c="$centre" '{v[NR-1]=$1} END {a=c; while (a>0 && v[a-1]==255) a--;
+      e=c; while ((e+1) in v && v[e+1]==255) e++; print a, e}'
 }
 
 # From the empty window's screenshot: the canvas colour and the canvas's extent through the
@@ -274,29 +282,53 @@ run_through() {
 learn_canvas() {
   local empty=$1
   canvas_colour=$(convert "$empty" -format '%[pixel:p{800,500}]' info:)
-  local mask=(-fill black +opaque "$canvas_colour" -fill white -opaque "$canvas_colour" -depth 8 gray:-)
-  read -r cx0 cx1 < <(convert "$empty" -crop 1600x1+0+500 +repage "${mask[@]}" | run_through 800)
-  read -r cy0 cy1 < <(convert "$empty" -crop 1x1000+800+0 +repage "${mask[@]}" | run_through 500)
+  read -r cx0 cx1 < <(canvas_run "$empty" 1600x1+0+500 800)
+  read -r cy0 cy1 < <(canvas_run "$empty" 1x1000+800+0 500)
   ((cx1 - cx0 > 400 && cy1 - cy0 > 300)) || fail "the empty canvas is only ${cx0}..${cx1} x ${cy0}..${cy1}"
   say "canvas $canvas_colour at x ${cx0}..${cx1}, y ${cy0}..${cy1}"
 }
 
-# Finds the photograph of `iw` x `ih` pixels in a screenshot of the canvas: "pw ph px py".
+# Finds the photograph of `iw` x `ih` pixels in a screenshot: pw ph px py on the screen.
+# The canvas is searched a few pixels inside the edges it had in the empty window, as the
+# bars around it may grow a little once an image is open. A photograph fitted on the screen
+# spans the canvas one way: that way its extent is the canvas's, read along a line of canvas
+# colour just beside the photograph.
 find_photo() {
-  local screen=$1 geometry
+  local screen=$1 inset=8 geometry
   iw=$2
   ih=$3
-  geometry=$(convert "$screen" -crop "$((cx1 - cx0 + 1))x$((cy1 - cy0 + 1))+$cx0+$cy0" +repage \
+  local x0=$((cx0 + inset)) y0=$((cy0 + inset)) x1=$((cx1 - inset)) y1=$((cy1 - inset))
+  geometry=$(convert "$screen" -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0" +repage \
     -bordercolor "$canvas_colour" -border 1 -trim -format '%w %h %X %Y' info:)
   read -r pw ph px py <<<"$geometry"
-  px=$((${px#+} - 1 + cx0))
-  py=$((${py#+} - 1 + cy0))
+  px=$((${px#+} - 1 + x0))
+  py=$((${py#+} - 1 + y0))
   ((pw > 100 && ph > 100)) || fail "no photograph on the canvas (found ${pw}x${ph})"
+  local across=0 down=0
+  ((px <= x0 && px + pw - 1 >= x1)) && across=1
+  ((py <= y0 && py + ph - 1 >= y1)) && down=1
+  ((across + down < 2)) || fail "the photograph (${pw}x${ph}+${px}+${py}) fills the whole canvas"
+  if ((across)); then
+    read -r px right < <(canvas_run "$screen" "1600x1+0+$((py - 2))" $((px + pw / 2)))
+    pw=$((right - px + 1))
+  elif ((down)); then
+    read -r py bottom < <(canvas_run "$screen" "1x1000+$((px - 2))+0" $((py + ph / 2)))
+    ph=$((bottom - py + 1))
+  fi
   # The photograph keeps its proportions on the screen.
   local skew=$((pw * ih - ph * iw))
   ((skew < 0)) && skew=$((-skew))
   ((skew <= 2 * (iw + ih))) || fail "the photograph on the screen (${pw}x${ph}) is not in the image's proportions"
   say "photograph ${iw}x${ih} shown at ${pw}x${ph}+${px}+${py}"
+}
+
+# Fits the photograph on the screen and finds it.
+show_photo() {
+  local name=$1
+  keys ctrl+0
+  sleep 0.5
+  shot "$name"
+  find_photo "$(last_shot "$name")" "$2" "$3"
 }
 
 # Points are given on the photograph as 2560 x 1600 pixels, whatever the size of the copy
@@ -432,9 +464,7 @@ mark_log
 answer_file_dialog Open "$photo"
 wait_analysis
 main_window
-sleep 0.5
-shot photograph-analysed
-find_photo "$(last_shot photograph-analysed)" 2560 1600
+show_photo photograph-analysed 2560 1600
 paint_keep_and_delete
 shot keep-and-delete-strokes
 create_cutout
@@ -481,9 +511,7 @@ keys ctrl+o
 answer_file_dialog Open "$photo16"
 wait_analysis
 main_window
-sleep 0.5
-shot photograph-16-bits
-find_photo "$(last_shot photograph-16-bits)" 2560 1600
+show_photo photograph-16-bits 2560 1600
 paint_keep_and_delete
 create_cutout
 shot cutout-16-bits
@@ -503,11 +531,7 @@ for form in shared control; do
   start_program "$host" "$program" "$form" "$layer" "$returned"
   main_window
   wait_analysis
-  # The window was small when it showed the image first.
-  keys ctrl+0
-  sleep 0.5
-  shot plug-in-$form
-  find_photo "$(last_shot plug-in-$form)" 1280 800
+  show_photo "plug-in-$form" 1280 800
   paint_keep_and_delete
   shot plug-in-$form-strokes
   mark_log
