@@ -180,12 +180,11 @@ wait_exit() {
 # Windows, keys and the pointer. No window manager runs: windows sit at the screen's origin
 # without frames and get focus only when given it.
 
-# The id of the first visible window whose name matches the pattern.
+# Sets `found` to the first visible window whose name matches the pattern.
 find_window() {
-  local pattern=$1 limit=$2 id
-  id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$pattern" | head -n 1) ||
-    fail "no window named \"$pattern\" within $limit s"
-  echo "$id"
+  local pattern=$1 limit=$2
+  found=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$pattern" | head -n 1) || true
+  [[ -n $found ]] || fail "no window named \"$pattern\" within $limit s"
 }
 
 focus() { timeout 10 xdotool windowfocus --sync "$1" || fail "window $1 did not take the focus"; }
@@ -197,7 +196,8 @@ keys() { xdotool key --clearmodifiers --delay 60 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 10 -- "$1"; }
 
 main_window() {
-  window=$(find_window '^Tarnwick 3' 30)
+  find_window '^Tarnwick 3' 30
+  window=$found
   xdotool windowmove "$window" 0 0 windowsize "$window" 1600 1000
   sleep 0.3
   focus "$window"
@@ -216,16 +216,15 @@ dialog_done() {
 
 # Answers a file dialog: the dialog named `title` gets the path typed into its name field.
 answer_file_dialog() {
-  local title=$1 path=$2 dialog
-  dialog=$(find_window "^$title\$" 20)
-  focus "$dialog"
+  local title=$1 path=$2
+  find_window "^$title\$" 20
+  focus "$found"
   sleep 0.3
   keys ctrl+a
   type_text "$path"
   keys Return
   dialog_done "$title"
 }
-
 
 # Chooses an entry of the File menu: the pointer opens the menu, the entry's underlined
 # letter picks the entry.
@@ -239,9 +238,9 @@ file_menu() {
 # (Tab from the name to the filter list, Down `filter` times, back with Shift+Tab); the
 # screenshot `name` shows the dialog as it is accepted.
 answer_save_as() {
-  local path=$1 filter=$2 name=$3 dialog i
-  dialog=$(find_window '^Save As$' 20)
-  focus "$dialog"
+  local path=$1 filter=$2 name=$3 i
+  find_window '^Save As$' 20
+  focus "$found"
   sleep 0.3
   keys ctrl+a
   type_text "$path"
@@ -371,11 +370,16 @@ line_points() {
 # "depth channels widthxheight" of an image file, e.g. "8 srgba 2560x1600".
 describe() { identify -format '%z %[channels] %wx%h' "$1"; }
 
-# The R G B A values of one pixel at 8 or 16 bits.
-pixel() {
-  local file=$1 x=$2 y=$3 depth=$4 type=u1
+# The R G B A values of the pixels at points "x,y ..." at 8 or 16 bits, all on one line,
+# read with one decoding of the file.
+pixels() {
+  local file=$1 depth=$2 type=u1 point crops=()
+  shift 2
   ((depth == 16)) && type=u2
-  convert "$file" -crop "1x1+$x+$y" +repage -alpha on -depth "$depth" -endian MSB rgba:- |
+  for point in "$@"; do
+    crops+=(\( -clone 0 -crop "1x1+${point%,*}+${point#*,}" +repage \))
+  done
+  convert "$file" -alpha on "${crops[@]}" -delete 0 +append -depth "$depth" -endian MSB rgba:- |
     od -An -v --endian=big -t$type | xargs
 }
 
@@ -384,23 +388,6 @@ expect_format() {
   [[ -f $file ]] || fail "no file $file"
   found=$(describe "$file")
   [[ $found == "$expected" ]] || fail "$(basename "$file") is \"$found\", expected \"$expected\""
-}
-
-# Under the Keep stroke: opaque, and the source's colour.
-expect_kept() {
-  local file=$1 source=$2 depth=$3 x=$4 y=$5 out src opaque=255
-  ((depth == 16)) && opaque=65535
-  read -r -a out <<<"$(pixel "$file" "$x" "$y" "$depth")"
-  read -r -a src <<<"$(pixel "$source" "$x" "$y" "$depth")"
-  ((out[3] == opaque)) || fail "$(basename "$file") at $x,$y under the Keep stroke has alpha ${out[3]}"
-  [[ ${out[*]:0:3} == "${src[*]:0:3}" ]] || fail "$(basename "$file") at $x,$y is ${out[*]:0:3}, the source ${src[*]:0:3}"
-}
-
-# Under the Delete stroke: transparent.
-expect_deleted() {
-  local file=$1 depth=$2 x=$3 y=$4 out
-  read -r -a out <<<"$(pixel "$file" "$x" "$y" "$depth")"
-  ((out[3] == 0)) || fail "$(basename "$file") at $x,$y under the Delete stroke has alpha ${out[3]}"
 }
 
 # ---------------------------------------------------------------------------------------
@@ -434,15 +421,29 @@ create_cutout() {
   wait_command 120 "Creating Cut-out..."
 }
 
-# The alpha rule under the two strokes, and the source's colour under Keep.
+# The alpha rule of a cut-out of `source` (`iw` x `ih` pixels), checked along the middle of
+# each stroke: opaque with the source's colour under Keep, transparent under Delete.
 check_cutout() {
-  local file=$1 source=$2 depth=$3 x
-  local ky=$(image_y "${keep_stroke[1]}") dy=$(image_y "${delete_stroke[1]}")
+  local file=$1 source=$2 depth=$3 name x i at out src kept=() deleted=() opaque=255
+  name=$(basename "$file")
+  ((depth == 16)) && opaque=65535
   for x in "${keep_checks[@]}"; do
-    expect_kept "$file" "$source" "$depth" "$(image_x "$x")" "$ky"
+    kept+=("$(image_x "$x"),$(image_y "${keep_stroke[1]}")")
   done
   for x in "${delete_checks[@]}"; do
-    expect_deleted "$file" "$depth" "$(image_x "$x")" "$dy"
+    deleted+=("$(image_x "$x"),$(image_y "${delete_stroke[1]}")")
+  done
+  read -r -a out <<<"$(pixels "$file" "$depth" "${kept[@]}" "${deleted[@]}")"
+  read -r -a src <<<"$(pixels "$source" "$depth" "${kept[@]}")"
+  for i in "${!kept[@]}"; do
+    at=$((4 * i))
+    ((out[at + 3] == opaque)) || fail "$name at ${kept[i]} under the Keep stroke has alpha ${out[at + 3]}"
+    [[ ${out[*]:at:3} == "${src[*]:at:3}" ]] ||
+      fail "$name at ${kept[i]} under the Keep stroke is ${out[*]:at:3}, the source ${src[*]:at:3}"
+  done
+  for i in "${!deleted[@]}"; do
+    at=$((4 * (${#kept[@]} + i)))
+    ((out[at + 3] == 0)) || fail "$name at ${deleted[i]} under the Delete stroke has alpha ${out[at + 3]}"
   done
 }
 
