@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/analysis/classification/KeyGrouping.h"
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
@@ -79,49 +81,82 @@ void GlobalClassification::run(ProgressSpan span)
     floodLevels();
 }
 
-// Neighbouring pixels mostly share their value, so a pixel with the value of the one before it
-// skips the table.
+namespace {
+
+constexpr int kKeyRows = 64;                   // rows per work item while the pixels' keys are made
+constexpr std::size_t kSubsampleChunk = 65536; // bins per work item while the finer keys are halved
+
+// A key as one number, byte 0 the most significant.
+std::uint64_t packedKey(const FeatureKey& key)
+{
+    std::uint64_t packed = 0;
+    for (std::uint8_t byte : key)
+        packed = packed << 8 | byte;
+    return packed;
+}
+
+FeatureKey unpackedKey(std::uint64_t packed)
+{
+    FeatureKey key;
+    for (std::size_t k = key.size(); k-- > 0; packed >>= 8)
+        key[k] = std::uint8_t(packed & 0xff);
+    return key;
+}
+
+// The table holding the groups as bins, numbered as the groups are.
+void assignBins(LevelTable& table, const KeyGroups& groups)
+{
+    std::vector<LevelTable::Element> bins(groups.keys.size());
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    table.assignDistinct(std::move(bins));
+}
+
+} // namespace
+
+// The bins are numbered by the first pixel of their value in row order, as a table counting the
+// pixels one by one would number them. The checkpoints are all reported before the counting,
+// which runs on worker threads.
 void GlobalClassification::histogram(LevelTable& table, ProgressSpan span)
 {
     const IndexRect area = domainOf(featureImage_);
-    const AnalysisPixel* zero = featureImage_.dataZero();
-    const std::ptrdiff_t rowStride = featureImage_.stride(0);
-    const std::ptrdiff_t columnStride = featureImage_.stride(1);
-    pixelBins_.resize(area.empty() ? 0 : std::size_t(area.rows()) * std::size_t(area.columns()));
-    std::size_t pixel = 0;
-    FeatureKey lastKey{};
-    std::int32_t lastBin = LevelTable::kMissing;
-    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
+    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r)
         if (r % kHistogramReportRows == 0)
             span.set(rowFraction(r, area), kHistogramCheckpoint);
-        const AnalysisPixel* row = zero + r * rowStride;
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c) {
-            const FeatureKey key = featureKeyOf(row[c * columnStride], 0);
-            if (lastBin == LevelTable::kMissing || !FeatureKeyHash::equal(key, lastKey)) {
-                lastBin = table.findOrInsert(key);
-                lastKey = key;
-            }
-            ++table.element(std::size_t(lastBin)).value.count;
-            pixelBins_[pixel++] = lastBin;
+    const std::size_t columns = area.empty() ? 0 : std::size_t(area.columns());
+    std::vector<std::uint64_t> keys(area.empty() ? 0 : std::size_t(area.rows()) * columns);
+    forEachRowBand(area.lboundRow, area.uboundRow, kKeyRows, [&](int, int first, int last) {
+        for (std::int32_t r = first; r <= last; ++r) {
+            std::uint64_t* out = keys.data() + std::size_t(r - area.lboundRow) * columns;
+            for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
+                *out++ = packedKey(featureKeyOf(featureImage_(r, c), 0));
         }
-    }
+    });
+    KeyGroups groups = groupByFirstOccurrence(keys, {});
+    std::vector<std::uint64_t>().swap(keys);
+    assignBins(table, groups);
+    pixelBins_ = std::move(groups.groupOf);
 }
 
+// The coarser bins are numbered by the first finer bin that halves into them, as adding the
+// finer bins one by one would number them.
 void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTable& coarser,
                                               std::vector<std::int32_t>& coarserBins, ProgressSpan span)
 {
-    coarserBins.resize(finer.size());
-    for (std::size_t visit = 0; visit < finer.size(); ++visit) {
-        if (visit % kSubsampleReportBins == 0)
-            span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
-        const LevelTable::Element& bin = finer.element(visit);
-        FeatureKey halved;
-        for (std::size_t k = 0; k < halved.size(); ++k)
-            halved[k] = std::uint8_t(bin.key[k] >> 1);
-        const std::int32_t target = coarser.findOrInsert(halved);
-        coarser.element(std::size_t(target)).value.count += bin.value.count;
-        coarserBins[visit] = target;
-    }
+    for (std::size_t visit = 0; visit < finer.size(); visit += kSubsampleReportBins)
+        span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
+    std::vector<std::uint64_t> halved(finer.size());
+    std::vector<std::uint32_t> counts(finer.size());
+    forEachIndexChunk(finer.size(), kSubsampleChunk, [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            const LevelTable::Element& bin = finer.element(b);
+            halved[b] = packedKey(bin.key) >> 1 & 0x7f7f7f7f7f7full;
+            counts[b] = bin.value.count;
+        }
+    });
+    KeyGroups groups = groupByFirstOccurrence(halved, counts);
+    assignBins(coarser, groups);
+    coarserBins = std::move(groups.groupOf);
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
