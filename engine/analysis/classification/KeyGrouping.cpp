@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -58,30 +59,117 @@ struct PartitionGroups {
     std::vector<std::uint32_t> weights;
 };
 
+// An open-addressing table of group numbers, grown as the groups come: sized by the distinct
+// keys rather than by the inputs, so that mostly repeated keys do not touch fresh memory.
+class GroupTable {
+public:
+    GroupTable() : slots_(std::size_t(1) << bits_, kEmpty) {}
+
+    // The group of `key`, or the new group `next` when the key is new; `keyOfGroup(g)` gives
+    // the key of a group already in the table.
+    template <typename KeyOfGroup>
+    std::int32_t findOrAdd(std::uint64_t key, std::int32_t next, const KeyOfGroup& keyOfGroup)
+    {
+        if (std::size_t(next) * 2 >= slots_.size())
+            grow(keyOfGroup);
+        std::size_t slot = slotOf(key);
+        while (slots_[slot] != kEmpty && keyOfGroup(slots_[slot]) != key)
+            slot = (slot + 1) & (slots_.size() - 1);
+        if (slots_[slot] == kEmpty)
+            slots_[slot] = next;
+        return slots_[slot];
+    }
+
+private:
+    static constexpr std::int32_t kEmpty = -1;
+
+    // Within a partition the top bits of the mix are all alike; the next ones spread the keys.
+    std::size_t slotOf(std::uint64_t key) const { return std::size_t((mixed(key) << kPartitionBits) >> (64 - bits_)); }
+
+    template <typename KeyOfGroup>
+    void grow(const KeyOfGroup& keyOfGroup)
+    {
+        std::vector<std::int32_t> old(std::size_t(1) << ++bits_, kEmpty);
+        old.swap(slots_);
+        for (std::int32_t group : old)
+            if (group != kEmpty) {
+                std::size_t slot = slotOf(keyOfGroup(group));
+                while (slots_[slot] != kEmpty)
+                    slot = (slot + 1) & (slots_.size() - 1);
+                slots_[slot] = group;
+            }
+    }
+
+    int bits_ = 10;
+    std::vector<std::int32_t> slots_;
+};
+
 PartitionGroups groupPartition(const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& weights,
                                const std::uint32_t* inputs, std::size_t count, std::vector<std::int32_t>& groupOf)
 {
     PartitionGroups groups;
-    const int tableBits = std::max(4, int(std::bit_width(2 * count)));
-    const std::size_t mask = (std::size_t(1) << tableBits) - 1;
-    std::vector<std::int32_t> table(mask + 1, -1);
+    GroupTable table;
+    const auto keyOfGroup = [&](std::int32_t g) { return keys[groups.first[std::size_t(g)]]; };
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint32_t input = inputs[n];
-        const std::uint64_t key = keys[input];
-        std::size_t slot = std::size_t((mixed(key) << kPartitionBits) >> (64 - tableBits));
-        while (table[slot] != -1 && keys[groups.first[std::size_t(table[slot])]] != key)
-            slot = (slot + 1) & mask;
-        if (table[slot] == -1) {
-            table[slot] = std::int32_t(groups.first.size());
+        const auto next = std::int32_t(groups.first.size());
+        const std::int32_t group = table.findOrAdd(keys[input], next, keyOfGroup);
+        if (group == next) {
             groups.first.push_back(input);
             groups.weights.push_back(0);
         }
-        const auto group = std::size_t(table[slot]);
-        groups.weights[group] += weights.empty() ? 1u : weights[input];
-        groupOf[input] = std::int32_t(group);
+        groups.weights[std::size_t(group)] += weights.empty() ? 1u : weights[input];
+        groupOf[input] = group;
     }
     return groups;
 }
+
+// One bit per input, set at the first input of every group, and per 64 inputs the number of
+// bits set before them: the rank of a marked input among the marked ones.
+class FirstInputMarks {
+public:
+    explicit FirstInputMarks(std::size_t n) : bits_((n + 63) / 64, 0), before_(bits_.size() + 1, 0) {}
+
+    // Safe from several threads at once.
+    void mark(std::uint32_t input)
+    {
+        std::atomic_ref<std::uint64_t>(bits_[input >> 6]).fetch_or(std::uint64_t(1) << (input & 63),
+                                                                   std::memory_order_relaxed);
+    }
+
+    // Once every mark is set: counts them, chunk by chunk on worker threads. Returns the total.
+    std::size_t count()
+    {
+        constexpr std::size_t kChunkWords = kChunkInputs / 64;
+        const std::size_t chunks = (bits_.size() + kChunkWords - 1) / kChunkWords;
+        std::vector<std::uint32_t> chunkMarks(chunks + 1, 0);
+        forEachIndexChunk(bits_.size(), kChunkWords, [&](int chunk, std::size_t first, std::size_t end) {
+            std::uint32_t marks = 0;
+            for (std::size_t w = first; w < end; ++w) {
+                before_[w] = marks;
+                marks += std::uint32_t(std::popcount(bits_[w]));
+            }
+            chunkMarks[std::size_t(chunk) + 1] = marks;
+        });
+        for (std::size_t c = 0; c < chunks; ++c)
+            chunkMarks[c + 1] += chunkMarks[c];
+        forEachIndexChunk(bits_.size(), kChunkWords, [&](int chunk, std::size_t first, std::size_t end) {
+            for (std::size_t w = first; w < end; ++w)
+                before_[w] += chunkMarks[std::size_t(chunk)];
+        });
+        return chunkMarks[chunks];
+    }
+
+    std::uint32_t rank(std::uint32_t input) const
+    {
+        const std::uint64_t below = (std::uint64_t(1) << (input & 63)) - 1;
+        return before_[input >> 6] + std::uint32_t(std::popcount(bits_[input >> 6] & below));
+    }
+
+private:
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::uint32_t> before_;
+};
 
 } // namespace
 
@@ -113,44 +201,27 @@ KeyGroups groupByFirstOccurrence(const std::vector<std::uint64_t>& keys, const s
             inputs[next[std::size_t(partitionOf(keys[i]))]++] = std::uint32_t(i);
     });
 
-    // Each partition's groups; their first inputs are marked for numbering.
+    // Each partition's groups; their first inputs are marked, and numbered in input order.
     KeyGroups out;
     out.groupOf.resize(n);
-    std::vector<std::int32_t> number(n, 0);
+    FirstInputMarks marks(n);
     std::array<PartitionGroups, kPartitions> partitions;
     forEachPartition(n, [&](int p) {
         const std::size_t begin = partitionBegin[std::size_t(p)];
         PartitionGroups& groups = partitions[std::size_t(p)] =
             groupPartition(keys, weights, inputs.data() + begin, partitionBegin[std::size_t(p) + 1] - begin, out.groupOf);
         for (std::uint32_t first : groups.first)
-            number[first] = 1;
+            marks.mark(first);
     });
+    const std::size_t groupCount = marks.count();
 
-    // The marked inputs numbered in input order: counted per chunk, then numbered.
-    std::vector<std::int32_t> chunkStart(chunks + 1, 0);
-    forEachChunk(n, [&](int chunk, std::size_t first, std::size_t end) {
-        std::int32_t marked = 0;
-        for (std::size_t i = first; i < end; ++i)
-            marked += number[i];
-        chunkStart[std::size_t(chunk) + 1] = marked;
-    });
-    for (std::size_t c = 0; c < chunks; ++c)
-        chunkStart[c + 1] += chunkStart[c];
-    forEachChunk(n, [&](int chunk, std::size_t first, std::size_t end) {
-        std::int32_t next = chunkStart[std::size_t(chunk)];
-        for (std::size_t i = first; i < end; ++i)
-            if (number[i] != 0)
-                number[i] = next++;
-    });
-
-    const auto groupCount = std::size_t(chunkStart[chunks]);
     out.keys.resize(groupCount);
     out.weights.resize(groupCount);
     forEachPartition(n, [&](int p) {
         PartitionGroups& groups = partitions[std::size_t(p)];
         for (std::size_t g = 0; g < groups.first.size(); ++g) {
             const std::uint32_t first = groups.first[g];
-            const auto global = std::size_t(number[first]);
+            const std::size_t global = marks.rank(first);
             out.keys[global] = keys[first];
             out.weights[global] = groups.weights[g];
             groups.first[g] = std::uint32_t(global); // from here on the group's number
