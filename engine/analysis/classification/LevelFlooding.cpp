@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/analysis/watershed/FloodGraph.h"
+#include "engine/base/RowBands.h"
 
 namespace classification {
 
@@ -23,59 +24,110 @@ constexpr int kRadixBits = 8;
 constexpr std::uint64_t kRadixMask = (std::uint64_t(1) << kRadixBits) - 1;
 constexpr std::size_t kDirections = 2 * kAnalysisChannels;
 
-// The bins of the table by increasing key: a radix sort, one pass per byte.
+constexpr std::size_t kChunkBins = 65536; // bins per work item of the passes below
+constexpr std::size_t kDigits = std::size_t(1) << kRadixBits;
+
+using DigitCounts = std::array<std::size_t, kDigits>;
+
+// The bins of the table by increasing key: a radix sort, one pass per byte. Every pass counts
+// and scatters chunk by chunk on worker threads; the chunks keep their order within a digit,
+// so each pass is stable and the order is that of a plain radix sort.
 std::vector<PackedBin> binsByKey(const LevelTable& table)
 {
-    std::vector<PackedBin> sorted(table.size());
-    for (std::size_t b = 0; b < table.size(); ++b) {
-        std::uint64_t packed = 0;
-        for (std::uint8_t byte : table.element(b).key)
-            packed = packed << 8 | byte;
-        sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
-    }
-    std::vector<PackedBin> buffer(sorted.size());
-    std::vector<std::size_t> start(std::size_t(1) << kRadixBits);
+    const std::size_t n = table.size();
+    std::vector<PackedBin> sorted(n);
+    forEachIndexChunk(n, kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            std::uint64_t packed = 0;
+            for (std::uint8_t byte : table.element(b).key)
+                packed = packed << 8 | byte;
+            sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
+        }
+    });
+    std::vector<PackedBin> buffer(n);
+    std::vector<DigitCounts> place((n + kChunkBins - 1) / kChunkBins);
     for (int shift = 0; shift < kKeyBits; shift += kRadixBits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const PackedBin& p : sorted)
-            ++start[p.key >> shift & kRadixMask];
+        forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+            DigitCounts& counts = place[std::size_t(chunk)];
+            counts.fill(0);
+            for (std::size_t i = first; i < end; ++i)
+                ++counts[sorted[i].key >> shift & kRadixMask];
+        });
         std::size_t sum = 0;
-        for (std::size_t& s : start)
-            sum += std::exchange(s, sum);
-        for (const PackedBin& p : sorted)
-            buffer[start[p.key >> shift & kRadixMask]++] = p;
+        for (std::size_t digit = 0; digit < kDigits; ++digit)
+            for (DigitCounts& counts : place)
+                sum += std::exchange(counts[digit], sum);
+        forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+            DigitCounts& next = place[std::size_t(chunk)];
+            for (std::size_t i = first; i < end; ++i)
+                buffer[next[sorted[i].key >> shift & kRadixMask]++] = sorted[i];
+        });
         sorted.swap(buffer);
     }
     return sorted;
 }
 
+bool lowered(std::size_t direction)
+{
+    return direction % 2 == 0;
+}
+
+// The position of the byte a direction steps in.
+int directionShift(std::size_t direction)
+{
+    return 8 * (kAnalysisChannels - 1 - int(direction / 2));
+}
+
 } // namespace
 
-// One walk over the sorted keys with a cursor per direction: the keys one step away in a
-// direction are the sorted keys shifted by one constant, so each cursor only moves forward.
+// The keys one step away in a direction are the sorted keys shifted by one constant, so a
+// cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
+// chunks on worker threads; each chunk starts its cursors where the plain walk's would be.
 BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1, 0)
 {
     const std::vector<PackedBin> sorted = binsByKey(table);
-    std::array<std::size_t, kDirections> cursor{};
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        const std::uint64_t key = sorted[i].key;
-        position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
+    const std::size_t chunks = (sorted.size() + kChunkBins - 1) / kChunkBins;
+    std::vector<std::vector<std::int32_t>> chunkBins(chunks);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+        std::array<std::size_t, kDirections> cursor{};
         for (std::size_t d = 0; d < kDirections; ++d) {
-            const int byteShift = 8 * (kAnalysisChannels - 1 - int(d / 2));
-            const std::uint64_t byte = key >> byteShift & 0xff;
-            const bool raise = d % 2 == 1;
-            if (raise ? byte == 255 : byte == 0)
-                continue;
-            const std::uint64_t target = raise ? key + (std::uint64_t(1) << byteShift) : key - (std::uint64_t(1) << byteShift);
-            std::size_t& p = cursor[d];
-            while (p < sorted.size() && sorted[p].key < target)
-                ++p;
-            if (p < sorted.size() && sorted[p].key == target)
-                bins_.push_back(sorted[p].bin);
+            const std::uint64_t key = sorted[first].key, step = std::uint64_t(1) << directionShift(d);
+            const std::uint64_t target = lowered(d) ? (key >= step ? key - step : 0) : key + step;
+            cursor[d] = std::size_t(std::lower_bound(sorted.begin(), sorted.end(), target,
+                                                     [](const PackedBin& p, std::uint64_t t) { return p.key < t; }) -
+                                    sorted.begin());
         }
-        begin_[i + 1] = static_cast<std::uint32_t>(bins_.size());
-    }
-    bins_.shrink_to_fit();
+        std::vector<std::int32_t>& bins = chunkBins[std::size_t(chunk)];
+        for (std::size_t i = first; i < end; ++i) {
+            const std::uint64_t key = sorted[i].key;
+            position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
+            for (std::size_t d = 0; d < kDirections; ++d) {
+                const int shift = directionShift(d);
+                const std::uint64_t step = std::uint64_t(1) << shift;
+                const std::uint64_t byte = key >> shift & 0xff;
+                if (lowered(d) ? byte == 0 : byte == 255)
+                    continue;
+                const std::uint64_t target = lowered(d) ? key - step : key + step;
+                std::size_t& p = cursor[d];
+                while (p < sorted.size() && sorted[p].key < target)
+                    ++p;
+                if (p < sorted.size() && sorted[p].key == target)
+                    bins.push_back(sorted[p].bin);
+            }
+            begin_[i + 1] = static_cast<std::uint32_t>(bins.size()); // within the chunk for now
+        }
+    });
+    std::vector<std::uint32_t> chunkStart(chunks + 1, 0);
+    for (std::size_t c = 0; c < chunks; ++c)
+        chunkStart[c + 1] = chunkStart[c] + static_cast<std::uint32_t>(chunkBins[c].size());
+    bins_.resize(chunkStart[chunks]);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+        const std::uint32_t start = chunkStart[std::size_t(chunk)];
+        for (std::size_t i = first; i < end; ++i)
+            begin_[i + 1] += start;
+        std::copy(chunkBins[std::size_t(chunk)].begin(), chunkBins[std::size_t(chunk)].end(), bins_.begin() + start);
+        std::vector<std::int32_t>().swap(chunkBins[std::size_t(chunk)]);
+    });
 }
 
 namespace {
