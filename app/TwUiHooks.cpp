@@ -1,9 +1,15 @@
 #include "app/TwUiHooks.h"
 
+#include "app/FileHandler.h"
+#include "app/TwApp.h"
+#include "model/GmModel.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -71,4 +77,120 @@ void TwUiHooks::setCustomColor(int index, const QColor& color)
 void TwUiHooks::information(const QString& title, const QString& text)
 {
     QMessageBox::information(mainWindow_, title, text, QMessageBox::Ok);
+}
+
+bool TwUiHooks::confirmDiscard(const QString& title)
+{
+    TwApp* app = TwApp::instance();
+    const auto leaveWith = [app](int disposition) {
+        if (app)
+            app->setExitDisposition(disposition);
+    };
+    leaveWith(0);
+    const GmModel* model = GmModel::instance();
+    const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
+    const FileHandler* files = FileHandler::instance();
+    const bool saved = launchMode() == 0 && files &&
+                       (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
+    if (nothingToLose || saved) {
+        leaveWith(2);
+        return true;
+    }
+    if (!confirmOnClose_)
+        return true;
+    const bool discard =
+        QMessageBox::warning(mainWindow_, title,
+                             QCoreApplication::translate("TwMainWindow",
+                                                         "You have made unsaved changes that will be lost.\n"
+                                                         "Do you wish to discard these changes?"),
+                             QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Discard;
+    if (discard)
+        leaveWith(1);
+    return discard;
+}
+
+void TwUiHooks::warning(const QString& title, const QString& text)
+{
+    QMessageBox::warning(mainWindow_, title, text, QMessageBox::Ok);
+}
+
+QString TwUiHooks::getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
+                                   const QString& filter)
+{
+    return QFileDialog::getOpenFileName(parent == MainWindowParent ? mainWindow_.data() : nullptr, caption, folder,
+                                        filter);
+}
+
+QString TwUiHooks::getSaveFileName(const QString& caption, const QString& proposal, const QString& filter,
+                                   QString* selectedFilter)
+{
+    return QFileDialog::getSaveFileName(mainWindow_, caption, proposal, filter, selectedFilter);
+}
+
+void TwUiHooks::setMaskOpacity(qreal opacity, int position)
+{
+    maskOpacity_ = opacity;
+    emit maskOpacityChanged(position);
+}
+
+bool TwUiHooks::informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
+                                      const QString& rejectText)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, mainWindow_);
+    const QAbstractButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void TwUiHooks::closeMainWindow()
+{
+    if (mainWindow_)
+        mainWindow_->close();
+}
+
+int TwUiHooks::launchMode() const
+{
+    const TwApp* app = TwApp::instance();
+    return app ? app->launchMode() : 0;
+}
+
+void TwUiHooks::loadFile(const QString& path)
+{
+    if (FileHandler* files = FileHandler::instance())
+        files->loadFile(path);
+}
+
+void TwUiHooks::showActionHelp(QAction* action)
+{
+    if (tipDisplay_)
+        tipDisplay_->showActionHelp(action);
+}
+
+void TwUiHooks::showTipHtml(const QString& html)
+{
+    if (tipDisplay_)
+        tipDisplay_->showTipHtml(html);
+    else
+        UiHooks::showTipHtml(html);
+}
+
+void TwUiHooks::showTipPlainText(const QString& text)
+{
+    if (tipDisplay_)
+        tipDisplay_->showTipPlainText(text);
+    else
+        UiHooks::showTipPlainText(text);
+}
+
+void TwUiHooks::regionRemoved(GmRegion* region)
+{
+    if (regionRemovedCall_)
+        regionRemovedCall_(region);
+}
+
+void TwUiHooks::previewRegion(GmRegion* region)
+{
+    if (previewRegionCall_)
+        previewRegionCall_(region);
 }

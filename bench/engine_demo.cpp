@@ -20,7 +20,14 @@ namespace {
 struct Options {
     std::string image, trimap, truth, output;
     matting::BlendMethod method = matting::BlendMethod::Octaves;
+    std::string samples = "file"; // as read, or re-encoded: 8, 16 or 16half
+    bool grey = false;
 };
+
+bool knownSamples(const std::string& name)
+{
+    return name == "file" || name == "8" || name == "16" || name == "16half";
+}
 
 bool parseMethod(const std::string& name, matting::BlendMethod& method)
 {
@@ -50,6 +57,10 @@ bool parse(int argc, char** argv, Options& o)
             o.truth = value;
         else if (key == "--output")
             o.output = value;
+        else if (key == "--samples" && knownSamples(value))
+            o.samples = value;
+        else if (key == "--grey" && (value == "yes" || value == "no"))
+            o.grey = value == "yes";
         else if (key != "--method" || !parseMethod(value, o.method))
             return false;
     }
@@ -103,6 +114,34 @@ struct Summary {
     }
 };
 
+// The photograph as the options hand it to the engine: its samples and their engine format.
+struct Photograph {
+    QImage pixels;
+    int32_t format = LmFormatRgba8;
+};
+
+Photograph readPhotograph(const Options& o)
+{
+    Photograph p;
+    p.pixels = matting::loadPhotograph(o.image);
+    if (p.pixels.isNull())
+        return p;
+    const bool sixteenBit = p.pixels.format() == QImage::Format_RGBA64;
+    if (o.grey)
+        p.pixels = matting::loadedAs(p.pixels.convertToFormat(sixteenBit ? QImage::Format_Grayscale16
+                                                                         : QImage::Format_Grayscale8));
+    if (o.samples == "8")
+        p.pixels = p.pixels.convertToFormat(QImage::Format_RGBA8888);
+    else if (o.samples == "16")
+        p.pixels = p.pixels.convertToFormat(QImage::Format_RGBA64);
+    p.format = matting::engineFormatOf(p.pixels);
+    if (o.samples == "16half") {
+        p.pixels = matting::halfScaleCopy(p.pixels);
+        p.format = LmFormatRgba16Half;
+    }
+    return p;
+}
+
 int fail(const Summary& summary, const std::string& message)
 {
     std::fprintf(stderr, "engine_demo: %s\n", message.c_str());
@@ -118,15 +157,20 @@ int main(int argc, char** argv)
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: engine_demo --image FILE --trimap FILE [--truth FILE] [--output FILE]\n"
-                             "                   [--method octaves|membrane|palette]\n"
-                             "  trimap: 0 Delete, 255 Keep, anything else Blend; stretched over the image if its size differs\n");
+                             "                   [--method octaves|membrane|palette] [--grey yes|no]\n"
+                             "                   [--samples file|8|16|16half]\n"
+                             "  trimap: 0 Delete, 255 Keep, anything else Blend; stretched over the image if its size differs\n"
+                             "  grey: the image is first made grey (8-bit, or 16-bit for a 16-bit file)\n"
+                             "  samples: the image is handed over as read, or as 8-bit samples, 16-bit samples\n"
+                             "           (white 0xffff; from 8 bits each sample x 257) or 16-bit half-scale samples\n"
+                             "           (white 0x8000)\n");
         return 2;
     }
     Summary summary;
 
     auto start = std::chrono::steady_clock::now();
-    const QImage photograph = matting::loadPhotograph(o.image);
-    if (photograph.isNull())
+    const Photograph photograph = readPhotograph(o);
+    if (photograph.pixels.isNull())
         return fail(summary, "cannot read image " + o.image);
     const QImage trimap = matting::loadTrimap(o.trimap);
     if (trimap.isNull())
@@ -136,14 +180,16 @@ int main(int argc, char** argv)
         truth = matting::loadMatte(o.truth);
         if (truth.isNull())
             return fail(summary, "cannot read ground truth " + o.truth);
-        if (!matting::comparable(photograph, trimap, truth))
+        if (!matting::comparable(photograph.pixels, trimap, truth))
             return fail(summary, "the image, its trimap and its ground truth differ in size");
     }
-    std::printf("image %s: %d x %d, %d-bit channels\n", o.image.c_str(), photograph.width(), photograph.height(),
-                photograph.format() == QImage::Format_RGBA64 ? 16 : 8);
+    std::printf("image %s: %d x %d, %s\n", o.image.c_str(), photograph.pixels.width(), photograph.pixels.height(),
+                photograph.format == LmFormatRgba8    ? "8-bit channels"
+                : photograph.format == LmFormatRgba16 ? "16-bit channels"
+                                                      : "16-bit half-scale channels");
     printStage("read", secondsSince(start));
 
-    const matting::CutOutRun run = matting::cutOut(photograph, trimap, o.method);
+    const matting::CutOutRun run = matting::cutOut(photograph.pixels, photograph.format, trimap, o.method);
     if (run.workingWidth > 0)
         std::printf("working image %d x %d (divisor %d)\n", run.workingWidth, run.workingHeight, run.divisor);
     for (const matting::StageTime& stage : run.stages)
@@ -160,7 +206,7 @@ int main(int argc, char** argv)
         printStage("write", secondsSince(start));
     }
     if (!truth.isNull()) {
-        summary.error = matting::cutOutError(run.cutOut, trimap, truth);
+        summary.error = matting::cutOutError(run.cutOut, photograph.format, trimap, truth);
         const matting::AlphaError baseline = matting::halfCoverageError(trimap, truth);
         std::printf("unknown pixels %zu, mean |alpha - truth| %.4f (constant 0.5: %.4f)\n",
                     summary.error.unknownPixels, summary.error.meanAbsolute, baseline.meanAbsolute);

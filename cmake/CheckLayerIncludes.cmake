@@ -6,9 +6,9 @@
 #
 # RULES holds one rule per layer folder, separated by "|": the folder, "=", and the
 # comma-separated paths its sources may include (a path ending in "/" allows everything
-# under it). tests/<folder> follows the rule of <folder>, bench/ that of engine. Only
-# includes that start with a layer folder, tests/ or bench/ are judged; a layer's own
-# sources may include neither tests/ nor bench/.
+# under it). tests/<folder> and bench/<folder> follow the rule of <folder>, the rest of
+# bench/ that of engine. Only includes that start with a layer folder, tests/ or bench/ are
+# judged; a layer's own sources may include neither tests/ nor bench/.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -42,8 +42,18 @@ function(rule_for path outFolder outOwn)
     string(REGEX REPLACE "^tests/" "" path "${path}")
     set(own FALSE)
   elseif(path MATCHES "^bench/")
-    set(path engine/bench)
+    # bench/<layer folder>/ follows that layer's rule; every other benchmark the engine's.
+    string(REGEX REPLACE "^bench/" "" path "${path}")
     set(own FALSE)
+    set(underLayer FALSE)
+    foreach(folder ${folders})
+      if(path MATCHES "^${folder}/")
+        set(underLayer TRUE)
+      endif()
+    endforeach()
+    if(NOT underLayer)
+      set(path engine/bench)
+    endif()
   endif()
   foreach(folder ${folders})
     if(path MATCHES "^${folder}/")

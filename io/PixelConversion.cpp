@@ -2,6 +2,8 @@
 
 #include "engine/api/LmEngine.h"
 
+#include <QtEndian>
+
 namespace {
 
 template <class Scale>
@@ -39,4 +41,37 @@ void twConvertHostToFullScale(const TwPixelView& from, const TwPixelView& to)
         for (qsizetype channel = 0; channel < qsizetype(from.width) * 4; ++channel)
             target[channel] = TwHostScale::toFullScale(source[channel]);
     }
+}
+
+void twBgraRowToRgba8(const uchar* from, qint32 width, uchar* to)
+{
+    for (const uchar* end = from + qsizetype(width) * 4; from < end; from += 4, to += 4) {
+        to[0] = from[2];
+        to[1] = from[1];
+        to[2] = from[0];
+        to[3] = from[3];
+    }
+}
+
+namespace {
+
+template <class Sample>
+void reorderRow16(const quint16* from, qint32 width, quint16* to, Sample sample)
+{
+    for (const quint16* end = from + qsizetype(width) * 4; from < end; from += 4, to += 4) {
+        to[0] = sample(from[2]);
+        to[1] = sample(from[1]);
+        to[2] = sample(from[0]);
+        to[3] = sample(from[3]);
+    }
+}
+
+} // namespace
+
+void twBgraRowToRgba16(const quint16* from, qint32 width, quint16* to, TwSampleOrder order)
+{
+    if (order == TwSampleOrder::BigEndian)
+        reorderRow16(from, width, to, [](quint16 v) { return qToBigEndian(v); });
+    else
+        reorderRow16(from, width, to, [](quint16 v) { return v; });
 }

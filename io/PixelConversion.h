@@ -55,4 +55,11 @@ bool twConvertImageTo8(const TwPixelView& from, int layout, const TwPixelView& t
 // Copies a host-scale image into a full-scale one of the same size.
 void twConvertHostToFullScale(const TwPixelView& from, const TwPixelView& to);
 
+// Rows of image files hold their channels as R, G, B, A. These reorder one row of `width`
+// pixels from the memory order B, G, R, A; 16-bit samples leave in the byte order the
+// file needs.
+enum class TwSampleOrder { Host, BigEndian };
+void twBgraRowToRgba8(const uchar* from, qint32 width, uchar* to);
+void twBgraRowToRgba16(const quint16* from, qint32 width, quint16* to, TwSampleOrder order);
+
 #endif

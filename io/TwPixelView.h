@@ -33,7 +33,8 @@ struct TwPixelView {
 };
 
 // A pixel view over memory of its own, rows padded to a multiple of 4 bytes (exactly the
-// row of a four-channel image).
+// row of a four-channel image). Large buffers ask the system for huge pages: touching the
+// megabytes of a photograph page by page costs more than reading or writing its file.
 class TwOwnedBuffer {
 public:
     TwOwnedBuffer() = default;
@@ -50,7 +51,10 @@ public:
     bool isEmpty() const { return !memory_; }
 
 private:
-    std::unique_ptr<uchar[]> memory_;
+    struct Release {
+        void operator()(uchar* memory) const;
+    };
+    std::unique_ptr<uchar, Release> memory_;
     TwPixelView view_;
 };
 

@@ -82,8 +82,11 @@ void TwPngReader::readBgraStep(png_structp png, void* context)
     if (sixteen)
         png_set_swap(png);
 #endif
+    const int colourType = self->header_.colourType;
+    if (colourType == Grey || colourType == GreyAlpha)
+        png_set_gray_to_rgb(png);
     png_set_bgr(png);
-    if (self->header_.colourType == Rgb)
+    if (colourType == Rgb || colourType == Grey)
         png_set_filler(png, sixteen ? 0xffff : 0xff, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, self->info_);
@@ -96,8 +99,8 @@ bool TwPngReader::readBgra(const TwPixelView& target)
 {
     if (!headerRead_)
         return fail("no header read");
-    if (header_.colourType != Rgb && header_.colourType != Rgba)
-        return fail("not an RGB or RGBA image");
+    if (header_.colourType == Palette)
+        return fail("not a grey, RGB or RGBA image");
     if (header_.bitDepth != 8 && header_.bitDepth != 16)
         return fail("not of bit depth 8 or 16");
     const int bytesPerPixel = header_.bitDepth == 16 ? 8 : 4;

@@ -35,9 +35,10 @@ public:
     bool readHeader();
     const Header& header() const { return header_; }
 
-    // Reads an RGB or RGBA image of bit depth 8 or 16 into `target`, which has the image's
-    // size and four channels of that depth: B, G, R, A in memory, 16-bit samples in native
-    // byte order, alpha full white when the file has none.
+    // Reads a grey, grey-and-alpha, RGB or RGBA image of bit depth 8 or 16 into `target`,
+    // which has the image's size and four channels of that depth: B, G, R, A in memory,
+    // 16-bit samples in native byte order, grey in all three colours, alpha full white when
+    // the file has none.
     bool readBgra(const TwPixelView& target);
 
     QString errorText() const;

@@ -9,38 +9,47 @@
 
 namespace {
 
-qint32 ceilDivide(qint32 a, qint32 b) { return a / b + (a % b != 0 ? 1 : 0); }
-
 bool isSixteenBitLayout(int layout) { return layout == LmFormatRgba16 || layout == LmFormatRgba16Half; }
 
 } // namespace
 
+QSize twWorkingSize(const QSize& imageSize, int divisor)
+{
+    const auto ceilDivide = [divisor](int side) { return side / divisor + (side % divisor != 0 ? 1 : 0); };
+    return {ceilDivide(imageSize.width()), ceilDivide(imageSize.height())};
+}
+
 TwSourceImage::TwSourceImage(const QString& fileName) : fileName_(fileName) {}
 
-TwSourceImage::TwSourceImage(const TwSourceImage& other)
-    : fileName_(other.fileName_), kind_(other.kind_), layout_(other.layout_)
+TwSourceImage::TwSourceImage(const TwSourceImage& other) : TwSourceImage(other, other.layout_) {}
+
+TwSourceImage::TwSourceImage(const TwSourceImage& other, int layout)
+    : fileName_(other.fileName_), kind_(other.kind_), layout_(layout)
 {
-    if (!other.valid_)
+    if (!other.valid_ || !allocateLike(other))
         return;
-    bool allocated = false;
+    if (layout == other.layout_)
+        copyPixelsFrom(other);
+    else
+        convertPixelsFrom(other);
+}
+
+bool TwSourceImage::allocateLike(const TwSourceImage& other)
+{
     switch (kind_) {
     case Master16:
-        allocated = owned16_.allocate(other.view16_.width, other.view16_.height, 8);
-        view16_ = owned16_.view();
-        break;
+        view16_ = owned16_.allocate(other.view16_.width, other.view16_.height, 8) ? owned16_.view() : TwPixelView();
+        return !view16_.isNull();
     case Buffer8:
-        allocated = owned8_.allocate(other.view8_.width, other.view8_.height, 4);
-        view8_ = owned8_.view();
-        break;
+        view8_ = owned8_.allocate(other.view8_.width, other.view8_.height, 4) ? owned8_.view() : TwPixelView();
+        return !view8_.isNull();
     case QtImage:
         displayImage_ = QImage(other.displayImage_.size(), other.displayImage_.format());
-        allocated = !displayImage_.isNull();
         view8_ = {displayImage_.width(), displayImage_.height(), displayImage_.bits(),
                   qint32(displayImage_.bytesPerLine())};
-        break;
+        return !displayImage_.isNull();
     }
-    if (allocated)
-        copyPixelsFrom(other);
+    return false;
 }
 
 TwSourceImage::~TwSourceImage() = default;
@@ -142,8 +151,7 @@ bool TwSourceImage::buildWorkspaceImage(int divisor)
     };
     if (divisor < 1)
         return fail(QStringLiteral("not a divisor"));
-    QImage reduced(ceilDivide(displayImage_.width(), divisor), ceilDivide(displayImage_.height(), divisor),
-                   displayImage_.format());
+    QImage reduced(twWorkingSize(displayImage_.size(), divisor), displayImage_.format());
     if (reduced.isNull())
         return fail(QStringLiteral("out of memory"));
     const int code = LmScaleImage(reduced.width(), reduced.height(), quint32(reduced.bytesPerLine()),

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -43,6 +44,23 @@ public:
     // A holder of the same kind, layout and size with memory of its own.
     TwSourceImage(const TwSourceImage& other);
     TwSourceImage& operator=(const TwSourceImage&) = delete;
+
+    // The conversion copy: a holder of the same kind and size with memory of its own and
+    // the pixels in `layout`, copied when it is the other's layout, converted from the
+    // host's scale when it is the full scale (3 to 2). Invalid for any other pair.
+    TwSourceImage(const TwSourceImage& other, int layout);
+
+    // The project form of the holder (see TwSourceImageProjectForm.cpp): a map with its
+    // validity, file name, layout, kind and pixels, a 16-bit master and the 8-bit pixels of
+    // kind 2 as the bytes of an RGBA PNG file. toVariant answers an empty map when the
+    // pixels could not be encoded (out of memory).
+    QVariantMap toVariant() const;
+
+    // Rebuilds a holder from its project form, with memory of its own. It is valid only
+    // when the map says so and pixels of the kind and layout it names were decoded, within
+    // `pixelLimit`; loadError() then says what was wrong.
+    explicit TwSourceImage(const QVariantMap& map, qint64 pixelLimit = kTwMaxImagePixels);
+
     virtual ~TwSourceImage();
 
     const QString& fileName() const { return fileName_; }
@@ -92,6 +110,7 @@ private:
     // Builds view8, the display image and its pixmap from the master pixels, and logs it;
     // false when the 8-bit memory of a 16-bit holder could not be had.
     bool init();
+    bool allocateLike(const TwSourceImage& other);
     void resetWorkspace();
     bool sameShapeAs(const TwSourceImage& other) const;
 
@@ -101,6 +120,10 @@ private:
     bool loadWithQt(const QString& path);
     bool adoptMaster16(TwOwnedBuffer&& master);
     bool adoptQtImage(QImage&& image);
+
+    // Project form (TwSourceImageProjectForm.cpp).
+    bool decodeProjectPixels(const QVariant& pixels, qint64 pixelLimit);
+    bool decodeProjectPng(const QByteArray& png, int bitDepth, TwOwnedBuffer& into, qint64 pixelLimit);
 
     QString fileName_;
     bool valid_ = false;
@@ -119,5 +142,9 @@ private:
     bool external_ = false;
     int layout_ = 1;
 };
+
+// The size of the working image of an image of `imageSize` at a divisor: each side divided
+// and rounded up.
+QSize twWorkingSize(const QSize& imageSize, int divisor);
 
 #endif

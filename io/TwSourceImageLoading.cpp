@@ -10,35 +10,10 @@
 #include "io/SessionLog.h"
 #include "io/TwPngReader.h"
 #include "io/TwTiffReader.h"
+#include "io/WaitCursor.h"
 
-#include <QCursor>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImageReader>
-
-namespace {
-
-// The wait cursor for the length of a load, when there is a GUI to show it.
-class WaitCursor {
-public:
-    WaitCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor()
-    {
-        if (shown_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown_;
-};
-
-} // namespace
 
 std::unique_ptr<TwSourceImage> TwSourceImage::fromFile(const QString& fileName)
 {

@@ -1,11 +1,12 @@
 #include "io/TwTiffReader.h"
 
+#include "io/TiffMessages.h"
+
 #include <QFileDevice>
 
 #include <tiffio.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -61,30 +62,7 @@ int mapBytes(thandle_t handle, void** base, toff_t* size)
 
 void unmapBytes(thandle_t, void*, toff_t) {}
 
-QString formatted(const char* module, const char* format, va_list arguments)
-{
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    return module ? QString::fromUtf8(module) + QStringLiteral(": ") + QString::fromUtf8(text) : QString::fromUtf8(text);
-}
-
-struct OptionsDeleter {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
-};
-
 } // namespace
-
-int TwTiffReader::onError(tiff*, void* reader, const char* module, const char* format, va_list arguments)
-{
-    static_cast<TwTiffReader*>(reader)->errors_.append(formatted(module, format, arguments));
-    return 1;
-}
-
-int TwTiffReader::onWarning(tiff*, void* reader, const char* module, const char* format, va_list arguments)
-{
-    static_cast<TwTiffReader*>(reader)->warnings_.append(formatted(module, format, arguments));
-    return 1;
-}
 
 TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
 {
@@ -99,13 +77,11 @@ TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
         bytes_ = std::make_unique<Bytes>(
             Bytes{reinterpret_cast<const uchar*>(contents_.constData()), quint64(contents_.size()), 0});
     }
-    const std::unique_ptr<TIFFOpenOptions, OptionsDeleter> options(TIFFOpenOptionsAlloc());
+    const TwTiffOpenOptions options = twTiffOpenOptions(messages_);
     if (!options) {
         fail(QStringLiteral("out of memory"));
         return;
     }
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), &TwTiffReader::onError, this);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), &TwTiffReader::onWarning, this);
     // No single allocation of libtiff's needs more than a whole 16-bit RGBA image, or a few
     // megabytes for the directories of a small one.
     TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), tmsize_t(std::max<qint64>(pixelLimit * 8, 16 << 20)));
@@ -123,7 +99,7 @@ TwTiffReader::~TwTiffReader()
 
 bool TwTiffReader::fail(const QString& message)
 {
-    errors_.append(message);
+    messages_.errors.append(message);
     return false;
 }
 

@@ -1,12 +1,12 @@
 #ifndef TW_IO_TWTIFFREADER_H
 #define TW_IO_TWTIFFREADER_H
 
+#include "io/TiffMessages.h"
 #include "io/TwPixelView.h"
 
 #include <QImage>
 #include <QStringList>
 
-#include <cstdarg>
 #include <memory>
 
 class QIODevice;
@@ -55,12 +55,10 @@ public:
     QImage readArgb32();
 
     // The errors libtiff reported, one a line.
-    QString errorText() const { return errors_.join(QLatin1Char('\n')); }
-    const QStringList& warnings() const { return warnings_; }
+    QString errorText() const { return messages_.errorText(); }
+    const QStringList& warnings() const { return messages_.warnings; }
 
 private:
-    static int onError(tiff*, void* reader, const char* module, const char* format, va_list arguments);
-    static int onWarning(tiff*, void* reader, const char* module, const char* format, va_list arguments);
     void readHeader(qint64 pixelLimit);
     bool fail(const QString& message);
 
@@ -68,8 +66,7 @@ private:
     std::unique_ptr<TwTiffBytes> bytes_; // what libtiff reads: the mapped file or contents_
     tiff* tiff_ = nullptr;
     Header header_;
-    QStringList errors_;
-    QStringList warnings_;
+    TwTiffMessages messages_;
 };
 
 #endif

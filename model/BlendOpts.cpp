@@ -114,6 +114,7 @@ LmRegionOptions BlendOpts::toRegionOptions(const LmPlacedImage& area, bool isTar
     } else {
         options.method = 0;
         options.blendRatio = blendRatioF_;
+        options.param2 = isUniformBg_ ? 1.0f : 0.0f;
     }
     if (fgChecked_) {
         options.fgOverrideCount = 1;

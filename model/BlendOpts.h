@@ -32,7 +32,8 @@ public:
 
     // The engine's blending entry of a patch with this record over `area`: the method
     // (3 Membrane when isMembrane_, else 1 palette when isChoices_, else 0 standard) with
-    // its parameters, the standard ratio for method 0 only, and each override colour as
+    // its parameters (for method 0 the second is 1.0 on a uniform background), the standard
+    // ratio for method 0 only, and each override colour as
     // blue, green, red with a count of 1 when it is checked. `isTarget` marks the patch
     // whose preview is being made.
     LmRegionOptions toRegionOptions(const LmPlacedImage& area, bool isTarget) const;

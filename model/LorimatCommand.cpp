@@ -2,6 +2,8 @@
 
 #include "engine/api/LmEngine.h"
 
+#include <QTextStream>
+
 LorimatCommand::LorimatCommand(GmModel* model, const QString& nameText)
     : model_(model)
     , nameText_(nameText)
@@ -50,4 +52,11 @@ void LorimatCommand::throwOnLibraryFault(int result)
 {
     if (result == LmEngineBroken)
         throw Error{LmEngineBroken, QStringLiteral("Library Fault")};
+}
+
+QString LorimatCommand::pointerText(const void* handle)
+{
+    QString text;
+    QTextStream(&text) << handle;
+    return text;
 }

@@ -65,6 +65,8 @@ protected:
     // The first step of `complete` for commands whose engine call can report the engine
     // broken: result 5 throws Error {5, "Library Fault"} before any other effect.
     static void throwOnLibraryFault(int result);
+    // An engine handle for `parameters`: lower-case hexadecimal with the "0x" prefix.
+    static QString pointerText(const void* handle);
 
 private:
     friend class LorimatThread;

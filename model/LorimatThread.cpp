@@ -112,6 +112,7 @@ void LorimatThread::lSlot() {}
 void LorimatThread::run()
 {
     current_->execute();
+    executed_.store(true, std::memory_order_release);
 }
 
 void LorimatThread::commandThreadFinishedSlot()
@@ -122,6 +123,7 @@ void LorimatThread::commandThreadFinishedSlot()
 void LorimatThread::finish()
 {
     wait();
+    executed_.exchange(false, std::memory_order_acq_rel);
     LorimatCommand* const command = current_;
     if (!command)
         return;
@@ -233,6 +235,14 @@ int LorimatThread::progress(int percent, void* userData)
 {
     emit commandProgress(int(uint8_t(percent)), userData);
     return exiting_ || cancelling_ ? 2 : 0;
+}
+
+void submitToCommandThread(LorimatCommand* command, int mode)
+{
+    if (LorimatThread* thread = LorimatThread::instance())
+        thread->submitCommand(command, mode);
+    else
+        delete command;
 }
 
 int lorimatProgress(int percent, void* userData)

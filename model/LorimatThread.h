@@ -103,11 +103,19 @@ private:
     bool busy_ = false;
     std::atomic<bool> cancelling_ = false;
     std::atomic<bool> exiting_ = false;
+    // Set by the worker when `execute` has returned and taken back in `finish`: the release and
+    // acquire order everything `execute` wrote before `complete` reads it, in a way the thread
+    // sanitizer sees (Qt's own hand-over runs in uninstrumented code).
+    std::atomic<bool> executed_ = false;
     LorimatCommand* current_ = nullptr;
     QList<LorimatCommand*> queue_;
     int changeCount_ = 0;
     bool libraryDead_ = false;
 };
+
+// Submits to the command thread's instance; without one the command is deleted unrun (a run
+// without a command thread does no engine work).
+void submitToCommandThread(LorimatCommand* command, int mode = LorimatThread::Ordinary);
 
 // The engine progress callback every command passes with user data null: the instance's
 // `progress`, or 0 when there is no instance.

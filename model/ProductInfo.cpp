@@ -45,3 +45,20 @@ QString ProductInfo::homeUrl(const CompanyInfo& company) const
 {
     return ownHomeUrl.isEmpty() ? company.homeUrl : ownHomeUrl;
 }
+
+const ProgramVersion& ProgramVersion::current()
+{
+    static const ProgramVersion version{
+        .majorNumber = 3,
+        .minorNumber = 0,
+        .patchNumber = 9,
+        .suffix = {},
+        .build = QStringLiteral("5575"),
+    };
+    return version;
+}
+
+QString ProgramVersion::number() const
+{
+    return QStringLiteral("%1.%2.%3").arg(majorNumber).arg(minorNumber).arg(patchNumber);
+}

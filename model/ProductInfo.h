@@ -36,4 +36,19 @@ struct ProductInfo {
     static const ProductInfo& instance();
 };
 
+// The program's version: shown as "3.0.9 (5575)" in the About box and the session log; the
+// update check sends the three numbers and the suffix.
+struct ProgramVersion {
+    int majorNumber;
+    int minorNumber;
+    int patchNumber;
+    QString suffix; // after the three numbers, empty for a release
+    QString build;
+
+    // "3.0.9"
+    QString number() const;
+
+    static const ProgramVersion& current();
+};
+
 #endif

@@ -8,6 +8,7 @@ packages=(
   libblitz0-dev libboost-thread-dev
   libtiff-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev
+  openssl libssl3
   xvfb xauth x11-utils xdotool imagemagick
 )
 

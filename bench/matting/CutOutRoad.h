@@ -116,13 +116,26 @@ inline LmRegionOptions wholeImageRegion(BlendMethod method, int32_t width, int32
     return region;
 }
 
-// The stages from the engine's first call to Generate mask; the caller finishes the engine.
-inline void runSession(CutOutRun& run, LmEngine* engine, const QImage& photograph, const QImage& trimap,
-                       BlendMethod method, Stopwatch& watch)
+} // namespace detail
+
+// A cut-out for the road to make: a photograph whose samples are in the engine format
+// `format` (as loadPhotograph or halfScaleCopy give it), resolved with `method`.
+struct CutOutJob {
+    QImage photograph;
+    int32_t format;
+    BlendMethod method;
+};
+
+namespace detail {
+
+// The stages from the engine's first call to the last Generate mask; the caller finishes the
+// engine. One session, analysed once, makes every job's cut-out in turn (the jobs are copies
+// of one picture: the first gives the session its image); `cutOuts` receives them in order.
+inline void runSession(CutOutRun& run, LmEngine* engine, const std::vector<CutOutJob>& jobs, const QImage& trimap,
+                       Stopwatch& watch, std::vector<QImage>& cutOuts)
 {
-    const QImage photograph8 = photograph.format() == QImage::Format_RGBA8888
-                                   ? photograph
-                                   : photograph.convertToFormat(QImage::Format_RGBA8888);
+    const QImage& photograph = jobs.front().photograph;
+    const QImage photograph8 = eightBitCopy(photograph, jobs.front().format);
     QImage working;
     if (!makeWorkingImage(run, photograph8, working))
         return;
@@ -162,47 +175,74 @@ inline void runSession(CutOutRun& run, LmEngine* engine, const QImage& photograp
         return;
     watch.stop("set status");
 
-    // The colours outside the blended band are the photograph's own.
-    QImage cutOut = photograph.copy();
-    if (cutOut.isNull()) {
-        run.failure = "no memory for the cut-out";
-        return;
+    for (const CutOutJob& job : jobs) {
+        // The colours outside the blended band are the photograph's own.
+        QImage cutOut = job.photograph.copy();
+        if (cutOut.isNull()) {
+            run.failure = "no memory for the cut-out";
+            return;
+        }
+        const LmRegionOptions region = wholeImageRegion(job.method, working.width(), working.height());
+        const int32_t regionCount = job.method == BlendMethod::Octaves ? 0 : 1;
+        if (refused(run, "LmGenerateMask",
+                    LmGenerateMask(session, nullptr, cutOut.width(), cutOut.height(), int32_t(cutOut.bytesPerLine()),
+                                   job.format, cutOut.bits(), job.photograph.width(), job.photograph.height(),
+                                   int32_t(job.photograph.bytesPerLine()), job.format, job.photograph.constBits(),
+                                   statusImage, nullptr, 0, defaultBlendWidth, defaultBlendRatio,
+                                   regionCount ? &region : nullptr, regionCount, nullptr, nullptr)))
+            return;
+        watch.stop("generate");
+        cutOuts.push_back(std::move(cutOut));
     }
-    const int32_t format = engineFormatOf(photograph);
-    const LmRegionOptions region = wholeImageRegion(method, working.width(), working.height());
-    const int32_t regionCount = method == BlendMethod::Octaves ? 0 : 1;
-    if (refused(run, "LmGenerateMask",
-                LmGenerateMask(session, nullptr, cutOut.width(), cutOut.height(), int32_t(cutOut.bytesPerLine()),
-                               format, cutOut.bits(), photograph.width(), photograph.height(),
-                               int32_t(photograph.bytesPerLine()), format, photograph.constBits(), statusImage,
-                               nullptr, 0, defaultBlendWidth, defaultBlendRatio, regionCount ? &region : nullptr,
-                               regionCount, nullptr, nullptr)))
-        return;
-    watch.stop("generate");
-    run.cutOut = std::move(cutOut);
 }
 
-} // namespace detail
-
-// Cuts `photograph` (as loadPhotograph gives it) out along `trimap` (as loadTrimap gives
-// it, of any size: it is stretched over the photograph).
-inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMethod method)
+inline CutOutRun runEngine(const std::vector<CutOutJob>& jobs, const QImage& trimap, std::vector<QImage>& cutOuts)
 {
     CutOutRun run;
-    detail::Stopwatch watch(run);
+    Stopwatch watch(run);
     LmEngine* engine = LmInit();
     if (!engine) {
         run.failure = "LmInit made no engine";
         return run;
     }
     watch.stop("init");
-    detail::runSession(run, engine, photograph, trimap, method, watch);
+    runSession(run, engine, jobs, trimap, watch, cutOuts);
     const int finished = LmFinish(engine);
-    if (run.failure.empty() && !detail::refused(run, "LmFinish", finished))
+    if (run.failure.empty() && !refused(run, "LmFinish", finished))
         watch.stop("finish");
     if (!run.failure.empty())
-        run.cutOut = QImage();
+        cutOuts.clear();
     return run;
+}
+
+} // namespace detail
+
+// Cuts `photograph`, whose samples are in the engine format `format` (as loadPhotograph or
+// halfScaleCopy give it), out along `trimap` (as loadTrimap gives it, of any size: it is
+// stretched over the photograph). The cut-out's samples are in the same format.
+inline CutOutRun cutOut(const QImage& photograph, int32_t format, const QImage& trimap, BlendMethod method)
+{
+    std::vector<QImage> cutOuts;
+    CutOutRun run = detail::runEngine({CutOutJob{photograph, format, method}}, trimap, cutOuts);
+    if (!cutOuts.empty())
+        run.cutOut = std::move(cutOuts.front());
+    return run;
+}
+
+// The same for a photograph in the format its QImage format implies (8-bit or full 16-bit).
+inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMethod method)
+{
+    return cutOut(photograph, engineFormatOf(photograph), trimap, method);
+}
+
+// The cut-outs of several copies of one picture (in different sample formats, or by
+// different methods) from one session analysed once, in the order of `jobs`; empty, with
+// the run's failure, when a stage failed.
+inline std::vector<QImage> cutOuts(const std::vector<CutOutJob>& jobs, const QImage& trimap, std::string& failure)
+{
+    std::vector<QImage> images;
+    failure = jobs.empty() ? "no cut-out asked for" : detail::runEngine(jobs, trimap, images).failure;
+    return images;
 }
 
 } // namespace matting

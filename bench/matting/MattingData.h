@@ -32,19 +32,61 @@ inline bool hasSixteenBitChannels(QImage::Format format)
 
 // A photograph in one of the two layouts the engine cuts out: four 8-bit channels
 // (LmFormatRgba8) or, for 16-bit files, four 16-bit channels with full scale 0xffff
-// (LmFormatRgba16). Null when the file cannot be read.
+// (LmFormatRgba16). Null when the file cannot be read. loadedAs gives an image read
+// otherwise the same layout.
+inline QImage loadedAs(const QImage& image)
+{
+    return image.convertToFormat(hasSixteenBitChannels(image.format()) ? QImage::Format_RGBA64
+                                                                        : QImage::Format_RGBA8888);
+}
+
 inline QImage loadPhotograph(const std::string& path)
 {
     const QImage image(QString::fromStdString(path));
-    if (image.isNull())
-        return image;
-    return image.convertToFormat(hasSixteenBitChannels(image.format()) ? QImage::Format_RGBA64
-                                                                        : QImage::Format_RGBA8888);
+    return image.isNull() ? image : loadedAs(image);
 }
 
 inline int32_t engineFormatOf(const QImage& photograph)
 {
     return photograph.format() == QImage::Format_RGBA64 ? LmFormatRgba16 : LmFormatRgba8;
+}
+
+// The value of white and of an opaque alpha in an engine pixel format.
+inline int fullScaleOf(int32_t format)
+{
+    return format == LmFormatRgba16 ? 0xffff : format == LmFormatRgba16Half ? 0x8000 : 0xff;
+}
+
+namespace detail {
+
+// Every sample of a four-channel 16-bit image multiplied by `factor`, rounded.
+inline QImage rescaledSamples(const QImage& image, double factor)
+{
+    QImage copy = image.convertToFormat(QImage::Format_RGBA64);
+    for (int row = 0; row < copy.height(); ++row) {
+        auto* samples = reinterpret_cast<uint16_t*>(copy.scanLine(row));
+        for (int i = 0; i < 4 * copy.width(); ++i)
+            samples[i] = uint16_t(std::lround(samples[i] * factor));
+    }
+    return copy;
+}
+
+} // namespace detail
+
+// A photograph's samples in the half 16-bit scale (LmFormatRgba16Half, white 0x8000), kept in
+// an RGBA64 image that only the engine reads: Qt takes its samples for the full 16-bit scale.
+inline QImage halfScaleCopy(const QImage& photograph)
+{
+    return detail::rescaledSamples(photograph, double(0x8000) / 0xffff);
+}
+
+// The four 8-bit channels of a photograph whose samples are in the engine format `format`.
+inline QImage eightBitCopy(const QImage& photograph, int32_t format)
+{
+    if (format == LmFormatRgba16Half)
+        return detail::rescaledSamples(photograph, double(0xffff) / 0x8000).convertToFormat(QImage::Format_RGBA8888);
+    return photograph.format() == QImage::Format_RGBA8888 ? photograph
+                                                           : photograph.convertToFormat(QImage::Format_RGBA8888);
 }
 
 // A trimap: one grey byte per pixel, 0 Delete, 255 Keep, anything else Blend.
@@ -139,15 +181,27 @@ AlphaError alphaError(const QImage& trimap, const QImage& matte, AlphaAt alphaAt
     return error;
 }
 
-// The error of a cut-out (four 8- or 16-bit channels, alpha last).
+// The alpha of a cut-out pixel as a fraction 0..1; `format` is the engine format of its samples.
+inline double alphaFraction(const QImage& cutOut, int32_t format, int row, int column)
+{
+    const double sample = cutOut.format() == QImage::Format_RGBA64
+                              ? reinterpret_cast<const uint16_t*>(cutOut.constScanLine(row))[4 * column + 3]
+                              : cutOut.constScanLine(row)[4 * column + 3];
+    return sample / fullScaleOf(format);
+}
+
+// The error of a cut-out (four 8- or 16-bit channels, alpha last) whose samples are in the
+// engine format `format`.
+inline AlphaError cutOutError(const QImage& cutOut, int32_t format, const QImage& trimap, const QImage& matte)
+{
+    return alphaError(trimap, matte,
+                      [&](int row, int column) { return alphaFraction(cutOut, format, row, column); });
+}
+
+// The same for a cut-out in the format its QImage format implies (8-bit or full 16-bit).
 inline AlphaError cutOutError(const QImage& cutOut, const QImage& trimap, const QImage& matte)
 {
-    if (cutOut.format() == QImage::Format_RGBA64)
-        return alphaError(trimap, matte, [&](int row, int column) {
-            return reinterpret_cast<const uint16_t*>(cutOut.constScanLine(row))[4 * column + 3] / 65535.0;
-        });
-    return alphaError(trimap, matte,
-                      [&](int row, int column) { return cutOut.constScanLine(row)[4 * column + 3] / 255.0; });
+    return cutOutError(cutOut, engineFormatOf(cutOut), trimap, matte);
 }
 
 // The error of the guess that every unknown pixel is half covered: the bar any blending

@@ -17,24 +17,26 @@ namespace {
 constexpr StatusByte kInPass = LmStatusWorkMarkB;
 constexpr StatusByte kSettled = LmStatusWorkMarkA;
 
-// The alpha of a mix is (1 - t) times a factor just below the next sample value, and the
-// 8-bit band colours are brought to the format's units by a factor of their own.
+// The alpha of a mix is (1 - t) times a factor just below the next sample value. Colours
+// and colour distances given in 8-bit units (the band colours, the distance from which the
+// colour estimate is trusted) are brought to the format's units by `colour`: 1, 257, or
+// 32768 / 255 for the half scale, so that an image cuts out alike in every format.
 template <typename Format>
 struct BlendScale;
 template <>
 struct BlendScale<Output8> {
     static constexpr float alpha = 255.99f;
-    static constexpr float band = 1.0f;
+    static constexpr float colour = 1.0f;
 };
 template <>
 struct BlendScale<Output16> {
     static constexpr float alpha = 65535.988f;
-    static constexpr float band = 257.0f;
+    static constexpr float colour = 257.0f;
 };
 template <>
 struct BlendScale<Output16Half> {
     static constexpr float alpha = 32768.988f;
-    static constexpr float band = 128.50197f;
+    static constexpr float colour = 128.50197f;
 };
 
 // floor(v) held to [lo, hi]; clamping first keeps NaN and huge values away from the conversion.
@@ -280,7 +282,7 @@ private:
         const float q = at([&](int i, int j) { return float(in_.blendRatio(i, j)); });
         const float a = std::fmin(q * 0.011764707f, 1.0f);
         const float g = std::fmax((q * 0.003921569f - 0.33333334f) * 1.5000001f, 0.0f);
-        const float threshold = (12.0f * a + 4.0f) * 2.828f;
+        const float threshold = (12.0f * a + 4.0f) * 2.828f * BlendScale<Format>::colour;
 
         Colour foreground{};
         Colour difference{};
@@ -366,7 +368,7 @@ int membraneOctavesBlend(blitz::Array<typename Format::Pixel, 2> output,
     assert(contains(domainOf(inputs.status), inputs.contextRect));
     ProgressSpan steps = span;
     if (method == BlendMethod::Membrane) {
-        const MembraneEstimator estimate(inputs, BlendScale<Format>::band, steps);
+        const MembraneEstimator estimate(inputs, BlendScale<Format>::colour, steps);
         RegionBlender<Format, MembraneEstimator>(output, input, inputs, estimate).run(steps.sub(1.0f));
     } else {
         const OctavesEstimator<typename Format::Pixel> estimate(inputs, workingColour, steps);
@@ -387,7 +389,7 @@ int membraneOctavesBlendFrom8(blitz::Array<ImagePixel16, 2> output, const blitz:
         widened.reference(blitz::Array<ImagePixel16, 2>(
             blitz::Range(workingColour.lbound(0), workingColour.ubound(0)),
             blitz::Range(workingColour.lbound(1), workingColour.ubound(1))));
-        const float factor = BlendScale<Format>::band;
+        const float factor = BlendScale<Format>::colour;
         for (int i = workingColour.lbound(0); i <= workingColour.ubound(0); ++i)
             for (int j = workingColour.lbound(1); j <= workingColour.ubound(1); ++j)
                 for (int k = 0; k < 4; ++k)

@@ -24,6 +24,8 @@ protected:
     {
         AppHooksFixture::SetUp();
         TwAppPrefsDialog::lastPageIndex = 0;
+        // Made after the settings are cleared: it reads them.
+        prefs = std::make_unique<TwAppPrefs>();
     }
 
     // Runs a new dialog; `whileOpen` acts in it and must end by closing it.
@@ -49,7 +51,7 @@ protected:
         return colours;
     }
 
-    std::unique_ptr<TwAppPrefs> prefs = std::make_unique<TwAppPrefs>();
+    std::unique_ptr<TwAppPrefs> prefs;
 };
 
 TEST_F(TwAppPrefsDialogTest, FirstRunShowsDefaultsOnGeneralAndTheColourGridTwoToARow)

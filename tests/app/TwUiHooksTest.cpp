@@ -1,11 +1,17 @@
 #include "app/TwUiHooks.h"
+#include "support/SessionLogCapture.h"
+#include "tests/app/ModalBoxHandler.h"
 
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <QAction>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(TwUiHooks, InformationShowsABoxOverTheMainWindowUntilItIsClosed)
 {
@@ -15,18 +21,13 @@ TEST(TwUiHooks, InformationShowsABoxOverTheMainWindowUntilItIsClosed)
     QString text;
     QWidget* parent = nullptr;
     QMessageBox::StandardButtons buttons;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    ModalBoxHandler handler([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         parent = box->parentWidget();
         buttons = box->standardButtons();
         box->accept();
     });
-    poll.start(10);
 
     hooks.information("Problem Reports Detected", "<p>Thank you.</p>");
     EXPECT_EQ(title, "Problem Reports Detected");
@@ -48,4 +49,90 @@ TEST(TwUiHooks, StatusMessagesGoToTheMainWindowsStatusBar)
     hooks.setMainWindow(&plainWindow);
     hooks.showStatusMessage("ignored", 2000);
     EXPECT_TRUE(mainWindow.statusBar()->currentMessage().isEmpty());
+}
+
+namespace {
+
+struct RecordingTipDisplay : TipDisplay {
+    void showActionHelp(QAction* action) override { shown.append(action); }
+    void showTipHtml(const QString& html) override { texts.append(html); }
+    void showTipPlainText(const QString& text) override { texts.append("plain: " + text); }
+    QList<QAction*> shown;
+    QStringList texts;
+};
+
+} // namespace
+
+TEST(TwUiHooks, AChoiceBoxOffersBothButtonsInOrderAndTellsWhichWasClicked)
+{
+    QWidget mainWindow;
+    TwUiHooks hooks(&mainWindow);
+    const struct {
+        int click; // index of the button clicked, -1 to close the box
+        bool answer;
+    } cases[] = {{0, true}, {1, false}, {-1, false}};
+    for (const auto& c : cases) {
+        QStringList buttons;
+        QList<QMessageBox::ButtonRole> roles;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QWidget* parent = nullptr;
+        ModalBoxHandler handler([&](QMessageBox* box) {
+            icon = box->icon();
+            parent = box->parentWidget();
+            for (QAbstractButton* button : box->buttons()) {
+                buttons.append(button->text());
+                roles.append(box->buttonRole(button));
+            }
+            if (c.click < 0)
+                box->reject();
+            else
+                box->buttons()[c.click]->click();
+        });
+        EXPECT_EQ(hooks.informationWithChoice("Tarnwick 3 - News Update", "Read it?", "Yes", "Remind Me Later"), c.answer);
+        EXPECT_EQ(buttons, QStringList({"Yes", "Remind Me Later"}));
+        EXPECT_EQ(roles, QList<QMessageBox::ButtonRole>({QMessageBox::AcceptRole, QMessageBox::RejectRole}));
+        EXPECT_EQ(icon, QMessageBox::Information);
+        EXPECT_EQ(parent, &mainWindow);
+    }
+}
+
+TEST(TwUiHooks, ClosingTheMainWindowClosesItWhenThereIsOne)
+{
+    TwUiHooks hooks;
+    hooks.closeMainWindow(); // none yet: nothing happens
+    QWidget mainWindow;
+    mainWindow.show();
+    hooks.setMainWindow(&mainWindow);
+    hooks.closeMainWindow();
+    EXPECT_FALSE(mainWindow.isVisible());
+}
+
+TEST(TwUiHooks, ActionHelpGoesToTheTipDisplayWhileOneIsRegistered)
+{
+    TwUiHooks hooks;
+    QAction action("Brush");
+    hooks.showActionHelp(&action); // no display: dropped
+    RecordingTipDisplay display;
+    hooks.setTipDisplay(&display);
+    hooks.showActionHelp(&action);
+    hooks.setTipDisplay(nullptr);
+    hooks.showActionHelp(&action);
+    EXPECT_EQ(display.shown, QList<QAction*>{&action});
+}
+
+TEST(TwUiHooks, TipTextsGoToTheTipDisplayAndToTheLogWithoutOne)
+{
+    TwUiHooks hooks;
+    SessionLogCapture log;
+    hooks.showTipPlainText("Brushing failed");
+    hooks.showTipHtml("<p>Use <b>Apply</b></p>");
+    EXPECT_TRUE(log.text().contains("Brushing failed"));
+    EXPECT_TRUE(log.text().contains("<p>Use <b>Apply</b></p>"));
+
+    RecordingTipDisplay display;
+    hooks.setTipDisplay(&display);
+    hooks.showTipPlainText("Brushing failed again");
+    hooks.showTipHtml("<p>Apply</p>");
+    EXPECT_EQ(display.texts, QStringList({"plain: Brushing failed again", "<p>Apply</p>"}));
+    EXPECT_FALSE(log.text().contains("again"));
 }

@@ -1,16 +1,21 @@
-// Option records as outside input: each input is decoded as a QVariant the way a project
-// file stores one (QDataStream, through the bounded reader), and read as a blend record
-// holder, a blend record and an edge-finding record. Whatever the input, the edge-finding
-// record must hold values the engine takes.
+// Option records and targets as outside input: each input is decoded as a QVariant the way a
+// project file stores one (QDataStream, through the bounded reader), and read as a blend record
+// holder, a blend record, an edge-finding record and a stored patch or forced edge. Whatever
+// the input, the edge-finding record must hold values the engine takes and a forced edge a
+// width the cut-out takes.
 #include "io/BoundedVariantReader.h"
 #include "model/BlendOpts.h"
+#include "model/ArrowTarget.h"
 #include "model/EDOs.h"
+#include "model/ForcedEdge.h"
+#include "model/Shape.h"
 
 #include <QGuiApplication>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -54,5 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !inRange(edos.texture_, EDOs::minLevel, EDOs::maxLevel) ||
         !inRange(edos.contrast_, EDOs::minLevel, EDOs::maxLevel))
         std::abort();
+
+    const std::unique_ptr<ArrowTarget> target(ArrowTarget::fromVariant(stored));
+    if (target) {
+        target->toVariant();
+        target->shape()->boundingRect();
+        if (const ForcedEdge* edge = target->asForcedEdge(); edge && (edge->width() < 0 || edge->width() > 16))
+            std::abort();
+    }
     return 0;
 }

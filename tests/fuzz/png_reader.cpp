@@ -1,5 +1,6 @@
-// The libpng reader over arbitrary bytes: the header, then the pixels of an RGB or RGBA
-// image of depth 8 or 16, as the image loading reads them.
+// The libpng reader over arbitrary bytes: the header, then the pixels of a grey, grey and
+// alpha, RGB or RGBA image of depth 8 or 16, as the image loading and the plug-in's
+// hand-over read them.
 #include "io/TwPngReader.h"
 #include "tests/fuzz/FuzzInputDevice.h"
 

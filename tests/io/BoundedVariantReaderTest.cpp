@@ -1,36 +1,13 @@
 #include "io/BoundedVariantReader.h"
+#include "tests/io/StreamBytes.h"
 
 #include <QColor>
-#include <QIODevice>
 #include <QImage>
 #include <QPolygonF>
 #include <QRectF>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray streamed(const QVariant& value, QDataStream::Version version = QDataStream::Qt_6_4)
-{
-    QByteArray data;
-    QDataStream out(&data, QIODevice::WriteOnly);
-    out.setVersion(version);
-    out << value;
-    return data;
-}
-
-QByteArray bigEndian(quint32 n)
-{
-    QByteArray bytes(4, 0);
-    qToBigEndian(n, bytes.data());
-    return bytes;
-}
-
-// A variant header: type id and null flag.
-QByteArray header(int type)
-{
-    return bigEndian(quint32(type)) + QByteArray(1, 0);
-}
 
 QVariant documentLike()
 {

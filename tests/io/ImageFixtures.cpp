@@ -23,11 +23,37 @@ bool convertWithImageMagick(const QStringList& arguments)
     return convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0;
 }
 
+QString imageMagickOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    const bool ran = process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
+                     process.exitCode() == 0;
+    return ran ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+QString imageMagickPixel(const QString& path, int x, int y, int depth)
+{
+    const QString text = imageMagickOutput(QStringLiteral("convert"),
+                                           {path, QStringLiteral("-depth"), QString::number(depth), QStringLiteral("txt:-")});
+    const QString prefix = QStringLiteral("%1,%2: ").arg(x).arg(y);
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).section(QLatin1Char(' '), 0, 0);
+    return {};
+}
+
 QString makeWithImageMagick(const QString& name, QStringList arguments)
 {
     const QString path = fixturePath(name);
     arguments.last() = arguments.last().arg(path);
     return convertWithImageMagick(arguments) ? path : QString();
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString writeFixture(const QString& name, const QByteArray& bytes)

@@ -15,9 +15,20 @@ QString fixturePath(const QString& name);
 // Runs ImageMagick's convert with the arguments; true when it succeeded.
 bool convertWithImageMagick(const QStringList& arguments);
 
+// Runs an ImageMagick program ("identify", "convert") and answers what it printed on
+// standard output; empty when it failed.
+QString imageMagickOutput(const QString& program, const QStringList& arguments);
+
+// The pixel ImageMagick's convert prints for (x, y) of the file at the depth, such as
+// "(0,32767,65535,65535)"; empty when it printed none.
+QString imageMagickPixel(const QString& path, int x, int y, int depth);
+
 // Makes the fixture file `name` with convert, the arguments ending in "FORMAT:%1" for its
 // path. Answers the path, empty on failure.
 QString makeWithImageMagick(const QString& name, QStringList arguments);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray readFileBytes(const QString& path);
 
 // Writes bytes to a fixture file and answers its path.
 QString writeFixture(const QString& name, const QByteArray& bytes);

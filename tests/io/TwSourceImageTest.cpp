@@ -1,45 +1,13 @@
 #include "io/EngineImageDescriptor.h"
 #include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
+#include "tests/io/HolderFixtures.h"
 
-#include <QBuffer>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-// Collects the session log's lines while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        buffer_.open(QIODevice::WriteOnly);
-        setSessionLogDevice(&buffer_);
-    }
-    ~LogCapture() { setSessionLogDevice(nullptr); }
-    QString text() const { return QString::fromUtf8(buffer_.data()); }
-
-private:
-    QBuffer buffer_;
-};
-
-// Caller-owned pixels of a plug-in hand-over.
-struct Pixels8 {
-    Pixels8(int w, int h, uchar fill = 0) : width(w), height(h), bytes(size_t(w) * size_t(h) * 4, fill) {}
-    TwPixelView view() { return {width, height, bytes.data(), width * 4}; }
-    int width;
-    int height;
-    std::vector<uchar> bytes;
-};
-
-struct Pixels16 {
-    Pixels16(int w, int h, quint16 fill = 0) : width(w), height(h), samples(size_t(w) * size_t(h) * 4, fill) {}
-    TwPixelView view() { return {width, height, reinterpret_cast<uchar*>(samples.data()), width * 8}; }
-    int width;
-    int height;
-    std::vector<quint16> samples;
-};
 
 QRgb displayPixel(const TwSourceImage& image, int x, int y) { return image.displayImage().pixel(x, y); }
 
@@ -105,7 +73,7 @@ TEST(TwSourceImage, AFailedReductionLeavesNoWorkspaceImageAndSaysWhy)
     ASSERT_TRUE(image->buildWorkspaceImage(1));
     ASSERT_TRUE(other->buildWorkspaceImage(2));
 
-    LogCapture log;
+    SessionLogCapture log;
     EXPECT_FALSE(image->buildWorkspaceImage(8)) << "fewer columns than the engine's reduction factor";
     EXPECT_FALSE(other->buildWorkspaceImage(16)) << "no reduction the engine makes";
     for (const TwSourceImage* failed : {image.get(), other.get()}) {
@@ -163,7 +131,7 @@ TEST(TwSourceImage, EngineDescriptorIsPositionedByTheImageOffset)
 
 TEST(TwSourceImage, InitLogsTheNameAndSize)
 {
-    LogCapture log;
+    SessionLogCapture log;
     Pixels8 pixels(3, 2);
     TwSourceImage::overExternal8(pixels.view(), QStringLiteral("/photos/cat.png"));
     // Each log line starts with its time, "hh:mm:ss.zzz ".
@@ -213,4 +181,30 @@ TEST(TwSourceImage, PixelsAreCopiedOnlyBetweenHoldersOfOneShape)
     small.bytes.assign(small.bytes.size(), 5);
     EXPECT_TRUE(copy.copyPixelsFrom(*a));
     EXPECT_EQ(copy.displayImage().pixel(1, 1), qRgba(5, 5, 5, 5));
+}
+
+TEST(TwSourceImage, ConversionCopyTakesHostScalePixelsToTheFullScale)
+{
+    Pixels16 pixels(2, 1);
+    const quint16 host[] = {32768, 16384, 1, 40000, 0, 2, 3, 32767};
+    std::copy(std::begin(host), std::end(host), pixels.samples.begin());
+    const auto original = TwSourceImage::overExternalHost16(pixels.view(), QStringLiteral("handed over"));
+
+    const TwSourceImage converted(*original, LmFormatRgba16);
+    ASSERT_TRUE(converted.isValid());
+    EXPECT_EQ(converted.kind(), TwSourceImage::Master16);
+    EXPECT_EQ(converted.layout(), LmFormatRgba16);
+    EXPECT_EQ(converted.fileName(), original->fileName());
+    EXPECT_FALSE(converted.isExternal());
+    EXPECT_TRUE(converted.isDirty());
+    const quint16 full[] = {65535, 32767, 1, 65535, 0, 3, 5, 65533};
+    EXPECT_TRUE(std::equal(std::begin(full), std::end(full), converted.view16().row16(0)));
+
+    const TwSourceImage unchanged(*original, LmFormatRgba16Half);
+    ASSERT_TRUE(unchanged.isValid());
+    EXPECT_TRUE(std::equal(std::begin(host), std::end(host), unchanged.view16().row16(0)));
+
+    Pixels8 eight(2, 1);
+    EXPECT_FALSE(TwSourceImage(converted, LmFormatRgba16Half).isValid()) << "no way back to the host's scale";
+    EXPECT_FALSE(TwSourceImage(*TwSourceImage::overExternal8(eight.view(), {}), LmFormatRgba16).isValid());
 }

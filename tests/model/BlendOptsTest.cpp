@@ -154,6 +154,15 @@ TEST(BlendOptsTest, RegionOptionsFollowThePatchRecord)
         Expected expected;
     } cases[] = {
         {"standard", [](BlendOpts&) {}, {0, 0, 0, 0.2f, 0, 0, {0, 0, 0}, {0, 0, 0}}},
+        {"standard on a uniform background",
+         [](BlendOpts& r) { r.isUniformBg_ = true; },
+         {0, 0, 1.0f, 0.2f, 0, 0, {0, 0, 0}, {0, 0, 0}}},
+        {"palette size whatever the background",
+         [](BlendOpts& r) {
+             r.isChoices_ = true;
+             r.isUniformBg_ = true;
+         },
+         {1, 0.5f, 0.5f, 0, 0, 0, {0, 0, 0}, {0, 0, 0}}},
         {"palette",
          [](BlendOpts& r) {
              r.isChoices_ = true;

@@ -102,9 +102,10 @@ private:
     int result_;
 };
 
-// Processes events until `done` holds; false after a minute.
+// Processes events until `done` holds; false after five minutes (an analysis of a photograph
+// under ThreadSanitizer on a busy machine can take more than one).
 template <typename Predicate>
 bool waitUntil(Predicate done)
 {
-    return QTest::qWaitFor(done, 60000);
+    return QTest::qWaitFor(done, 300000);
 }

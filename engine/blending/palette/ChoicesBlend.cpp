@@ -9,6 +9,7 @@
 #include "engine/blending/palette/PaletteGeometry.h"
 #include "engine/blending/palette/PaletteQuadtree.h"
 #include "engine/blending/palette/PaletteSolve.h"
+#include "engine/blending/palette/PaletteSteps.h"
 #include "engine/blending/palette/PaletteUnmix.h"
 #include "engine/blending/palette/PaletteWorkers.h"
 
@@ -123,8 +124,8 @@ constexpr int kSolveBandsPerChunk = 48;
 template <typename Format>
 bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
                   const blitz::Array<typename Format::Pixel, 2>& source, const StatusArray& status,
-                  const PaletteWorkspaceMap& map, const PaletteLevels<typename Format::Sample>& keep,
-                  const PaletteLevels<typename Format::Sample>& remove, ProgressSpan span, std::string* failure)
+                  const PaletteWorkspaceMap& map, const PaletteLevels<PaletteSteps<typename Format::Sample>>& keep,
+                  const PaletteLevels<PaletteSteps<typename Format::Sample>>& remove, ProgressSpan span, std::string* failure)
 {
     using Sample = typename Format::Sample;
     const IndexRect& out = map.out;
@@ -139,18 +140,19 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     }
 
     const Mask reaches = pixelsThatReachTheOutput(status, map);
+    constexpr double scale = Format::kSampleScale;
     const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
             if (!reaches(y, x) || !solvedPixel(status, map, y, x))
                 continue;
             const typename Format::Pixel& s = source(y, x);
-            const BlendFit fit = solveAcrossLevels(y, x, keep, remove, Colour3f{float(s[0]), float(s[1]), float(s[2])},
-                                                   0, 0, kPaletteFitThreshold, scratch);
+            const Colour3f colour{float(stepsOf(s[0], scale)), float(stepsOf(s[1], scale)), float(stepsOf(s[2], scale))};
+            const BlendFit fit = solveAcrossLevels(y, x, keep, remove, colour, 0, 0, kPaletteFitThreshold, scratch);
             if (!fit.found())
                 continue;
             for (int k = 0; k < 3; ++k) {
-                foreground(y, x)[k] = Sample(fit.foreground[std::size_t(k)]);
-                background(y, x)[k] = Sample(fit.background[std::size_t(k)]);
+                foreground(y, x)[k] = sampleOfSteps<Sample>(fit.foreground[std::size_t(k)], scale);
+                background(y, x)[k] = sampleOfSteps<Sample>(fit.background[std::size_t(k)], scale);
             }
         }
     };
@@ -234,12 +236,15 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
         foreground[k] = sourceOut[k];
     Colours<Format> background = foreground.copy();
 
-    PaletteLevels<Sample> keep, remove;
-    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep};
+    PaletteLevels<PaletteSteps<Sample>> keep, remove;
+    const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep,
+                                       Format::kSampleScale};
     PaletteSampling removeSampling = keepSampling;
     removeSampling.classMask = LmStatusDelete;
-    buildPalettes(keep, source, keepSampling, paletteSplitDistance(params.keepPaletteSize), span.sub(0.1f));
-    buildPalettes(remove, source, removeSampling, paletteSplitDistance(params.deletePaletteSize), span.sub(0.2f));
+    const double keepSplit = paletteSplitDistance(params.keepPaletteSize);
+    const double deleteSplit = paletteSplitDistance(params.deletePaletteSize);
+    buildPalettes(keep, source, keepSampling, keepSplit, span.sub(0.1f));
+    buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(0.2f));
 
     const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
     if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, span.sub(0.85f), failure))

@@ -27,7 +27,7 @@ struct PaletteBlendParams {
     float deletePaletteSize = 0.5f; // 0..1; larger gives more delete clusters
 };
 
-// The split distance of a palette size v: 215 (1 - v)^5 + 5 in the channel scale.
+// The split distance of a palette size v, in 8-bit steps: 215 (1 - v)^5 + 5.
 double paletteSplitDistance(float paletteSize);
 
 // True when some position of the two arrays' common index rectangle has (first & a) != 0 and

@@ -67,7 +67,7 @@ SymMatrix3 sampleMoments(const ColourSample<T>* first, const ColourSample<T>* la
 {
     SymMatrix3 m{};
     for (; first != last; ++first) {
-        // Products of two channel values are exact in double (at most 65535^2).
+        // Products of two channel values are exact in double (two mantissas of 24 bits at most).
         const double r = (*first)[0], g = (*first)[1], b = (*first)[2];
         m[0] += r * r;
         m[1] += g * g;
@@ -207,18 +207,18 @@ ColourCluster<T> splitCluster(ColourCluster<T>& c, double minDistance)
 }
 
 template Vec3 sampleSums(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template Vec3 sampleSums(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template Vec3 sampleSums(const ColourSample<float>*, const ColourSample<float>*);
 template SymMatrix3 sampleMoments(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template SymMatrix3 sampleMoments(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template SymMatrix3 sampleMoments(const ColourSample<float>*, const ColourSample<float>*);
 template Vec3 sampleMean(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template Vec3 sampleMean(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template Vec3 sampleMean(const ColourSample<float>*, const ColourSample<float>*);
 template void clusterMoments(ColourCluster<std::uint8_t>&);
-template void clusterMoments(ColourCluster<std::uint16_t>&);
+template void clusterMoments(ColourCluster<float>&);
 template Vec3 clusterMean(const ColourCluster<std::uint8_t>&);
-template Vec3 clusterMean(const ColourCluster<std::uint16_t>&);
+template Vec3 clusterMean(const ColourCluster<float>&);
 template void clusterPrincipalAxis(ColourCluster<std::uint8_t>&);
-template void clusterPrincipalAxis(ColourCluster<std::uint16_t>&);
+template void clusterPrincipalAxis(ColourCluster<float>&);
 template ColourCluster<std::uint8_t> splitCluster(ColourCluster<std::uint8_t>&, double);
-template ColourCluster<std::uint16_t> splitCluster(ColourCluster<std::uint16_t>&, double);
+template ColourCluster<float> splitCluster(ColourCluster<float>&, double);
 
 } // namespace orvane::matting

@@ -4,9 +4,10 @@
 // the largest eigenvalue of its scatter matrix; both come in closed form (cubic and
 // adjugate), without iteration.
 //
-// Channel values are used as they are, in the image's own scale (0..255 or 0..65535), and
-// every statistic is accumulated in double from exact products, so sums and moments are
-// exact integers and the kept half of a split can be updated by subtraction.
+// Channel values are in 8-bit steps (see PaletteSteps.h): 8-bit samples as they are, 16-bit
+// ones as floats. Every statistic is accumulated in double from exact products, so for 8-bit
+// samples, and 16-bit ones that are widened 8-bit samples, sums and moments are exact
+// integers and the kept half of a split can be updated by subtraction.
 #pragma once
 
 #include <array>
@@ -21,7 +22,7 @@ namespace orvane::matting {
 using SymMatrix3 = std::array<double, 6>;
 using Vec3 = std::array<double, 3>;
 
-// One colour sample: R, G, B of the channel type T (std::uint8_t or std::uint16_t).
+// One colour sample: R, G, B of the channel type T (std::uint8_t or float, in 8-bit steps).
 template <typename T>
 using ColourSample = std::array<T, 3>;
 

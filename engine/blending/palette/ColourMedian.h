@@ -1,5 +1,5 @@
 // The 3 x 3 per-channel median with which the palette method smooths its foreground and
-// background colour images, for 8- and 16-bit samples, on the engine's rank filter.
+// background colour images, for 8- and 16-bit samples.
 #pragma once
 
 #include <array>
@@ -24,12 +24,20 @@ public:
 
     // Each pixel of `image` over the rectangle becomes, per channel, the median of its 3 x 3
     // neighbourhood, the rectangle's edge pixels repeated beyond it. Reports reports[0..2]
-    // after the three channel passes and reports[3] after copying the result back.
+    // after the three channel passes and reports[3] at the end.
     void smooth(const ColourImage<T>& image, ProgressSpan& span, const std::array<float, 4>& reports);
 
 private:
+    // 8-bit samples go through the engine's sliding-histogram rank filter; for 16-bit ones
+    // its 65536 bins cost several times more than selecting each median directly.
+    static constexpr bool kByHistogram = sizeof(T) == 1;
+
+    // Channel k of `image` over the rectangle becomes the median of the padded image's.
+    void selectMedians(const ColourImage<T>& image, int k) const;
+
     IndexRect rect_;
-    ColourImage<T> padded_, filtered_;
+    ColourImage<T> padded_;   // the image with its edge pixels repeated one pixel beyond it
+    ColourImage<T> filtered_; // the rank filter's output (8-bit samples only)
     blitz::Array<std::int32_t, 2> window_;
 };
 

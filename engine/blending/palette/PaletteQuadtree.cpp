@@ -15,10 +15,23 @@ namespace {
 
 // The index range of the coarser array whose element x / 2 holds the finer element x, for
 // a finer range of extent n from b: one element per distinct x / 2.
-blitz::Range coarserRange(int b, int n)
+int coarserExtent(int b, int n) { return n / 2 + 1 - ((b % 2 == 0 && n % 2 == 0) ? 1 : 0); }
+
+blitz::Range coarserRange(int b, int n) { return blitz::Range(b / 2, b / 2 + coarserExtent(b, n) - 1); }
+
+// How many levels buildPalettes makes over an image of this extent, from level 0 up to the
+// single cell.
+int levelCount(int rowBase, int rows, int columnBase, int columns)
 {
-    const int extent = n / 2 + 1 - ((b % 2 == 0 && n % 2 == 0) ? 1 : 0);
-    return blitz::Range(b / 2, b / 2 + extent - 1);
+    int count = 0;
+    do {
+        rows = coarserExtent(rowBase, rows);
+        rowBase /= 2;
+        columns = coarserExtent(columnBase, columns);
+        columnBase /= 2;
+        ++count;
+    } while (rows * columns != 1);
+    return count;
 }
 
 template <typename A>
@@ -87,8 +100,8 @@ void splitRepeatedly(std::vector<ColourCluster<T>>& clusters, double minDistance
     }
 }
 
-// Replaces the samples of `c` by the truncated means of its own split into up to 27 parts,
-// so that the next level merges a bounded number of colours.
+// Replaces the samples of `c` by the means, truncated to whole 8-bit steps, of its own split
+// into up to 27 parts, so that the next level merges a bounded number of colours.
 template <typename T>
 void condenseCluster(ColourCluster<T>& c, double minDistance, std::vector<ColourCluster<T>>& parts)
 {
@@ -168,9 +181,11 @@ void PaletteLevel<T>::append(const PaletteLevel& part, blitz::Array<PaletteCell,
     representatives.insert(representatives.end(), part.representatives.begin(), part.representatives.end());
 }
 
-template <typename T>
-PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, const PaletteSampling& sampling)
+template <typename S>
+PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S>, 2>& image,
+                                               const PaletteSampling& sampling)
 {
+    using T = PaletteSteps<S>;
     PaletteLevel<T> level;
     if (image.numElements() == 0)
         return level;
@@ -181,25 +196,39 @@ PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, 
     const std::vector<int> statusColumns = statusIndices(image.lbound(1), image.ubound(1), sampling.colScale,
                                                          status.lbound(1), status.ubound(1));
 
+    const int i0 = image.lbound(0), j0 = image.lbound(1);
+    const auto isSample = [&](int i, int j) {
+        const int s = status(statusRows[std::size_t(i - i0)], statusColumns[std::size_t(j - j0)]);
+        return (s & LmStatusWorkMarkB) != 0 && (s & sampling.classMask) != 0;
+    };
+    // The level's pools take their final size at once (a growing pool is copied anew with
+    // every doubling): one sample per sample pixel, at most one cluster per cell.
+    std::size_t sampleCount = 0;
+    for (int i = image.lbound(0); i <= image.ubound(0); ++i)
+        for (int j = j0; j <= image.ubound(1); ++j)
+            sampleCount += isSample(i, j) ? 1 : 0;
+    level.samples.reserve(sampleCount);
+    level.clusterStarts.reserve(std::size_t(level.cells.numElements()) + 1);
+    level.representatives.reserve(std::size_t(level.cells.numElements()));
+
     // One row of cells at a time: each gathers the samples of its pixels in row order.
     const int cell0 = level.cells.lbound(1);
     std::vector<std::vector<ColourCluster<T>>> gathered(std::size_t(level.cells.extent(1)),
                                                         std::vector<ColourCluster<T>>(1));
-    const int i0 = image.lbound(0), j0 = image.lbound(1);
     for (const auto& [firstRow, lastRow] : finerBlocks(image.lbound(0), image.ubound(0))) {
         for (int i = firstRow; i <= lastRow; ++i) {
-            const std::uint8_t* statusRow = &status(statusRows[std::size_t(i - i0)], status.lbound(1));
-            const PalettePixel<T>* pixel = &image(i, j0);
-            for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1)) {
-                const int s = statusRow[(statusColumns[std::size_t(j - j0)] - status.lbound(1)) * status.stride(1)];
-                if ((s & LmStatusWorkMarkB) != 0 && (s & sampling.classMask) != 0)
-                    gathered[std::size_t(j / 2 - cell0)][0].append({(*pixel)[0], (*pixel)[1], (*pixel)[2]});
-            }
+            const PalettePixel<S>* pixel = &image(i, j0);
+            for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1))
+                if (isSample(i, j))
+                    gathered[std::size_t(j / 2 - cell0)][0].append({stepsOf((*pixel)[0], sampling.sampleScale),
+                                                                     stepsOf((*pixel)[1], sampling.sampleScale),
+                                                                     stepsOf((*pixel)[2], sampling.sampleScale)});
         }
         for (int c = cell0; c <= level.cells.ubound(1); ++c) {
-            std::vector<ColourCluster<T>>& cluster = gathered[std::size_t(c - cell0)];
-            level.store(level.cells(firstRow / 2, c), cluster);
-            cluster[0] = ColourCluster<T>();
+            ColourCluster<T>& cluster = gathered[std::size_t(c - cell0)][0];
+            level.store(level.cells(firstRow / 2, c), gathered[std::size_t(c - cell0)]);
+            cluster.samples.clear(); // keeps its storage for the next row of cells
+            cluster.sampleValues.clear();
         }
     }
     releaseSlack(level);
@@ -254,6 +283,16 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
             }
         }
     });
+    // The pools take their final size at once: grown band by band they would be copied anew
+    // with every doubling.
+    std::size_t sampleCount = 0, clusterCount = 0;
+    for (const PaletteLevel<T>& part : parts) {
+        sampleCount += part.samples.size();
+        clusterCount += part.representatives.size();
+    }
+    coarser.samples.reserve(sampleCount);
+    coarser.clusterStarts.reserve(clusterCount + 1);
+    coarser.representatives.reserve(clusterCount);
     for (int band = 0; band < bands.runs; ++band) {
         coarser.append(parts[std::size_t(band)], bandCells(band));
         parts[std::size_t(band)] = PaletteLevel<T>();
@@ -262,19 +301,23 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
     return coarser;
 }
 
-template <typename T>
-void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>, 2>& image,
+template <typename S>
+void buildPalettes(PaletteLevels<PaletteSteps<S>>& levels, const blitz::Array<PalettePixel<S>, 2>& image,
                    const PaletteSampling& sampling, double minSplitDistance, ProgressSpan span)
 {
     // An image without pixels would never shrink to a single cell.
     if (image.numElements() == 0)
         return;
+    // Room for every level at once: a growing vector would copy the levels, whose moves are
+    // not declared free of exceptions.
+    levels.reserve(levels.size() +
+                   std::size_t(levelCount(image.lbound(0), image.extent(0), image.lbound(1), image.extent(1))));
     levels.push_back(buildFinestLevel(image, sampling));
     span.set(0.5f);
 
     float done = 0.5f, step = 0.25f;
     while (levels.back().cells.numElements() != 1) {
-        PaletteLevel<T> level = buildCoarserLevel(levels.back(), minSplitDistance);
+        PaletteLevel<PaletteSteps<S>> level = buildCoarserLevel(levels.back(), minSplitDistance);
         levels.push_back(std::move(level));
         done += step;
         step *= 0.5f;
@@ -284,19 +327,18 @@ void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>,
 
 template ColourSample<std::uint8_t> representativeSample(const ColourSample<std::uint8_t>*,
                                                          const ColourSample<std::uint8_t>*);
-template ColourSample<std::uint16_t> representativeSample(const ColourSample<std::uint16_t>*,
-                                                          const ColourSample<std::uint16_t>*);
+template ColourSample<float> representativeSample(const ColourSample<float>*, const ColourSample<float>*);
 template struct PaletteLevel<std::uint8_t>;
-template struct PaletteLevel<std::uint16_t>;
+template struct PaletteLevel<float>;
 template PaletteLevel<std::uint8_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
                                                      const PaletteSampling&);
-template PaletteLevel<std::uint16_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
-                                                      const PaletteSampling&);
+template PaletteLevel<float> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+                                              const PaletteSampling&);
 template PaletteLevel<std::uint8_t> buildCoarserLevel(PaletteLevel<std::uint8_t>&, double);
-template PaletteLevel<std::uint16_t> buildCoarserLevel(PaletteLevel<std::uint16_t>&, double);
+template PaletteLevel<float> buildCoarserLevel(PaletteLevel<float>&, double);
 template void buildPalettes(PaletteLevels<std::uint8_t>&, const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
                             const PaletteSampling&, double, ProgressSpan);
-template void buildPalettes(PaletteLevels<std::uint16_t>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
+template void buildPalettes(PaletteLevels<float>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
                             const PaletteSampling&, double, ProgressSpan);
 
 } // namespace orvane::matting

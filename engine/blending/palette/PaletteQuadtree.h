@@ -22,6 +22,7 @@
 #include "engine/base/Progress.h"
 #include "engine/base/StatusArray.h"
 #include "engine/blending/palette/ColourCluster.h"
+#include "engine/blending/palette/PaletteSteps.h"
 
 namespace orvane::matting {
 
@@ -88,31 +89,34 @@ template <typename T>
 using PalettePixel = blitz::TinyVector<T, 4>; // R, G, B and a channel that is not read
 
 // Which pixels are samples: those whose status byte, at (trunc(row x rowScale),
-// trunc(column x colScale)), has the in-pass mark and a bit of `classMask`.
+// trunc(column x colScale)), has the in-pass mark and a bit of `classMask`; and how their
+// colours are read into 8-bit steps (see PaletteSteps.h).
 struct PaletteSampling {
     const StatusArray* status = nullptr;
     float rowScale = 1.0f;
     float colScale = 1.0f;
     int classMask = 0;
+    double sampleScale = 1.0; // the image's samples per 8-bit step
 };
 
-// Level 0 from the image: one cluster per cell holding its samples in row order. Throws
-// std::out_of_range when an image pixel maps outside the status array.
-template <typename T>
-PaletteLevel<T> buildFinestLevel(const blitz::Array<PalettePixel<T>, 2>& image, const PaletteSampling& sampling);
+// Level 0 from the image: one cluster per cell holding its samples in row order, in 8-bit
+// steps. Throws std::out_of_range when an image pixel maps outside the status array.
+template <typename S>
+PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S>, 2>& image,
+                                               const PaletteSampling& sampling);
 
 // The next coarser level: each cell gathers its finer cells' samples (finer cells in row
 // order, clusters and samples in order), splits them where the halves' means lie farther
-// apart than `minSplitDistance` and condenses each cluster with half that distance. Sets
-// the finer cells' parent links.
+// apart than `minSplitDistance` (in 8-bit steps) and condenses each cluster with half that
+// distance. Sets the finer cells' parent links.
 template <typename T>
 PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance);
 
 // Appends level 0 and every coarser level up to a single cell to `levels`. Reports 0.5
 // after level 0, then 0.75, 0.875, ... after each coarser level. An image without pixels
 // adds no level.
-template <typename T>
-void buildPalettes(PaletteLevels<T>& levels, const blitz::Array<PalettePixel<T>, 2>& image,
+template <typename S>
+void buildPalettes(PaletteLevels<PaletteSteps<S>>& levels, const blitz::Array<PalettePixel<S>, 2>& image,
                    const PaletteSampling& sampling, double minSplitDistance, ProgressSpan span);
 
 } // namespace orvane::matting

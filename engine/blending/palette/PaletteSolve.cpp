@@ -196,16 +196,16 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
 }
 
 template void ColourColumns::assign(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template void ColourColumns::assign(const ColourSample<std::uint16_t>*, const ColourSample<std::uint16_t>*);
+template void ColourColumns::assign(const ColourSample<float>*, const ColourSample<float>*);
 template ClusterLookup<std::uint8_t> clustersAt(const PaletteLevels<std::uint8_t>&, int, int, int);
-template ClusterLookup<std::uint16_t> clustersAt(const PaletteLevels<std::uint16_t>&, int, int, int);
+template ClusterLookup<float> clustersAt(const PaletteLevels<float>&, int, int, int);
 template void solveBlendPixels(BlendFit&, const ClusterList<std::uint8_t>&, const ClusterList<std::uint8_t>&,
                                const Colour3f&, SolveScratch&);
-template void solveBlendPixels(BlendFit&, const ClusterList<std::uint16_t>&, const ClusterList<std::uint16_t>&,
+template void solveBlendPixels(BlendFit&, const ClusterList<float>&, const ClusterList<float>&,
                                const Colour3f&, SolveScratch&);
 template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint8_t>&, const PaletteLevels<std::uint8_t>&,
                                     const Colour3f&, int, int, float, SolveScratch&);
-template BlendFit solveAcrossLevels(int, int, const PaletteLevels<std::uint16_t>&, const PaletteLevels<std::uint16_t>&,
+template BlendFit solveAcrossLevels(int, int, const PaletteLevels<float>&, const PaletteLevels<float>&,
                                     const Colour3f&, int, int, float, SolveScratch&);
 
 } // namespace orvane::matting

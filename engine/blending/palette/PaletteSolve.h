@@ -5,7 +5,7 @@
 // cells and keeps the best result of all attempts.
 //
 // Scores are negative colour distances (less penalties for untypical samples); 0 is an
-// exact fit. Colours are in the image's own channel scale.
+// exact fit. Colours are in 8-bit steps (see PaletteSteps.h), whatever the image's format.
 #pragma once
 
 #include <array>

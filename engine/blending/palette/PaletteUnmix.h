@@ -10,8 +10,8 @@
 
 namespace orvane::matting {
 
-// Colour pairs closer than kConfidenceStart give no unmixing; from there confidence grows
-// linearly to full at twice that distance.
+// Colour pairs closer than kConfidenceStart 8-bit steps give no unmixing; from there
+// confidence grows linearly to full at twice that distance.
 inline constexpr float kConfidenceStart = 11.312f;
 inline constexpr float kConfidenceSlope = 0.0884017f; // 1 / 11.312
 
@@ -46,7 +46,9 @@ void unmixPalettePixel(typename Format::Pixel& out, const typename Format::Pixel
         d[k] = b - f[k];
     }
     const float s = float(double(d[0] * d[0]) + double(d[1] * d[1]) + double(d[2] * d[2]));
-    const float confidence = std::clamp((std::sqrt(s) - kConfidenceStart) * kConfidenceSlope, 0.0f, 1.0f);
+    constexpr float start = float(kConfidenceStart * Format::kSampleScale);
+    constexpr float slope = float(kConfidenceSlope / Format::kSampleScale);
+    const float confidence = std::clamp((std::sqrt(s) - start) * slope, 0.0f, 1.0f);
     float g = 0.0f;
     if (confidence != 0.0f) {
         const float along = (c[0] - f[0]) * d[0] + (c[1] - f[1]) * d[1] + (c[2] - f[2]) * d[2];

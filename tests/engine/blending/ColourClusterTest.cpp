@@ -48,11 +48,11 @@ TEST(ColourCluster, LargestCubicRootInEveryBranch)
 
 TEST(ColourCluster, MomentsSumsAndMeanAreExact)
 {
-    const auto white = clusterOf<std::uint16_t>({{65535, 65535, 65535}});
+    const auto white = clusterOf<float>({{255, 255, 255}});
     for (double m : white.moments)
-        EXPECT_EQ(m, 4294836225.0);
+        EXPECT_EQ(m, 65025.0);
     for (double s : white.sums)
-        EXPECT_EQ(s, 65535.0);
+        EXPECT_EQ(s, 255.0);
     EXPECT_EQ(white.eigenvalue, 0.0);
 
     const auto two = clusterOf<std::uint8_t>({{1, 2, 3}, {3, 4, 5}});
@@ -147,8 +147,8 @@ TEST(ColourCluster, ClustersThatDifferOnlyWithoutRedStillSplit)
 {
     // Same red in every sample: the main direction has no red component, yet the two green
     // groups are far apart and must come apart.
-    for (const auto& samples : {std::vector<ColourSample<std::uint16_t>>{{500, 10, 7}, {500, 900, 7}, {500, 12, 7}, {500, 905, 7}},
-                                std::vector<ColourSample<std::uint16_t>>{{500, 7, 10}, {500, 7, 900}, {500, 7, 12}, {500, 7, 905}}}) {
+    for (const auto& samples : {std::vector<ColourSample<float>>{{500, 10, 7}, {500, 900, 7}, {500, 12, 7}, {500, 905, 7}},
+                                std::vector<ColourSample<float>>{{500, 7, 10}, {500, 7, 900}, {500, 7, 12}, {500, 7, 905}}}) {
         auto c = clusterOf(samples);
         EXPECT_GT(c.eigenvalue, 0.0);
         const auto part = splitCluster(c, 100.0);

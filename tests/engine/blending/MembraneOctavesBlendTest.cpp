@@ -81,7 +81,10 @@ struct Scene {
     BlendPassInputs inputs;
     Pixel sentinel;
 
-    Scene(int s, int rows = 6, std::uint8_t ratio = 255) : scale(s), workspace(0, 0, rows - 1, 8)
+    // `colours`: Keep side, Delete side and the undecided columns between.
+    Scene(int s, int rows = 6, std::uint8_t ratio = 255,
+          const std::array<ImagePixel8, 3>& colours = {kForeground, kBackground, kQuarterMix})
+        : scale(s), workspace(0, 0, rows - 1, 8)
     {
         inputs.status.reference(arrayOver<StatusByte>(workspace));
         session.reference(arrayOver<ImagePixel8>(workspace));
@@ -90,7 +93,7 @@ struct Scene {
             for (int j = 0; j <= 8; ++j) {
                 const bool keep = j <= 2, remove = j >= 6;
                 inputs.status(i, j) = StatusByte((keep ? kKeep : remove ? kDelete : kUnassigned) | kInPass);
-                session(i, j) = keep ? kForeground : remove ? kBackground : kQuarterMix;
+                session(i, j) = keep ? colours[0] : remove ? colours[1] : colours[2];
                 working(i, j) = widened<Format>(session(i, j));
             }
         const IndexRect out(0, 0, rows * s - 1, 9 * s - 1);
@@ -176,6 +179,25 @@ TYPED_TEST(MembraneOctavesBlendTest, MixedPixelsUnmixByColourOrFeatherByGeometry
                 EXPECT_NEAR(float(p[k]), std::trunc(formatUnits<Format>(c.colour8[k])), 1.0f) << k;
             EXPECT_NEAR(float(p[3]), std::trunc((1.0f - c.t) * a), 1.0f);
         }
+    }
+}
+
+TYPED_TEST(MembraneOctavesBlendTest, ColourIsTrustedFromTheSameDistanceAsInEightBits)
+{
+    using Format = TypeParam;
+    // Foreground and background 16 steps apart, on the confidence ramp that runs from 11.312
+    // to 22.624 steps (ratio 0), so the colour and geometric estimates are mixed; a quarter mix
+    // between them, halfway in geometry.
+    const std::array<ImagePixel8, 3> colours = {ImagePixel8(100, 100, 100, 255), ImagePixel8(116, 100, 100, 255),
+                                                ImagePixel8(104, 100, 100, 255)};
+    for (BlendMethod method : kMethods) {
+        SCOPED_TRACE(int(method));
+        Scene<Output8> eightBit(1, 6, 0, colours);
+        eightBit.run(method);
+        Scene<Format> scene(1, 6, 0, colours);
+        scene.run(method);
+        EXPECT_NEAR(scene.output(2, 4)[3] / float(Format::fullScale), eightBit.output(2, 4)[3] / 255.0f, 1.5f / 255);
+        EXPECT_NEAR(scene.output(2, 4)[0] / formatUnits<Format>(1), float(eightBit.output(2, 4)[0]), 1.0f);
     }
 }
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+
 using namespace orvane::matting;
 
 TEST(PaletteOutput, RegionCarriedIntoOutputCoordinates)
@@ -62,38 +65,49 @@ TEST(PaletteOutput, OutputPixelsFindTheirWorkspacePixels)
 
 namespace {
 
+// The alpha a case expects, whatever the format's full scale.
+enum class Alpha { Opaque, Transparent, Half, Third };
+
 template <typename Format>
 void checkUnmixCases(const int alphaAtHalf, const int alphaAtThird)
 {
     using Pixel = typename Format::Pixel;
     using Colour = blitz::TinyVector<typename Format::Sample, 3>;
+    using Rgb = std::array<int, 3>;
+    // Colours are given in 8-bit steps and widened to the format's samples, so every case
+    // sits at the same place on the confidence ramp in every format.
+    const auto sample = [](int v) { return typename Format::Sample(std::lround(v * Format::kSampleScale)); };
+    const auto colour = [&](const Rgb& c) { return Colour(sample(c[0]), sample(c[1]), sample(c[2])); };
+    const auto pixel = [&](const Rgb& c, int alpha) { return Pixel(sample(c[0]), sample(c[1]), sample(c[2]), alpha); };
     const int w = Format::fullScale;
     struct Case {
         const char* what;
         float keep, remove;
-        Pixel source;
-        Colour foreground, background;
-        Pixel expected;
+        Rgb source, foreground, background, expected;
+        Alpha alpha;
     };
     const Case cases[] = {
-        {"all Keep", 1.0f, 0.0f, Pixel(50, 60, 70, 9), Colour(0, 0, 0), Colour(0, 0, 0), Pixel(50, 60, 70, w)},
-        {"mostly Keep", 0.995f, 0.005f, Pixel(50, 60, 70, 9), Colour(0, 0, 0), Colour(0, 0, 0), Pixel(50, 60, 70, w)},
-        {"all Delete", 0.0f, 1.0f, Pixel(50, 60, 70, 9), Colour(0, 0, 0), Colour(0, 0, 0), Pixel(0, 0, 0, 0)},
-        {"colours too close to unmix", 0.0f, 0.0f, Pixel(50, 60, 70, 9), Colour(100, 100, 100),
-         Colour(108, 100, 100), Pixel(50, 60, 70, w)},
-        {"pure background", 0.0f, 0.0f, Pixel(0, 0, 200, 9), Colour(200, 0, 0), Colour(0, 0, 200), Pixel(200, 0, 0, 0)},
-        {"half way", 0.0f, 0.0f, Pixel(100, 0, 100, 9), Colour(200, 0, 0), Colour(0, 0, 200),
-         Pixel(200, 0, 0, alphaAtHalf)},
-        {"clamped at zero", 0.0f, 0.0f, Pixel(100, 0, 0, 9), Colour(0, 0, 0), Colour(100, 0, 100),
-         Pixel(50, 0, 0, alphaAtHalf)},
-        {"half Keep mixes the source in", 0.5f, 0.0f, Pixel(100, 0, 100, 9), Colour(200, 0, 0), Colour(0, 0, 200),
-         Pixel(150, 0, 50, alphaAtThird)},
+        {"all Keep", 1.0f, 0.0f, {50, 60, 70}, {0, 0, 0}, {0, 0, 0}, {50, 60, 70}, Alpha::Opaque},
+        {"mostly Keep", 0.995f, 0.005f, {50, 60, 70}, {0, 0, 0}, {0, 0, 0}, {50, 60, 70}, Alpha::Opaque},
+        {"all Delete", 0.0f, 1.0f, {50, 60, 70}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, Alpha::Transparent},
+        {"colours too close to unmix", 0.0f, 0.0f, {50, 60, 70}, {100, 100, 100}, {108, 100, 100}, {50, 60, 70},
+         Alpha::Opaque},
+        {"pure background", 0.0f, 0.0f, {0, 0, 200}, {200, 0, 0}, {0, 0, 200}, {200, 0, 0}, Alpha::Transparent},
+        {"half way", 0.0f, 0.0f, {100, 0, 100}, {200, 0, 0}, {0, 0, 200}, {200, 0, 0}, Alpha::Half},
+        {"clamped at zero", 0.0f, 0.0f, {100, 0, 0}, {0, 0, 0}, {100, 0, 100}, {50, 0, 0}, Alpha::Half},
+        {"half Keep mixes the source in", 0.5f, 0.0f, {100, 0, 100}, {200, 0, 0}, {0, 0, 200}, {150, 0, 50},
+         Alpha::Third},
     };
     for (const Case& k : cases) {
         Pixel out(1, 2, 3, 4);
-        unmixPalettePixel<Format>(out, k.source, k.keep, k.remove, k.foreground, k.background);
+        unmixPalettePixel<Format>(out, pixel(k.source, 9), k.keep, k.remove, colour(k.foreground),
+                                  colour(k.background));
+        const int alpha = k.alpha == Alpha::Opaque ? w : k.alpha == Alpha::Transparent ? 0
+                          : k.alpha == Alpha::Half                                      ? alphaAtHalf
+                                                                                        : alphaAtThird;
+        const Pixel expected = pixel(k.expected, alpha);
         for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(out[c], k.expected[c]) << k.what << " channel " << c << " full scale " << w;
+            EXPECT_EQ(out[c], expected[c]) << k.what << " channel " << c << " full scale " << w;
     }
 }
 
@@ -104,4 +118,36 @@ TEST(PaletteOutput, UnmixedColourAndAlphaInEveryFormat)
     checkUnmixCases<PaletteFormat8>(127, 186);
     checkUnmixCases<PaletteFormat16>(32767, 47736);
     checkUnmixCases<PaletteFormat16Half>(16384, 23868);
+}
+
+namespace {
+
+// The output of a pixel halfway between foreground and background colours `distance` 8-bit
+// steps apart, as fractions of the format's full scale.
+template <typename Format>
+std::array<double, 4> halfwayPixel(int distance)
+{
+    using Sample = typename Format::Sample;
+    const auto sample = [](int v) { return Sample(std::lround(v * Format::kSampleScale)); };
+    typename Format::Pixel out(0, 0, 0, 0);
+    const typename Format::Pixel source(sample(100 + distance / 2), sample(100), sample(100), 9);
+    unmixPalettePixel<Format>(out, source, 0.0f, 0.0f,
+                              blitz::TinyVector<Sample, 3>(sample(100), sample(100), sample(100)),
+                              blitz::TinyVector<Sample, 3>(sample(100 + distance), sample(100), sample(100)));
+    return {out[0] / double(Format::fullScale), out[1] / double(Format::fullScale), out[2] / double(Format::fullScale),
+            out[3] / double(Format::fullScale)};
+}
+
+} // namespace
+
+TEST(PaletteOutput, ColoursAreTrustedFromTheSameDistanceInEveryFormat)
+{
+    // Below, on and above the confidence ramp, which runs from 11.312 to 22.624 steps.
+    for (const int distance : {10, 14, 18, 22, 40}) {
+        const std::array<double, 4> eightBit = halfwayPixel<PaletteFormat8>(distance);
+        for (const std::array<double, 4>& wide :
+             {halfwayPixel<PaletteFormat16>(distance), halfwayPixel<PaletteFormat16Half>(distance)})
+            for (int c = 0; c < 4; ++c)
+                EXPECT_NEAR(wide[std::size_t(c)], eightBit[std::size_t(c)], 1.5 / 255) << distance << " channel " << c;
+    }
 }

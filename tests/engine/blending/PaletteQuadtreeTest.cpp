@@ -1,8 +1,11 @@
 #include "engine/blending/palette/PaletteQuadtree.h"
+#include "engine/blending/palette/ChoicesBlend.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <string>
 
 #include "engine/base/PixelStatus.h"
 #include "tests/engine/ProgressRecorder.h"
@@ -203,4 +206,68 @@ TEST(PaletteQuadtree, PixelsMappingOutsideTheStatusArrayAreRefused)
     // At half resolution the same image fits.
     status = kKeepInPass;
     EXPECT_NO_THROW(buildPalettes(levels, image, PaletteSampling{&status, 0.5f, 0.5f, LmStatusKeep}, 10.0, ProgressSpan()));
+}
+
+namespace {
+
+// Every level's clusters, samples and representatives, as 8-bit steps in floats.
+struct LevelContents {
+    std::vector<std::uint32_t> clusterStarts;
+    std::vector<ColourSample<float>> samples, representatives;
+
+    bool operator==(const LevelContents&) const = default;
+};
+
+template <typename T>
+std::vector<LevelContents> contentsOf(const PaletteLevels<T>& levels)
+{
+    const auto asFloats = [](const std::vector<ColourSample<T>>& from) {
+        std::vector<ColourSample<float>> to;
+        for (const ColourSample<T>& s : from)
+            to.push_back({float(s[0]), float(s[1]), float(s[2])});
+        return to;
+    };
+    std::vector<LevelContents> contents;
+    for (const PaletteLevel<T>& level : levels)
+        contents.push_back({level.clusterStarts, asFloats(level.samples), asFloats(level.representatives)});
+    return contents;
+}
+
+} // namespace
+
+TEST(PaletteQuadtree, SixteenBitCopySplitsLikeTheEightBitImage)
+{
+    // Four colour groups with a few steps of noise, all Keep samples. The 16-bit copies (each
+    // sample x 257, and at the half scale) are read back into the 8-bit steps, so the splits,
+    // the truncated condensed colours and every tie come out exactly as for the 8-bit image.
+    std::mt19937 random(11);
+    const PalettePixel<std::uint8_t> groups[] = {{40, 60, 200, 255}, {200, 40, 40, 255}, {90, 160, 70, 255},
+                                                 {120, 120, 120, 255}};
+    Image8 image = imageOver(0, 0, 32, 32);
+    for (int i = 0; i < 32; ++i)
+        for (int j = 0; j < 32; ++j) {
+            PalettePixel<std::uint8_t> p = groups[(i / 8 + j / 8 + int(random() % 2)) % 4];
+            for (int k = 0; k < 3; ++k)
+                p[k] = std::uint8_t(p[k] + random() % 9);
+            image(i, j) = p;
+        }
+    const StatusArray status = statusLike(image, kKeepInPass);
+    for (const double scale : {257.0, 32768.0 / 255.0}) {
+        blitz::Array<PalettePixel<std::uint16_t>, 2> wide(32, 32);
+        for (int i = 0; i < 32; ++i)
+            for (int j = 0; j < 32; ++j)
+                for (int k = 0; k < 4; ++k)
+                    wide(i, j)[k] = std::uint16_t(std::lround(image(i, j)[k] * scale));
+        for (const float paletteSize : {0.0f, 0.5f, 1.0f}) {
+            SCOPED_TRACE(std::to_string(scale) + " samples a step, palette size " + std::to_string(paletteSize));
+            PaletteLevels<std::uint8_t> eightBit;
+            buildPalettes(eightBit, image, PaletteSampling{&status, 1.0f, 1.0f, LmStatusKeep},
+                          paletteSplitDistance(paletteSize), ProgressSpan());
+            PaletteLevels<float> sixteenBit;
+            buildPalettes(sixteenBit, wide, PaletteSampling{&status, 1.0f, 1.0f, LmStatusKeep, scale},
+                          paletteSplitDistance(paletteSize), ProgressSpan());
+            ASSERT_GT(eightBit.size(), 2u);
+            EXPECT_TRUE(contentsOf(sixteenBit) == contentsOf(eightBit));
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <random>
@@ -20,24 +21,30 @@ constexpr std::uint8_t kKeepInPass = LmStatusKeep | LmStatusWorkMarkB;
 constexpr std::uint8_t kDeleteInPass = LmStatusDelete | LmStatusWorkMarkB;
 
 // Clusters stored back to back, as a palette cell holds them.
-struct Clusters {
-    Samples samples;
+template <typename T>
+struct BasicClusters {
+    using List = std::vector<ColourSample<T>>;
+    List samples;
     std::vector<std::uint32_t> starts{0};
-    Samples representatives;
+    List representatives;
 
-    Clusters(std::initializer_list<Samples> clusters)
+    BasicClusters(std::initializer_list<List> clusters)
     {
-        for (const Samples& c : clusters) {
-            samples.insert(samples.end(), c.begin(), c.end());
-            starts.push_back(std::uint32_t(samples.size()));
-            representatives.push_back(representativeSample(c.data(), c.data() + c.size()));
-        }
+        for (const List& c : clusters)
+            add(c);
     }
-    ClusterList<std::uint8_t> list() const
+    void add(const List& c)
+    {
+        samples.insert(samples.end(), c.begin(), c.end());
+        starts.push_back(std::uint32_t(samples.size()));
+        representatives.push_back(representativeSample(c.data(), c.data() + c.size()));
+    }
+    ClusterList<T> list() const
     {
         return {samples.data(), starts.data(), representatives.data(), std::uint32_t(starts.size() - 1)};
     }
 };
+using Clusters = BasicClusters<std::uint8_t>;
 
 // A palette image: each listed pixel is a Keep or Delete sample of the given colour.
 struct PaletteFixture {
@@ -161,6 +168,41 @@ TEST(PaletteSolve, PenaltyPrefersTypicalSamples)
     solveBlendPixels(fit, foreground.list(), background.list(), {30, 0, 0}, scratch);
     EXPECT_EQ(fit.foreground, (Colour3f{60, 0, 0}));
     EXPECT_LT(fit.score, 0.0f);
+}
+
+namespace {
+
+// The solve of PenaltiesOutweighSmallDistancesInEveryScale with the samples given in 8-bit
+// steps, widened to `scale` samples a step and read back into steps as the palettes read them.
+template <typename Sample>
+Colour3f chosenForeground(double scale)
+{
+    using T = PaletteSteps<Sample>;
+    const auto sample = [&](int r, int g, int b) {
+        const auto steps = [&](int v) { return stepsOf(Sample(std::lround(v * scale)), scale); };
+        return ColourSample<T>{steps(r), steps(g), steps(b)};
+    };
+    BasicClusters<T> foreground{};
+    foreground.add(typename BasicClusters<T>::List{sample(100, 0, 0), sample(60, 1, 0), sample(61, 2, 0),
+                                                   sample(59, 1, 1), sample(60, 2, 1), sample(61, 1, 1),
+                                                   sample(59, 2, 0)});
+    BasicClusters<T> background{};
+    background.add(typename BasicClusters<T>::List{sample(0, 0, 0)});
+    SolveScratch scratch;
+    BlendFit fit;
+    solveBlendPixels(fit, foreground.list(), background.list(), {30.0f, 0.2f, 0.2f}, scratch);
+    return fit.foreground;
+}
+
+} // namespace
+
+TEST(PaletteSolve, PenaltiesOutweighSmallDistancesInEveryScale)
+{
+    // The outlier (100, 0, 0) explains C to 0.28 steps, the typical (61, 1, 1) to 0.41;
+    // the outlier's larger penalty decides for the typical sample, however fine the samples.
+    EXPECT_EQ(chosenForeground<std::uint8_t>(1.0), (Colour3f{61, 1, 1}));
+    EXPECT_EQ(chosenForeground<std::uint16_t>(257.0), (Colour3f{61, 1, 1}));
+    EXPECT_EQ(chosenForeground<std::uint16_t>(32768.0 / 255.0), (Colour3f{61, 1, 1}));
 }
 
 TEST(PaletteSolve, NoClusterPairLeavesTheColoursUnset)
@@ -317,27 +359,27 @@ struct ReferenceSolve {
 
 // Random clusters as a palette cell holds them: up to 27 clusters of up to 27 samples, some
 // of one sample, some flat, some of one repeated colour, drawn from a few colours so that
-// scores tie.
+// scores tie. Samples are drawn from 0..top and held in 8-bit steps of `scale` samples.
 template <typename T>
 struct RandomCell {
     std::vector<ColourSample<T>> samples, representatives;
     std::vector<std::uint32_t> starts{0};
 
-    RandomCell(std::mt19937& random, T top)
+    RandomCell(std::mt19937& random, unsigned top, double scale)
     {
         const int clusters = 1 + int(random() % 27);
         for (int k = 0; k < clusters; ++k) {
             const int size = 1 + int(random() % 27);
             const int kind = int(random() % 4);
-            const ColourSample<T> base{T(random() % (top + 1u)), T(random() % (top + 1u)), T(random() % (top + 1u))};
+            const std::array<unsigned, 3> base{random() % (top + 1u), random() % (top + 1u), random() % (top + 1u)};
             const std::size_t first = samples.size();
             for (int i = 0; i < size; ++i) {
-                ColourSample<T> s = base;
+                std::array<unsigned, 3> s = base;
                 const unsigned spread = kind == 0 ? 1u : kind == 1 ? 4u : top / 8u + 1u;
                 for (int ch = 0; ch < 3; ++ch)
                     if (kind != 2 || ch == 0) // kind 2: samples on one line
-                        s[std::size_t(ch)] = T(std::min<unsigned>(top, base[std::size_t(ch)] + random() % spread));
-                samples.push_back(s);
+                        s[std::size_t(ch)] = std::min<unsigned>(top, base[std::size_t(ch)] + random() % spread);
+                samples.push_back({T(s[0] / scale), T(s[1] / scale), T(s[2] / scale)});
             }
             starts.push_back(std::uint32_t(samples.size()));
             representatives.push_back(representativeSample(samples.data() + first, samples.data() + samples.size()));
@@ -350,12 +392,12 @@ struct RandomCell {
 };
 
 template <typename T>
-void expectSolveMatchesReference(T top)
+void expectSolveMatchesReference(unsigned top, double scale)
 {
     std::mt19937 random(11);
     SolveScratch scratch;
     for (int round = 0; round < 400; ++round) {
-        const RandomCell<T> fg(random, top), bg(random, top);
+        const RandomCell<T> fg(random, top, scale), bg(random, top, scale);
         for (int pixel = 0; pixel < 8; ++pixel) {
             // Pixel colours anywhere, or exactly a sample's colour.
             Colour3f c;
@@ -363,7 +405,7 @@ void expectSolveMatchesReference(T top)
             const ColourSample<T>& s = pool[random() % pool.size()];
             for (int ch = 0; ch < 3; ++ch)
                 c[std::size_t(ch)] = pixel < 4 ? float(s[std::size_t(ch)])
-                                               : float(random() % (top + 1u)) + float(random() % 4) * 0.25f;
+                                               : float((random() % (top + 1u)) / scale) + float(random() % 4) * 0.25f;
             const BlendFit expected = ReferenceSolve::solve(fg.list(), bg.list(), c);
             BlendFit fit;
             solveBlendPixels(fit, fg.list(), bg.list(), c, scratch);
@@ -378,7 +420,8 @@ void expectSolveMatchesReference(T top)
 
 TEST(PaletteSolve, MatchesThePairByPairReferenceOnRandomCells)
 {
-    expectSolveMatchesReference<std::uint8_t>(255);
-    expectSolveMatchesReference<std::uint16_t>(65535);
-    expectSolveMatchesReference<std::uint16_t>(32768);
+    // 8-bit samples, and 16-bit ones of either scale held in 8-bit steps.
+    expectSolveMatchesReference<std::uint8_t>(255, 1.0);
+    expectSolveMatchesReference<float>(65535, 257.0);
+    expectSolveMatchesReference<float>(32768, 32768.0 / 255.0);
 }

@@ -1,3 +1,4 @@
+#include "support/GridCell.h"
 #include "support/IsolatedUserFolders.h"
 #include "ui/panels/ParameterStack.h"
 
@@ -56,16 +57,6 @@ protected:
     ToolOwner owner;
 };
 
-struct Cell {
-    int row, column, rowSpan, columnSpan;
-    bool operator==(const Cell&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Cell& c)
-{
-    return out << "(" << c.row << ", " << c.column << ") span " << c.rowSpan << " x " << c.columnSpan;
-}
-
 QGridLayout* gridOf(const ParameterStack& stack)
 {
     return qobject_cast<QGridLayout*>(stack.layout());
@@ -78,11 +69,9 @@ W* widgetAt(const ParameterStack& stack, int row, int column)
     return item ? qobject_cast<W*>(item->widget()) : nullptr;
 }
 
-Cell cellOf(const ParameterStack& stack, QWidget* widget)
+GridCell cellOf(const ParameterStack& stack, QWidget* widget)
 {
-    Cell c{};
-    gridOf(stack)->getItemPosition(gridOf(stack)->indexOf(widget), &c.row, &c.column, &c.rowSpan, &c.columnSpan);
-    return c;
+    return gridCellOf(*gridOf(stack), widget);
 }
 
 TEST_F(ParameterStackTest, VerticalStackSeparatesRowsWithASunkenLineAndHidesTheSpinBoxes)
@@ -102,7 +91,7 @@ TEST_F(ParameterStackTest, VerticalStackSeparatesRowsWithASunkenLineAndHidesTheS
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->frameShape(), QFrame::HLine);
     EXPECT_EQ(line->frameShadow(), QFrame::Sunken);
-    EXPECT_EQ(cellOf(*stack, line), (Cell{2, 0, 1, 3}));
+    EXPECT_EQ(cellOf(*stack, line), (GridCell{2, 0, 1, 3}));
     EXPECT_EQ(widgetAt<QLabel>(*stack, 3, 0)->text(), "Size:");
     EXPECT_NE(widgetAt<QSlider>(*stack, 3, 1), nullptr);
     EXPECT_FALSE(widgetAt<QSpinBox>(*stack, 3, 2)->isVisible());

@@ -1,0 +1,471 @@
+#include "app/FileHandler.h"
+
+#include "app/CutoutSaveTexts.h"
+#include "io/ProjectFile.h"
+#include "io/SessionLog.h"
+#include "io/TwSourceImage.h"
+#include "io/WaitCursor.h"
+#include "model/GmModel.h"
+#include "model/LorimatThread.h"
+#include "model/ProductInfo.h"
+#include "model/UiHooks.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSettings>
+
+#include <optional>
+
+namespace {
+
+FileHandler* theInstance = nullptr;
+
+const QString kGroup = QStringLiteral("FileHandling");
+const QString kRecentFilesKey = QStringLiteral("RecentFiles");
+const QString kRecentProjectsKey = QStringLiteral("RecentProjects");
+const QString kLastImageDirKey = QStringLiteral("LastImageDir");
+constexpr int kStatusMessageMs = 2000;
+
+QStringList storedList(const QString& key)
+{
+    QSettings settings;
+    settings.beginGroup(kGroup);
+    return settings.value(key).toStringList();
+}
+
+void storeSetting(const QString& key, const QVariant& value)
+{
+    QSettings settings;
+    settings.beginGroup(kGroup);
+    settings.setValue(key, value);
+}
+
+QString lastImageDir()
+{
+    QSettings settings;
+    settings.beginGroup(kGroup);
+    return settings.value(kLastImageDirKey, QDir::homePath()).toString();
+}
+
+void rememberFolderOf(const QString& path)
+{
+    storeSetting(kLastImageDirKey, QFileInfo(path).path());
+}
+
+bool standAlone()
+{
+    return UiHooks::current().launchMode() == 0;
+}
+
+const ProductInfo& product()
+{
+    return ProductInfo::instance();
+}
+
+// Boxes of the file work carry the product's name as their title.
+void warn(const QString& text)
+{
+    UiHooks::current().warning(product().displayName, text);
+}
+
+// The extension a dialog filter entry ends in: ".png" from "... (*.png)".
+QString filterExtension(const QString& filter)
+{
+    const qsizetype dot = filter.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : filter.mid(dot, filter.size() - 1 - dot);
+}
+
+// The format a cut-out name's extension asks for; none for other extensions.
+std::optional<TwCutoutFormat> cutoutFormatOfName(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return CutoutPng;
+    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
+        return CutoutTiff;
+    return std::nullopt;
+}
+
+// The Open dialog's filter: every format Qt reads, and the TIFF files the program reads itself.
+QString imageOpenFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns.append(QStringLiteral("*.%1").arg(QString::fromLatin1(format)));
+    const QString pattern = patterns.join(QLatin1Char(' ')) + QStringLiteral(" *.tif *.tiff");
+    return FileHandler::tr("Images (%1)").arg(pattern) + FileHandler::tr(";;All files (*)");
+}
+
+QString projectFilter()
+{
+    return FileHandler::tr("%1 (*.%2)").arg(product().projectTypeName(), product().projectExtension);
+}
+
+} // namespace
+
+FileHandler::FileHandler(QWidget* mainWindow)
+    : mainWindow_(mainWindow)
+    , recentFiles_(storedList(kRecentFilesKey))
+    , recentProjects_(storedList(kRecentProjectsKey))
+{
+    for (qint32 version = kTwOldestProjectVersion; version <= kTwProjectVersion; ++version)
+        acceptedVersions_.append(version);
+    theInstance = this;
+    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &FileHandler::imageChangedSlot);
+}
+
+FileHandler::~FileHandler()
+{
+    if (theInstance == this)
+        theInstance = nullptr;
+}
+
+FileHandler* FileHandler::instance()
+{
+    return theInstance;
+}
+
+int FileHandler::changeCount() const
+{
+    const LorimatThread* thread = LorimatThread::instance();
+    return thread ? thread->changeCount() : 0;
+}
+
+int FileHandler::changesSinceCutoutSave() const
+{
+    return changeCount() - cutoutSaveMark_;
+}
+
+int FileHandler::changesSinceProjectSave() const
+{
+    return changeCount() - projectSaveMark_;
+}
+
+bool FileHandler::confirmDiscard(const char* title)
+{
+    return UiHooks::current().confirmDiscard(QCoreApplication::translate("TwMainWindow", title));
+}
+
+void FileHandler::showStatus(const QString& text)
+{
+    UiHooks::current().showStatusMessage(text, kStatusMessageMs);
+}
+
+bool FileHandler::addToRecentList(const QString& path, QStringList& list, const QString& key)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return false;
+    const QString canonical = QDir::toNativeSeparators(file.canonicalFilePath());
+    if (canonical.isEmpty() || (!list.isEmpty() && list.first() == canonical))
+        return false;
+    list.removeAll(canonical);
+    list.prepend(canonical);
+    while (list.size() > 5)
+        list.removeLast();
+    storeSetting(key, list);
+    return true;
+}
+
+// --- Images ---
+
+void FileHandler::fileOpenSlot()
+{
+    if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        return;
+    const QString path =
+        UiHooks::current().getOpenFileName(UiHooks::NoParent, tr("Open"), lastImageDir(), imageOpenFilter());
+    if (!path.isEmpty())
+        loadImage(path);
+}
+
+void FileHandler::loadImage(const QString& path)
+{
+    std::unique_ptr<TwSourceImage> image = TwSourceImage::fromFile(path);
+    if (!image->isValid()) {
+        showUnreadableImage(path);
+        return;
+    }
+    if (installImage(image.get(), nullptr))
+        image.release(); // the document's now
+}
+
+void FileHandler::showUnreadableImage(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    // The box stays under the wait cursor of the loading, as the holder's own would.
+    const WaitCursor waiting;
+    warn(QCoreApplication::translate("QObject", "Sorry - could not open file %1", "%1 is filename").arg(path) +
+         QCoreApplication::translate("QObject", "\n\nIf you have Adobe Photoshop you could try loading the file into "
+                                                "it, and applying the %1 filter there.")
+             .arg(product().displayName));
+}
+
+bool FileHandler::setImage(TwSourceImage* source, TwSourceImage* result)
+{
+    return installImage(source, result);
+}
+
+bool FileHandler::installImage(TwSourceImage* source, TwSourceImage* result)
+{
+    rememberFolderOf(source->fileName());
+    showStatus(source->fileName());
+    projectPath_.clear();
+    GmModel* model = GmModel::instance();
+    model->closeImage();
+    if (!model->setImage(GmSession::ResetSettings, source, result))
+        return false;
+    if (addToRecentList(source->fileName(), recentFiles_, kRecentFilesKey))
+        emit recentFilesChanged(recentFiles_);
+    return true;
+}
+
+void FileHandler::loadFile(const QString& path)
+{
+    if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        return;
+    if (QFileInfo(path).suffix() == product().projectExtension)
+        loadProject(path);
+    else if (standAlone())
+        loadImage(path);
+}
+
+void FileHandler::recentFileSlot(const QString& path)
+{
+    if (confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        loadImage(path);
+}
+
+void FileHandler::recentProjectSlot(const QString& path)
+{
+    if (confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        loadProject(path);
+}
+
+void FileHandler::fileCloseSlot()
+{
+    if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        return;
+    projectPath_.clear();
+    GmModel::instance()->closeImage();
+}
+
+void FileHandler::imageChangedSlot(const TwSourceImage*)
+{
+    cutoutPath_.clear();
+}
+
+// --- Cut-outs ---
+
+void FileHandler::fileSaveSlot()
+{
+    if (!GmModel::instance()->outputImage())
+        return;
+    if (cutoutPath_.isEmpty()) {
+        fileSaveAsSlot();
+        return;
+    }
+    if (saveCutout())
+        cutoutSaveMark_ = changeCount();
+}
+
+void FileHandler::fileSaveAsSlot()
+{
+    if (!GmModel::instance()->sourceImage())
+        return;
+    const QString chosen = askCutoutName();
+    if (chosen.isEmpty())
+        return;
+    // The accepted extension says the format, whichever filter was selected.
+    cutoutFormat_ = *cutoutFormatOfName(chosen);
+    rememberFolderOf(chosen);
+    cutoutPath_ = chosen;
+    if (saveCutout())
+        cutoutSaveMark_ = changeCount();
+}
+
+QString FileHandler::askCutoutName()
+{
+    const QFileInfo source(GmModel::instance()->sourceImage()->fileName());
+    QString proposal =
+        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix());
+    for (;;) {
+        QString selectedFilter;
+        QString chosen =
+            UiHooks::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
+        if (chosen.isEmpty())
+            return {};
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += filterExtension(selectedFilter);
+        if (cutoutFormatOfName(chosen))
+            return chosen;
+        const QFileInfo refused(chosen);
+        proposal = refused.completeBaseName() + QStringLiteral(".png");
+        UiHooks::current().warning(
+            tr("Save As"),
+            tr("<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
+               "format.</p><p>The filename: <font color=blue>%1</font> will be replaced by <font "
+               "color=blue>%3</font></p>")
+                .arg(refused.fileName(), proposal));
+    }
+}
+
+bool FileHandler::saveCutout()
+{
+    TwSourceImage* cutout = GmModel::instance()->outputImage();
+    if (!cutout)
+        return false;
+    if (twCutoutEncoding(cutout->layout(), cutoutFormat_) == TwCutoutEncoding::QtPng8) {
+        showStatus(tr("Saving cut-out %1...").arg(QFileInfo(cutoutPath_).fileName()));
+        cutout->refreshDisplay();
+    }
+    const TwSaveOutcome outcome = twSaveCutout(*cutout, cutoutPath_, cutoutFormat_);
+    if (outcome.saved())
+        return true;
+    sessionLogLine(QStringLiteral("FileHandler::saveCutout ") + cutoutPath_ + QStringLiteral(": ") + outcome.reason);
+    warn(QObject::tr("Could not save cut-out to file\n%1").arg(cutoutPath_));
+    return false;
+}
+
+// --- Projects ---
+
+void FileHandler::projectSaveSlot()
+{
+    if (projectPath_.isEmpty())
+        projectSaveAsSlot();
+    else
+        saveProject();
+}
+
+void FileHandler::projectSaveAsSlot()
+{
+    const TwSourceImage* source = GmModel::instance()->sourceImage();
+    if (!source)
+        return;
+    const QString proposal = QStringLiteral("%1/%2.%3").arg(
+        lastImageDir(), QFileInfo(source->fileName()).completeBaseName(), product().projectExtension);
+    const QString chosen = UiHooks::current().getSaveFileName(tr("Save Project"), proposal, projectFilter(), nullptr);
+    if (chosen.isEmpty())
+        return;
+    rememberFolderOf(chosen);
+    projectPath_ = chosen;
+    saveProject();
+    if (addToRecentList(chosen, recentProjects_, kRecentProjectsKey))
+        emit recentProjectsChanged(recentProjects_);
+}
+
+bool FileHandler::saveProject()
+{
+    showStatus(tr("Saving project %1...").arg(QFileInfo(projectPath_).fileName()));
+    const GmModel* model = GmModel::instance();
+    if (!model->sourceImage() || !model->outputImage())
+        return false;
+    TwSaveOutcome outcome;
+    {
+        const WaitCursor waiting;
+        const QVariant tree = model->toVariant();
+        if (tree.isValid())
+            outcome = twSaveProjectFile(projectPath_, model->sourceImage()->checksum(), tree);
+        else
+            outcome = {TwSaveOutcome::NotWritten, QStringLiteral("the images could not be encoded")};
+    }
+    if (!outcome.saved()) {
+        sessionLogLine(QStringLiteral("FileHandler::saveProject ") + projectPath_ + QStringLiteral(": ") +
+                       outcome.reason);
+        warn(outcome.status == TwSaveOutcome::NotOpened ? QObject::tr("Could not open file \n%1").arg(projectPath_)
+                                                        : QObject::tr("Could not write file \n%1").arg(projectPath_));
+        return false;
+    }
+    projectSaveMark_ = changeCount();
+    return true;
+}
+
+void FileHandler::projectLoadSlot()
+{
+    if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
+        return;
+    const QString path =
+        UiHooks::current().getOpenFileName(UiHooks::MainWindowParent, tr("Load Project"), lastImageDir(), projectFilter());
+    if (!path.isEmpty())
+        loadProject(path);
+}
+
+void FileHandler::projectRevertSlot()
+{
+    if (projectPath_.isEmpty())
+        return;
+    if (confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Reverting project...")))
+        loadProject();
+}
+
+void FileHandler::loadProject()
+{
+    loadProject(QString());
+}
+
+void FileHandler::loadProject(const QString& path)
+{
+    if (!path.isEmpty())
+        rememberFolderOf(path);
+    const QString loading = path.isEmpty() ? projectPath_ : path;
+    if (loading.isEmpty())
+        return;
+    showStatus(tr("Loading Project %1...").arg(QFileInfo(loading).fileName()));
+    const auto refuse = [&](const QString& text, const QString& reason) {
+        sessionLogLine(QStringLiteral("FileHandler::loadProject ") + loading + QStringLiteral(": ") + reason);
+        warn(text);
+    };
+
+    QFile file(loading);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refuse(QObject::tr("Could not open file\n%1").arg(loading), file.errorString());
+        return;
+    }
+    const QString notAProject = QObject::tr("File is not of the correct format \n%1").arg(loading);
+    TwProjectReader reader(file);
+    if (!reader.readHeader()) {
+        if (reader.failure() == TwProjectReader::UnsupportedVersion)
+            refuse(QObject::tr("Cannot load unsupported version %1 of %2 file \n%3")
+                       .arg(QString::number(reader.version()), product().projectExtension, loading),
+                   reader.failureReason());
+        else
+            refuse(notAProject, reader.failureReason());
+        return;
+    }
+    GmModel* model = GmModel::instance();
+    if (!standAlone() && (!model->sourceImage() || model->sourceImage()->checksum() != reader.checksum())) {
+        refuse(QObject::tr("Cannot load %1 file\n\n%2\n\nbecause it was not created from the current image")
+                   .arg(product().projectExtension, loading),
+               QStringLiteral("another image's project"));
+        return;
+    }
+    bool read = false;
+    {
+        const WaitCursor waiting;
+        read = reader.readContents();
+    }
+    if (!read) {
+        refuse(notAProject, reader.failureReason());
+        return;
+    }
+
+    // Everything is read and checked: only now does the open document go.
+    TwProjectContents contents = reader.takeContents();
+    file.close();
+    projectPath_ = loading;
+    try {
+        model->closeImage();
+        model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));
+    } catch (const std::exception& error) {
+        // Memory ran out while the document was rebuilt; nothing may leave a slot.
+        refuse(notAProject, QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    projectSaveMark_ = changeCount();
+    if (!path.isEmpty() && addToRecentList(path, recentProjects_, kRecentProjectsKey))
+        emit recentProjectsChanged(recentProjects_);
+}

@@ -1,0 +1,95 @@
+// Times saving and loading a project of a 4-megapixel 16-bit document through the File menu's
+// handler: saving takes the document's tree and writes the file; loading reads and checks the
+// file, closes the open document, rebuilds it (two patches included) and waits until its engine
+// session and the patches' sub-sessions have begun.
+// Target: under 2000 ms each.
+#include "app/FileHandler.h"
+#include "bench/io/BestOf.h"
+#include "bench/io/SixteenBitPhoto.h"
+#include "bench/model/ModelBench.h"
+#include "io/SessionLog.h"
+#include "io/TwSourceImage.h"
+#include "model/GmModel.h"
+#include "model/GmStatusArray.h"
+#include "model/LorimatThread.h"
+#include "model/RectRegion.h"
+#include "model/TwAppPrefs.h"
+#include "model/UiHooks.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// Answers the Save Project dialog with one path.
+class SaveProjectAs : public UiHooks {
+public:
+    explicit SaveProjectAs(QString path) : path_(std::move(path)) { UiHooks::install(this); }
+    QString getSaveFileName(const QString&, const QString&, const QString&, QString*) override { return path_; }
+
+private:
+    QString path_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The recent list and the last folder go to settings of the run's own.
+    QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    useOffscreenPlatform();
+    QGuiApplication app(argc, argv);
+    QFile discard(QStringLiteral("/dev/null"));
+    discard.open(QIODevice::WriteOnly);
+    setSessionLogDevice(&discard);
+    const TwAppPrefs prefs;
+    LorimatThread thread;
+
+    TwOwnedBuffer pixels;
+    if (!makeSixteenBitPhoto(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg"), pixels))
+        return 1;
+    GmModel* model = GmModel::instance();
+    std::unique_ptr<TwSourceImage> source = fullScaleHolder(pixels, QStringLiteral("LadyBird.png"));
+    if (!source || !model->setImage(GmSession::ResetSettings, source.get(), nullptr))
+        return 1;
+    source.release(); // the document's now
+    waitUntilIdle(thread);
+    const QSize working = twWorkingSize(model->sourceImage()->displayImage().size(), model->resolution());
+    QImage statuses(working, QImage::Format_Indexed8);
+    statuses.setColorCount(256);
+    for (int y = 0; y < working.height(); ++y)
+        std::fill_n(statuses.scanLine(y), working.width(), y < working.height() / 2 ? 0x02 : 0x04);
+    model->statusArray()->restoreStatuses(statuses);
+    // Two rectangle patches, as the patch tool finishes them.
+    for (const QRectF& rect : {QRectF(200, 150, 900, 700), QRectF(1400, 300, 800, 900)}) {
+        auto* patch = new RectRegion(rect.topLeft(), 0);
+        patch->rectangle().setFromDrag(rect.bottomRight());
+        GmModel::addRegion(patch);
+        patch->beginWithBrushing(nullptr);
+    }
+    waitUntilIdle(thread);
+
+    const QString path = folder.filePath(QStringLiteral("LadyBird.twpj"));
+    const SaveProjectAs dialog(path);
+    FileHandler files;
+    files.projectSaveAsSlot();
+    const double save = bestOf(3, [&] { return files.saveProject(); });
+    const double load = bestOf(3, [&] {
+        files.loadProject(path);
+        waitUntilIdle(thread);
+        return model->sourceImage() && files.projectPath() == path && model->regions().size() == 2;
+    });
+    std::printf("%d x %d pixels, 16 bits a channel, divisor %d, statuses, two patches; best of three runs\n",
+                model->sourceImage()->view16().width, model->sourceImage()->view16().height, model->resolution());
+    std::printf("save project  %8.1f ms  %6.1f MB\n", save, QFile(path).size() / 1e6);
+    std::printf("load project  %8.1f ms  (until the engine session has begun)\n", load);
+    std::printf("target: under 2000 ms each\n");
+    model->closeImage();
+    waitUntilIdle(thread);
+    GmModel::destroyInstance();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#ifndef TW_IO_CUTOUTWRITER_H
+#define TW_IO_CUTOUTWRITER_H
+
+#include "io/SafeFileWriting.h"
+
+class TwSourceImage;
+
+// The file formats of a saved cut-out.
+enum TwCutoutFormat : qint32 { CutoutPng = 0, CutoutTiff = 1 };
+
+// What a cut-out of a pixel layout becomes in a format. Every 16-bit cut-out keeps its 16
+// bits; one on the image-editor host's scale (layout 3) is first copied to the full scale.
+enum class TwCutoutEncoding {
+    Unsupported, // a layout or format without a writer
+    QtPng8,      // Qt's PNG writer at its strongest compression, from the display image
+    Tiff8,
+    Png16,
+    Tiff16
+};
+TwCutoutEncoding twCutoutEncoding(int layout, TwCutoutFormat format);
+
+// Writes the cut-out to `path` in `format` (replacing an existing file only once the new
+// one is whole). The outcome's reason says what failed, for the log; the user is told only
+// that the cut-out could not be saved.
+TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwCutoutFormat format);
+
+#endif

@@ -1,0 +1,143 @@
+#include "io/HandOverCopies.h"
+
+#include "io/MappedFile.h"
+#include "io/PixelConversion.h"
+#include "io/ReplacingFileWriter.h"
+#include "io/TwPngReader.h"
+#include "io/TwPngWriter.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+// Copies one row of `width` pixels between the plug-in's order R, G, B, A and the memory
+// order B, G, R, A, exchanging the bytes of each 16-bit value on the way when `swapBytes`.
+// Both exchanges undo themselves, so the same copy serves both directions.
+void transferRow(const uchar* from, uchar* to, qint32 width, int bitsPerChannel, bool swapBytes)
+{
+    if (bitsPerChannel == 8) {
+        for (qint32 x = 0; x < width; ++x, from += 4, to += 4) {
+            const uchar pixel[4] = {from[2], from[1], from[0], from[3]};
+            std::memcpy(to, pixel, 4);
+        }
+        return;
+    }
+    for (qint32 x = 0; x < width; ++x, from += 8, to += 8) {
+        quint16 in[4];
+        std::memcpy(in, from, 8);
+        quint16 out[4] = {in[2], in[1], in[0], in[3]};
+        if (swapBytes) {
+            for (quint16& value : out)
+                value = qbswap(value);
+        }
+        std::memcpy(to, out, 8);
+    }
+}
+
+qint64 fileRowBytes(const HandOverRequest& request) { return qint64(request.width) * request.bytesPerPixel(); }
+
+} // namespace
+
+bool HandOverCopies::fail(const QString& reason)
+{
+    error_ = reason;
+    return false;
+}
+
+void HandOverCopies::clear()
+{
+    request_.reset();
+    source_.release();
+    result_.release();
+    bitsPerChannel_ = 0;
+}
+
+bool HandOverCopies::takeSharedFiles(const HandOverRequest& request)
+{
+    clear();
+    const qint64 length = request.byteLength();
+    MappedFile sourceFile;
+    MappedFile resultFile;
+    if (!sourceFile.map(request.sourceDescriptor, length, MappedFile::ReadOnly))
+        return fail(QStringLiteral("source: ") + sourceFile.error());
+    if (!resultFile.map(request.resultDescriptor, length, MappedFile::ReadOnly))
+        return fail(QStringLiteral("result: ") + resultFile.error());
+    const int bytesPerPixel = request.bytesPerPixel();
+    if (!source_.allocate(request.width, request.height, bytesPerPixel)
+        || !result_.allocate(request.width, request.height, bytesPerPixel)) {
+        clear();
+        return fail(QStringLiteral("no memory for %1 x %2 pixels").arg(request.width).arg(request.height));
+    }
+    const qint64 rowBytes = fileRowBytes(request);
+    const bool swap = request.swapsBytes();
+    for (qint32 y = 0; y < request.height; ++y) {
+        transferRow(sourceFile.constData() + y * rowBytes, source_.view().row(y), request.width, request.bitsPerChannel, swap);
+        transferRow(resultFile.constData() + y * rowBytes, result_.view().row(y), request.width, request.bitsPerChannel, swap);
+    }
+    request_ = request;
+    bitsPerChannel_ = request.bitsPerChannel;
+    return true;
+}
+
+bool HandOverCopies::writeSharedResult()
+{
+    if (!request_ || result_.isEmpty())
+        return fail(QStringLiteral("no shared files were handed over"));
+    const HandOverRequest& request = *request_;
+    MappedFile resultFile;
+    if (!resultFile.map(request.resultDescriptor, request.byteLength(), MappedFile::ReadWrite))
+        return fail(QStringLiteral("result: ") + resultFile.error());
+    const qint64 rowBytes = fileRowBytes(request);
+    for (qint32 y = 0; y < request.height; ++y)
+        transferRow(result_.view().row(y), resultFile.data() + y * rowBytes, request.width, request.bitsPerChannel,
+                    request.swapsBytes());
+    return true;
+}
+
+bool HandOverCopies::takeInputPng(const QString& path)
+{
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString()));
+    TwPngReader reader(file);
+    if (!reader.readHeader())
+        return fail(QStringLiteral("\"%1\" is no readable PNG: %2").arg(path, reader.errorText()));
+    const TwPngReader::Header& header = reader.header();
+    TwOwnedBuffer samples16; // the file's 16-bit samples before they are rounded to bytes
+    if (!source_.allocate(header.width, header.height, 4)
+        || (header.bitDepth == 16 && !samples16.allocate(header.width, header.height, 8))) {
+        clear();
+        return fail(QStringLiteral("no memory for %1 x %2 pixels").arg(header.width).arg(header.height));
+    }
+    if (!reader.readBgra(header.bitDepth == 16 ? samples16.view() : source_.view())) {
+        clear();
+        return fail(QStringLiteral("cannot read \"%1\": %2").arg(path, reader.errorText()));
+    }
+    if (header.bitDepth == 16) {
+        for (qint32 y = 0; y < header.height; ++y)
+            twConvertRun<TwFullScale>(samples16.view().row16(y), header.width, source_.view().row(y));
+    }
+    if (!result_.allocate(header.width, header.height, 4)) {
+        clear();
+        return fail(QStringLiteral("no memory for %1 x %2 pixels").arg(header.width).arg(header.height));
+    }
+    std::memcpy(result_.view().pixels, source_.view().pixels, size_t(source_.view().bytesPerRow) * header.height);
+    bitsPerChannel_ = 8;
+    return true;
+}
+
+bool HandOverCopies::writeResultPng(const QString& path)
+{
+    if (bitsPerChannel_ != 8 || !result_.view().holds(4))
+        return fail(QStringLiteral("no result image to write"));
+    QString error;
+    const TwPixelView& pixels = result_.view();
+    const bool written = twWriteFileReplacing(
+        path, [&pixels](QIODevice& device, QString& reason) { return twWritePngRgba(device, pixels, 8, &reason); },
+        &error);
+    return written || fail(error);
+}

@@ -1,0 +1,36 @@
+#include "model/PolyRegion.h"
+
+#include "model/UiHooks.h"
+
+namespace {
+
+const QString kTypeKey = QStringLiteral("type");
+const QString kBaseKey = QStringLiteral("GmRegion");
+const QString kPolygonKey = QStringLiteral("poly_");
+
+} // namespace
+
+PolyRegion::PolyRegion(const QPointF& first)
+    : polygon_(first, tw::Polygon::Closed)
+{
+}
+
+PolyRegion::PolyRegion(const QVariantMap& stored)
+    : GmRegion(stored.value(kBaseKey))
+    , polygon_(stored.value(kPolygonKey))
+{
+}
+
+QVariant PolyRegion::toVariant() const
+{
+    return QVariantMap{
+        {kTypeKey, kType},
+        {kBaseKey, GmRegion::toVariant()},
+        {kPolygonKey, polygon_.toVariant()},
+    };
+}
+
+void PolyRegion::previewCutout()
+{
+    UiHooks::current().previewRegion(this);
+}

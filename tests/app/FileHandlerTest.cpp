@@ -1,0 +1,355 @@
+// The File menu's images, recent list and cut-out files, with the window scripted.
+#include "FileHandlerFixture.h"
+
+#include "app/CutoutSaveTexts.h"
+#include "app/TwUiHooks.h"
+#include "io/TwSourceImage.h"
+#include "model/GmStatusArray.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+using FileHandlerTest = FileHandlerFixture;
+
+QString canonical(const QString& file)
+{
+    return QDir::toNativeSeparators(QFileInfo(file).canonicalFilePath());
+}
+
+QByteArray pngMagic() { return QByteArray("\x89PNG\r\n\x1a\n", 8); }
+QByteArray tiffMagic() { return QByteArray("II*\0", 4); }
+
+TEST_F(FileHandlerTest, RecentListKeepsFiveCanonicalPathsMostRecentFirst)
+{
+    QStringList names;
+    for (const char* name : {"a.png", "b.png", "c.png", "d.png", "e.png", "f.png"})
+        names.append(writeBytes(name, "x"));
+    const auto add = [&](const QString& file) { return FileHandlerTestAccess::addToRecentFiles(*files, file); };
+
+    EXPECT_TRUE(add(names[0]));
+    // The path already first: nothing is written (the stored list stays as a test left it).
+    setSetting("RecentFiles", QStringList{"untouched"});
+    EXPECT_FALSE(add(names[0]));
+    EXPECT_EQ(setting("RecentFiles").toStringList(), QStringList{"untouched"});
+
+    for (int i = 1; i < 5; ++i)
+        EXPECT_TRUE(add(names[i]));
+    EXPECT_TRUE(add(names[2])) << "further down: to the front";
+    EXPECT_EQ(files->recentFiles(), (QStringList{canonical(names[2]), canonical(names[4]), canonical(names[3]),
+                                                 canonical(names[1]), canonical(names[0])}));
+    EXPECT_TRUE(add(names[5]));
+    EXPECT_EQ(files->recentFiles().size(), 5);
+    EXPECT_FALSE(files->recentFiles().contains(canonical(names[0]))) << "the oldest goes";
+    EXPECT_EQ(setting("RecentFiles").toStringList(), files->recentFiles());
+
+    // A missing file never enters; two spellings of one file are one entry.
+    EXPECT_FALSE(add(path("missing.png")));
+    ASSERT_TRUE(QFile::link(names[1], path("link.png")));
+    ASSERT_TRUE(folder.mkdir("sub"));
+    EXPECT_TRUE(add(path("link.png")));
+    EXPECT_FALSE(add(path("sub/../b.png")));
+    EXPECT_EQ(files->recentFiles().first(), canonical(names[1]));
+    EXPECT_EQ(files->recentFiles().count(canonical(names[1])), 1);
+}
+
+TEST_F(FileHandlerTest, DuplicatesReadFromTheSettingsGoWhenThePathIsAddedAgain)
+{
+    const QString a = writeBytes("a.png", "x");
+    const QString b = writeBytes("b.png", "x");
+    setSetting("RecentFiles", QStringList{canonical(b), canonical(a), canonical(b), canonical(a)});
+    FileHandler reread;
+    EXPECT_EQ(reread.recentFiles().size(), 4) << "read back exactly as stored";
+    EXPECT_TRUE(FileHandlerTestAccess::addToRecentFiles(reread, a));
+    EXPECT_EQ(reread.recentFiles(), (QStringList{canonical(a), canonical(b), canonical(b)}));
+    EXPECT_TRUE(FileHandlerTestAccess::addToRecentFiles(reread, b));
+    EXPECT_EQ(reread.recentFiles(), (QStringList{canonical(b), canonical(a)}));
+}
+
+TEST_F(FileHandlerTest, OpeningAnImageInstallsItAndAnnouncesTheRecentListOnlyWhenItChanges)
+{
+    const QString first = writePicture("pics/first.png");
+    const QString second = writePicture("pics/second.png");
+    QSignalSpy changes(files.get(), &FileHandler::recentFilesChanged);
+    ASSERT_TRUE(open(first));
+    EXPECT_EQ(hooks.statusMessages.last(), first + "|2000");
+    EXPECT_EQ(setting("LastImageDir").toString(), path("pics"));
+    ASSERT_TRUE(open(first));
+    EXPECT_EQ(changes.count(), 1);
+    ASSERT_TRUE(open(second));
+    ASSERT_TRUE(open(first));
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(changes.last().first().toStringList(), (QStringList{canonical(first), canonical(second)}));
+    EXPECT_TRUE(hooks.discardQuestions.isEmpty()) << "loadImage itself asks nothing";
+}
+
+TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceAndChangesNothing)
+{
+    const QString good = writePicture("good.png");
+    ASSERT_TRUE(open(good));
+    const TwSourceImage* document = model()->sourceImage();
+    const QStringList recent = files->recentFiles();
+    const QString bad = writeBytes("elsewhere/bad.png", "not an image at all");
+    hooks.boxes.clear();
+
+    files->loadImage(bad);
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(hooks.boxes.size(), 1);
+    EXPECT_EQ(hooks.boxes[0].title, productName());
+    EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\nIf you have Adobe Photoshop you "
+                                                  "could try loading the file into it, and applying the %2 filter "
+                                                  "there.")
+                                       .arg(bad, productName()));
+    EXPECT_EQ(model()->sourceImage(), document);
+    EXPECT_EQ(files->recentFiles(), recent);
+    EXPECT_EQ(setting("LastImageDir").toString(), folder.path());
+}
+
+TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
+{
+    const QString image = writePicture("holiday.TWPJ", {24, 16}, "PNG");
+    const QString project = writeBytes("holiday.twpj", "not a project");
+    struct Case {
+        int mode;
+        QString file;
+        bool opensImage;
+        QString box;
+    };
+    const QList<Case> cases{
+        {0, image, true, {}},
+        {2, image, false, {}},
+        {3, image, false, {}},
+        {0, project, false, "File is not of the correct format \n" + project},
+        {2, project, false, "File is not of the correct format \n" + project},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("mode %1, %2").arg(c.mode).arg(c.file).toStdString());
+        hooks.mode = c.mode;
+        hooks.boxes.clear();
+        hooks.discardQuestions.clear();
+        files->loadFile(c.file);
+        ASSERT_TRUE(drain());
+        EXPECT_EQ(hooks.discardQuestions, QStringList{"Unsaved changes"});
+        EXPECT_EQ(model()->sourceImage() && model()->sourceImage()->fileName() == c.file, c.opensImage);
+        EXPECT_EQ(boxTexts(), c.box.isEmpty() ? QStringList() : QStringList{productName() + "|" + c.box});
+        hooks.mode = 0;
+        model()->closeImage();
+        ASSERT_TRUE(drain());
+    }
+}
+
+TEST_F(FileHandlerTest, QuestionsComeBeforeAnythingIsLost)
+{
+    const QString first = writePicture("first.png");
+    const QString second = writePicture("second.png");
+    ASSERT_TRUE(open(first));
+    hooks.discardAnswer = false;
+
+    struct Action {
+        const char* name;
+        std::function<void()> run;
+    };
+    const QList<Action> actions{
+        {"recent image", [&] { files->recentFileSlot(second); }},
+        {"recent project", [&] { files->recentProjectSlot(second); }},
+        {"open file", [&] { files->loadFile(second); }},
+        {"open dialog", [&] { files->fileOpenSlot(); }},
+        {"close", [&] { files->fileCloseSlot(); }},
+        {"load project", [&] { files->projectLoadSlot(); }},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.name);
+        hooks.discardQuestions.clear();
+        action.run();
+        ASSERT_TRUE(drain());
+        EXPECT_EQ(hooks.discardQuestions, QStringList{"Unsaved changes"});
+        EXPECT_EQ(model()->sourceImage()->fileName(), first);
+        EXPECT_TRUE(hooks.dialogs.isEmpty());
+    }
+
+    // Allowed, a recent image opens; Revert without a project asks nothing and does nothing.
+    hooks.discardAnswer = true;
+    files->recentFileSlot(second);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(model()->sourceImage()->fileName(), second);
+    hooks.discardQuestions.clear();
+    files->projectRevertSlot();
+    EXPECT_TRUE(hooks.discardQuestions.isEmpty());
+    EXPECT_EQ(model()->sourceImage()->fileName(), second);
+}
+
+TEST_F(FileHandlerTest, OpenDialogOffersEveryReadableFormatFromTheLastFolder)
+{
+    const QString image = writePicture("pics/dog.png");
+    setSetting("LastImageDir", path("pics"));
+    hooks.openAnswers = {image};
+    files->fileOpenSlot();
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(hooks.dialogs.size(), 1);
+    EXPECT_EQ(hooks.dialogs[0].parent, UiHooks::NoParent);
+    EXPECT_EQ(hooks.dialogs[0].caption, "Open");
+    EXPECT_EQ(hooks.dialogs[0].start, path("pics"));
+    EXPECT_TRUE(hooks.dialogs[0].filter.startsWith("Images (*."));
+    EXPECT_TRUE(hooks.dialogs[0].filter.contains(" *.png "));
+    EXPECT_TRUE(hooks.dialogs[0].filter.endsWith(" *.tif *.tiff);;All files (*)"));
+    EXPECT_EQ(model()->sourceImage()->fileName(), image);
+}
+
+TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLost)
+{
+    ASSERT_TRUE(open(writePicture("a.png")));
+    TwUiHooks application;
+    QStringList asked;
+    QMessageBox::StandardButton press = QMessageBox::Cancel;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked.append(box->windowTitle() + "|" + box->text());
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
+        box->button(press)->click();
+    });
+    poll.start(10);
+    const auto ask = [&] {
+        UiHooks::install(&application);
+        const bool answer = application.confirmDiscard("Reverting project...");
+        UiHooks::install(&hooks);
+        return answer;
+    };
+
+    makeChange();
+    EXPECT_TRUE(ask()) << "no mask, no patch: nothing to lose";
+    EXPECT_TRUE(asked.isEmpty());
+
+    QImage keep(24, 16, QImage::Format_Indexed8);
+    keep.setColorCount(256);
+    keep.fill(LmStatusKeep);
+    model()->statusArray()->restoreStatuses(keep);
+    makeChange();
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
+                                 "wish to discard these changes?"});
+    press = QMessageBox::Discard;
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
+
+    // After Save and Apply the closing question lets go without a box.
+    application.setConfirmOnClose(false);
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
+    application.setConfirmOnClose(true);
+
+    // Saved since the last change: nothing is lost.
+    hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
+    files->fileSaveAsSlot();
+    EXPECT_TRUE(ask());
+    EXPECT_EQ(asked.size(), 2);
+}
+
+class CutoutSaveAs : public FileHandlerFixture {
+protected:
+    void SetUp() override
+    {
+        source = writePicture("pics/dog.jpg", {24, 16}, "JPEG");
+        ASSERT_TRUE(open(source));
+        hooks.dialogs.clear();
+        hooks.statusMessages.clear();
+    }
+    static QString pngFilter() { return twCutoutSaveFilter().split(";;").at(0); }
+    static QString tiffFilter() { return twCutoutSaveFilter().split(";;").at(1); }
+
+    QString source;
+};
+
+TEST_F(CutoutSaveAs, TheNameChosenSaysTheFormat)
+{
+    struct Case {
+        QString answer;
+        bool tiffFilter;
+        QString written;
+        TwCutoutFormat format;
+    };
+    const QList<Case> cases{
+        {"out/plain", false, "out/plain.png", CutoutPng},
+        {"out/plain", true, "out/plain.tiff", CutoutTiff},
+        {"out/dog.PNG", true, "out/dog.PNG", CutoutPng},
+        {"out/dog.Tif", false, "out/dog.Tif", CutoutTiff},
+        {"out/dog.tif", false, "out/dog.tif", CutoutTiff},
+    };
+    ASSERT_TRUE(folder.mkdir("out"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.toStdString());
+        hooks.dialogs.clear();
+        hooks.statusMessages.clear();
+        hooks.saveAnswers = {{path(c.answer), c.tiffFilter ? tiffFilter() : pngFilter()}};
+        files->fileSaveAsSlot();
+        ASSERT_EQ(hooks.dialogs.size(), 1);
+        EXPECT_EQ(hooks.dialogs[0].caption, "Save As");
+        EXPECT_EQ(hooks.dialogs[0].start, path("pics/dogCutout"));
+        EXPECT_EQ(hooks.dialogs[0].filter, "Portable Network Graphics (*.png);;Tagged Image File Format (*.tiff)");
+        EXPECT_EQ(files->cutoutPath(), path(c.written));
+        EXPECT_EQ(files->cutoutFormat(), c.format);
+        EXPECT_EQ(readBytes(path(c.written)).left(c.format == CutoutPng ? 8 : 4),
+                  c.format == CutoutPng ? pngMagic() : tiffMagic());
+        // Only the 8-bit PNG, written by Qt, announces itself.
+        EXPECT_EQ(hooks.statusMessages, c.format == CutoutPng
+                                            ? QStringList{"Saving cut-out " + QFileInfo(c.written).fileName() + "...|2000"}
+                                            : QStringList());
+        EXPECT_EQ(setting("LastImageDir").toString(), path("out"));
+        EXPECT_TRUE(hooks.boxes.isEmpty());
+    }
+}
+
+TEST_F(CutoutSaveAs, OtherExtensionsBringTheTransparencyWarningAndTheDialogAgain)
+{
+    hooks.saveAnswers = {{path("dog.jpg"), pngFilter()}, {}};
+    files->fileSaveAsSlot();
+    ASSERT_EQ(hooks.boxes.size(), 1);
+    EXPECT_EQ(hooks.boxes[0].title, "Save As");
+    EXPECT_EQ(hooks.boxes[0].text,
+              "<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
+              "format.</p><p>The filename: <font color=blue>dog.jpg</font> will be replaced by <font "
+              "color=blue>dog.png</font></p>");
+    ASSERT_EQ(hooks.dialogs.size(), 2);
+    EXPECT_EQ(hooks.dialogs[1].start, "dog.png");
+    EXPECT_TRUE(files->cutoutPath().isEmpty());
+    EXPECT_FALSE(QFile::exists(path("dog.jpg")));
+    EXPECT_FALSE(QFile::exists(path("dog.png")));
+}
+
+TEST_F(CutoutSaveAs, TheMarkMovesOnlyWhenTheCutoutWasWritten)
+{
+    makeChange();
+    ASSERT_GT(files->changesSinceCutoutSave(), 0);
+    // A folder nobody can create files in, not even the superuser.
+    const QString unwritable = QStringLiteral("/proc/dogCutout.png");
+    hooks.saveAnswers = {{unwritable, pngFilter()}};
+    files->fileSaveAsSlot();
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not save cut-out to file\n" + unwritable});
+    EXPECT_EQ(files->cutoutSaveMark(), 0);
+    EXPECT_EQ(files->cutoutPath(), unwritable) << "Save tries the same file again";
+
+    hooks.boxes.clear();
+    files->fileSaveSlot();
+    EXPECT_EQ(hooks.boxes.size(), 1);
+    EXPECT_EQ(hooks.dialogs.size(), 1) << "no dialog while the name is known";
+    EXPECT_EQ(files->cutoutSaveMark(), 0);
+
+    hooks.saveAnswers = {{path("saved.tif"), pngFilter()}};
+    files->fileSaveAsSlot();
+    EXPECT_EQ(files->cutoutSaveMark(), thread->changeCount());
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
+    makeChange();
+    files->fileSaveSlot();
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
+
+    // Another image forgets the cut-out's name.
+    ASSERT_TRUE(open(source));
+    EXPECT_TRUE(files->cutoutPath().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "ui/mainwindow/ToolOptions.h"
+
+#include "ui/mainwindow/GmAction.h"
+#include "ui/tools/GmTool.h"
+
+#include "model/UiHooks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+
+ToolOptions::ToolOptions(QWidget* parent)
+    : QWidget(parent)
+    , iconLabel_(new QLabel(this))
+    , pageStack_(new QStackedWidget(this))
+{
+    setObjectName(tr("Tool"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(iconLabel_);
+    layout->addSpacing(8);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pageStack_);
+}
+
+void ToolOptions::setTool(const GmTool* tool)
+{
+    const QIcon icon = tool->action()->icon();
+    iconLabel_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(iconSize_, QIcon::Normal, QIcon::Off));
+    iconLabel_->setToolTip(tr("Current Tool: %1").arg(tool->title()));
+
+    if (QWidget* page = tool->optionsPage()) {
+        if (pageStack_->indexOf(page) == -1)
+            pageStack_->addWidget(page);
+        pageStack_->setCurrentWidget(page);
+        resize(page->geometry().size());
+    }
+    setWindowTitle(tool->title());
+    UiHooks::current().showActionHelp(tool->action());
+}

@@ -1,0 +1,111 @@
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "app/AppLogger.h"
+#include "app/FileHandler.h"
+#include "app/TwUiHooks.h"
+#include "app/UpdateNewsChecks.h"
+#include "io/GasPipe.h"
+#include "io/SessionLog.h"
+#include "model/LorimatThread.h"
+#include "model/UiHooks.h"
+#include "ui/views/FakeDock.h"
+#include "ui/views/ImageView.h"
+
+#include <QSplitter>
+
+namespace {
+
+TwMainWindow* theInstance = nullptr;
+
+} // namespace
+
+TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
+    : setup_(setup)
+{
+    theInstance = this;
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
+        hooks->setMainWindow(this);
+
+    setWindowTitle(setup_.product.displayName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setIconSize(QSize(24, 24));
+
+    imageView_ = new ImageView(this);
+
+    mainSplitter_ = new QSplitter(Qt::Horizontal);
+    mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
+    mainSplitter_->addWidget(imageView_);
+    fakeDock_ = new FakeDock(mainSplitter_);
+    mainSplitter_->addWidget(fakeDock_);
+    mainSplitter_->setStretchFactor(0, 1);
+    mainSplitter_->setStretchFactor(1, 0);
+    mainSplitter_->setCollapsible(0, false);
+    mainSplitter_->setCollapsible(1, false);
+    setCentralWidget(mainSplitter_);
+
+    fileHandler_ = new FileHandler(this);
+    fileHandler_->setParent(this);
+    connect(imageView_, &ImageView::loadFile, fileHandler_, &FileHandler::loadFile);
+    // The recent menus open their file from the event loop, after the menu has closed; the
+    // handler asks about unsaved work first.
+    connect(&recentFilesMapper_, &QSignalMapper::mappedString, fileHandler_, &FileHandler::recentFileSlot,
+            Qt::QueuedConnection);
+    connect(&recentProjectsMapper_, &QSignalMapper::mappedString, fileHandler_, &FileHandler::recentProjectSlot,
+            Qt::QueuedConnection);
+
+    // The command thread outlives the window: the application ends it at exit.
+    commandThread_ = new LorimatThread;
+
+    createActions();
+    createStatusBar();
+    createMenus();
+    // Shown as built; the saved window and panel layout is restored here once the panels exist.
+    show();
+
+    readControlFile();
+    openFirstImage();
+    AppLogger::checkProblemReports();
+    if (setup_.checks)
+        setup_.checks->runStartUpChecks();
+}
+
+TwMainWindow::~TwMainWindow()
+{
+    // Nothing reaches the window while it goes, children included: the document, the
+    // colour workspace and the application test the pointer before they call it.
+    if (theInstance == this)
+        theInstance = nullptr;
+    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this)
+        hooks->setMainWindow(nullptr);
+    delete fileHandler_;
+    fileHandler_ = nullptr;
+}
+
+TwMainWindow* TwMainWindow::instance()
+{
+    return theInstance;
+}
+
+void TwMainWindow::readControlFile()
+{
+    if (!GasPipe::exists())
+        return;
+    try {
+        GasPipe::open();
+    } catch (const QString& error) {
+        sessionLogLine(error);
+    }
+}
+
+void TwMainWindow::openFirstImage()
+{
+    if (UiHooks::current().launchMode() != 0) {
+        if (setup_.sourceImage)
+            fileHandler_->setImage(setup_.sourceImage, setup_.resultImage);
+        // The document holds them now; the window keeps no second reference.
+        setup_.sourceImage = setup_.resultImage = nullptr;
+        return;
+    }
+    if (setup_.arguments.size() > 1)
+        fileHandler_->loadFile(setup_.arguments.at(1));
+}

@@ -1,0 +1,48 @@
+// The status bar's permanent widgets: the cancel button, the progress bar and the view
+// options, which no status message covers.
+
+#include "ui/mainwindow/TwMainWindow.h"
+
+#include "model/GmModel.h"
+#include "ui/views/ViewOptions.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+
+void TwMainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    if (cancelAction_) {
+        cancelButton_ = new QToolButton;
+        cancelButton_->addAction(cancelAction_);
+        cancelButton_->setDefaultAction(cancelAction_);
+        QSizePolicy policy = cancelButton_->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::MinimumExpanding);
+        cancelButton_->setSizePolicy(policy);
+        bar->addPermanentWidget(cancelButton_, 0);
+    }
+
+    progressBoxLayout_ = new QHBoxLayout;
+    progressBoxLayout_->setSpacing(10);
+    progressBoxLayout_->setContentsMargins(0, 0, 0, 0);
+    progressBox_ = new QWidget;
+    progressBox_->setLayout(progressBoxLayout_);
+    progressBar_ = new QProgressBar(progressBox_);
+    progressBar_->setWhatsThis(tr("<b>Progress Bar</b><p>Indicates time spent and remaining till a command is "
+                                  "complete. Click the red cross button to cancel the command.</p>"));
+    progressBar_->setRange(0, 100);
+    progressBoxLayout_->addWidget(progressBar_, 0);
+    bar->addPermanentWidget(progressBox_, 0);
+
+    viewOptions_ = new ViewOptions;
+    bar->addPermanentWidget(viewOptions_, 0);
+
+    connect(viewOptions_, &ViewOptions::modified, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+    connect(showEdgesAction_, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
+    connect(viewOptions_, &ViewOptions::showVectorEdges, showEdgesAction_, &QAction::setChecked);
+    viewOptions_->setShowVectorEdgesEnabled(false);
+
+    bar->setSizePolicy(QSizePolicy(QSizePolicy::MinimumExpanding, bar->sizePolicy().verticalPolicy()));
+}

@@ -1,0 +1,191 @@
+// The canvas's input: mouse events to the current tool, the tablet, the context menu and
+// file drops.
+#include "ui/views/GmZoomWidget.h"
+
+#include "model/ArrowTarget.h"
+#include "model/GmModel.h"
+#include "model/TwAppPrefs.h"
+#include "ui/tools/BrushingTool.h"
+#include "ui/tools/GmTool.h"
+#include "ui/views/ImageView.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTabletEvent>
+#include <QUrl>
+
+void GmZoomWidget::connectInput()
+{
+    GmModel* model = GmModel::instance();
+    connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
+    connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
+}
+
+GmTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
+{
+    outlineAnchor_ = event->position().toPoint() - imageRect_.topLeft();
+    outlineActive_ = true;
+    outlineAnchorIsGlobal_ = false;
+    updateBrushOutline();
+
+    GmTool* tool = GmTool::currentTool();
+    if (!tool || !tool->isEnabled() || !tool->isAllowedOnViewTab())
+        return nullptr;
+    tool->trackMouseState(event);
+    return tool;
+}
+
+ImagePointF GmZoomWidget::anchorImagePoint() const
+{
+    return ImagePointF(outlineAnchor_.x() / zoom_, outlineAnchor_.y() / zoom_);
+}
+
+void GmZoomWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressPos_ = event->position().toPoint();
+    GmTool* tool = toolTakingEvent(event);
+    if (!tool) {
+        // The only refusal the canvas gives: the user pressed with a tool that cannot act here.
+        QApplication::beep();
+        return;
+    }
+    if (tool->pressClearsPreview())
+        clearPatchPreview();
+    tool->mousePress(event, anchorImagePoint());
+}
+
+void GmZoomWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (GmTool* tool = toolTakingEvent(event))
+        tool->mouseMove(event, anchorImagePoint());
+}
+
+void GmZoomWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (GmTool* tool = toolTakingEvent(event))
+        tool->mouseRelease(event, anchorImagePoint());
+}
+
+void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint moved = event->position().toPoint() - pressPos_;
+    if ((event->buttons() & Qt::LeftButton) && moved.manhattanLength() >= QApplication::startDragDistance()) {
+        // The second click landed away from the first press: it starts a gesture of its own.
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+        mousePressEvent(&press);
+        return;
+    }
+    if (GmTool* tool = toolTakingEvent(event))
+        tool->mouseDoubleClick(event, anchorImagePoint());
+}
+
+void GmZoomWidget::tabletEvent(QTabletEvent* event)
+{
+    // The last pressure handed on, for the whole process: a pen that keeps its pressure
+    // reports it once.
+    static double lastPressure = 0;
+    const TwAppPrefs* prefs = TwAppPrefs::instance();
+    const GmTool* tool = GmTool::currentTool();
+    if ((!prefs || prefs->useTabletPressure) && tool && tool->usesBrush() &&
+        event->pointerType() == QPointingDevice::PointerType::Pen && event->pressure() != lastPressure) {
+        lastPressure = event->pressure();
+        BrushingTool::setPressure(lastPressure);
+    }
+    // The stroke itself is painted from the mouse events Qt makes of the tablet's.
+    event->ignore();
+}
+
+void GmZoomWidget::toolChangedSlot(const GmTool* tool)
+{
+    setCursor(tool->cursor());
+    update();
+}
+
+void GmZoomWidget::cursorChangedSlot(const QCursor* cursor)
+{
+    if (cursor)
+        setCursor(*cursor);
+    updateBrushOutline();
+}
+
+ImageView* GmZoomWidget::imageView() const
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* view = qobject_cast<ImageView*>(widget))
+            return view;
+    }
+    return nullptr;
+}
+
+QList<QAction*> GmZoomWidget::contextMenuActions(ArrowTarget* activeTarget)
+{
+    if (!activeTarget)
+        return {};
+    const GmModel* model = GmModel::instance();
+    if (activeTarget->asRegion()) {
+        return {model->autoFillKeepAction(),  model->autoFillDeleteAction(),     model->previewCutoutAction(),
+                nullptr,                      model->deletePatchAction(),        model->eraseMaskInPatchAction(),
+                model->protectPatchAction()};
+    }
+    if (activeTarget->isForcedEdge())
+        return {model->deleteForcedEdgeAction()};
+    return {};
+}
+
+void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    const ImageView* view = imageView();
+    if (!GmModel::instance()->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
+        return;
+    emit activateArrowTargetAt(ImagePointF(QPointF(event->pos() - imageRect_.topLeft()) / zoom_));
+
+    const QList<QAction*> entries = contextMenuActions(GmModel::instance()->activeTarget());
+    if (entries.isEmpty())
+        return;
+    QMenu menu;
+    for (QAction* entry : entries) {
+        if (entry)
+            menu.addAction(entry);
+        else
+            menu.addSeparator();
+    }
+    menu.exec(event->globalPos());
+}
+
+QString GmZoomWidget::droppedFilePath(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1)
+        return {};
+    const QString local = urls.first().toLocalFile();
+    const QFileInfo file(local);
+    if (local.isEmpty() || !file.exists() || !file.isFile())
+        return {};
+    return file.absoluteFilePath();
+}
+
+void GmZoomWidget::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!droppedFilePath(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void GmZoomWidget::dropEvent(QDropEvent* event)
+{
+    const QString path = droppedFilePath(event->mimeData());
+    if (path.isEmpty())
+        return;
+    emit loadFile(path);
+    event->acceptProposedAction();
+}

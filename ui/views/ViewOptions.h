@@ -1,0 +1,89 @@
+#ifndef TW_UI_VIEWS_VIEWOPTIONS_H
+#define TW_UI_VIEWS_VIEWOPTIONS_H
+
+#include "app/PersistentWidget.h"
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QHBoxLayout;
+class QLabel;
+class TwUiHooks;
+
+// The strip of view controls the main window shows in its status bar: Show Object Edges,
+// Mask Opacity with its percentage, and the Workspace Resolution ratio. One per program; the
+// document and the canvas read the opacity and the edge switch through it. The three
+// controls keep their values across runs in the settings group "ViewOptions"; the
+// resolution only while the PersistOptions preference is on.
+class ViewOptions : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewOptions(QWidget* parent = nullptr);
+    ~ViewOptions() override;
+
+    // The one panel, once its construction has finished; null before.
+    static ViewOptions* instance();
+
+    // The mask opacity, 0 at the slider's minimum to 1 at its maximum; 0.5 while there is no
+    // panel.
+    static double maskOpacity();
+    // Whether Show Object Edges is checked; false while there is no panel.
+    static bool showVectorEdgesChecked();
+
+    QSlider* opacitySlider() const { return opacitySlider_; }
+    QCheckBox* edgesBox() const { return edgesBox_; }
+    QComboBox* resolutionBox() const { return resolutionBox_; }
+    QLabel* opacityLabel() const { return opacityLabel_; }
+
+    // Enables or disables the opacity slider and its label.
+    void setControlsEnabled(bool enabled);
+
+signals:
+    // A view option changed: the image is to be repainted.
+    void modified();
+    // The user toggled Show Object Edges.
+    void showVectorEdges(bool show);
+    // The opacity slider moved.
+    void opacityChanged(int value);
+
+public slots:
+    // Checks or unchecks Show Object Edges without reporting it as the user's change.
+    void setShowVectorEdges(bool show);
+    // Disabling unchecks Show Object Edges and remembers its state; enabling again restores it.
+    void setShowVectorEdgesEnabled(bool enable);
+    // The document's working resolution changed: the box shows the new ratio.
+    void syncResolutionSlot(int oldResolution, int newResolution);
+    // The box's ratio was chosen: the document takes its divisor. Texts that are no ratio
+    // are ignored.
+    void changeResolutionSlot(const QString& text);
+    void showVectorEdgesSlot(bool show);
+    void updateMaskLabel(int value);
+
+private:
+    void buildEdgesGroup();
+    void buildOpacityGroup();
+    void buildResolutionGroup();
+    void addSeparator();
+    QString maskLabelText(int value) const;
+    // Selects the ratio of the document's current divisor.
+    void showDocumentResolution();
+    // The document reads the opacity and the edge switch through the application's hooks,
+    // when they are installed.
+    static TwUiHooks* applicationHooks();
+    void reportOpacity();
+    void reportEdges();
+
+    QHBoxLayout* layout_;
+    PersistentWidget<QSlider, int>* opacitySlider_ = nullptr;
+    PersistentWidget<QCheckBox, bool>* edgesBox_ = nullptr;
+    PersistentWidget<QComboBox, QString>* resolutionBox_ = nullptr;
+    QMap<QString, int> resolutionMap_;
+    QLabel* opacityLabel_ = nullptr;
+    // The check state Show Object Edges gets back when it is enabled again.
+    std::optional<bool> rememberedEdgesCheck_;
+};
+
+#endif
