@@ -1,8 +1,9 @@
 // Time and peak memory of a whole Analyse Image on a 4-megapixel photograph through the engine
 // interface (default analysis variables), with one worker thread and with all processors, and
-// the time of each stage of the same analysis run stage by stage; every figure is the median of
-// `runs` runs. The checksums of every product of the analysis follow each whole run, so a faster
-// version can be shown to give the same result with any number of threads.
+// the time and the highest resident memory of each stage of the same analysis run stage by
+// stage; every time is the median of `runs` runs, every memory figure the highest. The checksums
+// of every product of the analysis follow each whole run, so a faster version can be shown to
+// give the same result with any number of threads.
 // Usage: bench_analyse_image [photograph | "noise"] [runs, default 3]
 // "noise" is a seeded 2560 x 1600 noise image, where nearly every pixel has its own colour.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
@@ -39,6 +40,12 @@ double secondsOf(const auto& run)
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the process's peak resident memory afresh from what is resident now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The process's peak resident memory so far.
@@ -82,22 +89,29 @@ void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
 
 void timeStages(LmEngine* engine, QImage& photo, const char* threads)
 {
-    constexpr int kStages = 8;
+    constexpr int kStages = 7;
     std::array<std::vector<double>, kStages> seconds;
+    std::array<long, kStages> peaks{};
     int cellSize = 0, segments = 0;
     for (int run = 0; run < runs; ++run) {
         LmSession* session = beginSession(engine, photo);
         ClassificationState& state = imageSessionOf(sessionOf(session)).state;
         int s = 0;
-        seconds[s++].push_back(secondsOf([&] { classification::runRancour(state); }));
-        seconds[s++].push_back(secondsOf([&] { classification::colourLevelsOf(state).run(ProgressSpan()); }));
+        const auto stage = [&](const auto& work) {
+            resetPeak();
+            seconds[s].push_back(secondsOf(work));
+            peaks[s] = std::max(peaks[s], peakMegabytes());
+            ++s;
+        };
+        stage([&] { classification::runRancour(state); });
+        stage([&] { classification::colourLevelsOf(state).run(ProgressSpan()); });
         // The histogram pass alone, then the whole segmentation, which builds them again because
         // the snapshots are only taken once every pass has run.
-        seconds[s++].push_back(secondsOf([&] { classification::updateHistograms(state, ProgressSpan()); }));
-        seconds[s++].push_back(secondsOf([&] { classification::segment(state, ProgressSpan()); }));
-        seconds[s++].push_back(secondsOf([&] { classification::postProcessRegions(state); }));
-        seconds[s++].push_back(secondsOf([&] { classification::partitionClasses(state, ProgressSpan()); }));
-        seconds[s++].push_back(secondsOf([&] { classification::traceOutlines(state, ProgressSpan()); }));
+        stage([&] { classification::updateHistograms(state, ProgressSpan()); });
+        stage([&] { classification::segment(state, ProgressSpan()); });
+        stage([&] { classification::postProcessRegions(state); });
+        stage([&] { classification::partitionClasses(state, ProgressSpan()); });
+        stage([&] { classification::traceOutlines(state, ProgressSpan()); });
         cellSize = state.params.resolution;
         segments = state.segmentCount;
         LmEndSession(session, nullptr, nullptr);
@@ -106,6 +120,9 @@ void timeStages(LmEngine* engine, QImage& photo, const char* threads)
                 "histograms %.3f s), clean-up %.3f s, partition %.3f s, outlines %.3f s; cell size %d, %d segments\n",
                 threads, runs, median(seconds[0]), median(seconds[1]), median(seconds[3]), median(seconds[2]),
                 median(seconds[4]), median(seconds[5]), median(seconds[6]), cellSize, segments);
+    std::printf("peak memory during each stage, %s: filtering %ld MB, colour levels %ld MB, segmentation %ld MB, "
+                "clean-up %ld MB, partition %ld MB, outlines %ld MB\n",
+                threads, peaks[0], peaks[1], peaks[3], peaks[4], peaks[5], peaks[6]);
 }
 
 // Seeded noise: nearly every pixel a colour of its own.

@@ -161,13 +161,18 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
 }
 
 // One level per work item, coarsest (smallest) first; each worker owns its level's table, label
-// source and class count.
+// source and class count. The neighbour lists are made first, each on all processors, so that
+// the floods start no threads of their own.
 void GlobalClassification::floodLevels()
 {
-    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [this](int level) {
+    std::vector<BinNeighbours> neighbours;
+    neighbours.reserve(levels_.size());
+    for (const LevelTable& table : levels_)
+        neighbours.emplace_back(table);
+    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [&](int level) {
         const auto d = static_cast<std::size_t>(level);
         HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
-        watershedInner(work, ProgressSpan());
+        watershedInner(work, neighbours[d], ProgressSpan());
         classCounts_[d] = labelSources_[d].next;
     });
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -53,10 +54,14 @@ void forEachPartition(std::size_t n, const DoPartition& doPartition)
 }
 
 // The groups of one partition, read in input order: each group's first input and weight; the
-// input's group (within the partition) goes to groupOf.
+// input's group (within the partition) goes to groupOf. A partition has at most as many groups
+// as inputs, so its groups are kept in the partition's slice of arrays as long as the inputs,
+// allocated once by the starting thread: growing them on the workers would leave their memory
+// with the workers' allocators.
 struct PartitionGroups {
-    std::vector<std::uint32_t> first;
-    std::vector<std::uint32_t> weights;
+    std::uint32_t* first = nullptr;
+    std::uint32_t* weights = nullptr;
+    std::size_t count = 0;
 };
 
 // An open-addressing table of group numbers, grown as the groups come: sized by the distinct
@@ -104,24 +109,22 @@ private:
     std::vector<std::int32_t> slots_;
 };
 
-PartitionGroups groupPartition(const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& weights,
-                               const std::uint32_t* inputs, std::size_t count, std::vector<std::int32_t>& groupOf)
+void groupPartition(const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& weights,
+                    const std::uint32_t* inputs, std::size_t count, PartitionGroups& groups, std::vector<std::int32_t>& groupOf)
 {
-    PartitionGroups groups;
     GroupTable table;
-    const auto keyOfGroup = [&](std::int32_t g) { return keys[groups.first[std::size_t(g)]]; };
+    const auto keyOfGroup = [&](std::int32_t g) { return keys[groups.first[g]]; };
     for (std::size_t n = 0; n < count; ++n) {
         const std::uint32_t input = inputs[n];
-        const auto next = std::int32_t(groups.first.size());
+        const auto next = std::int32_t(groups.count);
         const std::int32_t group = table.findOrAdd(keys[input], next, keyOfGroup);
         if (group == next) {
-            groups.first.push_back(input);
-            groups.weights.push_back(0);
+            groups.first[groups.count] = input;
+            groups.weights[groups.count++] = 0;
         }
-        groups.weights[std::size_t(group)] += weights.empty() ? 1u : weights[input];
+        groups.weights[group] += weights.empty() ? 1u : weights[input];
         groupOf[input] = group;
     }
-    return groups;
 }
 
 // One bit per input, set at the first input of every group, and per 64 inputs the number of
@@ -205,13 +208,16 @@ KeyGroups groupByFirstOccurrence(const std::vector<std::uint64_t>& keys, const s
     KeyGroups out;
     out.groupOf.resize(n);
     FirstInputMarks marks(n);
+    const std::unique_ptr<std::uint32_t[]> firstInputs(new std::uint32_t[n]), groupWeights(new std::uint32_t[n]);
     std::array<PartitionGroups, kPartitions> partitions;
     forEachPartition(n, [&](int p) {
         const std::size_t begin = partitionBegin[std::size_t(p)];
-        PartitionGroups& groups = partitions[std::size_t(p)] =
-            groupPartition(keys, weights, inputs.data() + begin, partitionBegin[std::size_t(p) + 1] - begin, out.groupOf);
-        for (std::uint32_t first : groups.first)
-            marks.mark(first);
+        PartitionGroups& groups = partitions[std::size_t(p)];
+        groups = {firstInputs.get() + begin, groupWeights.get() + begin, 0};
+        groupPartition(keys, weights, inputs.data() + begin, partitionBegin[std::size_t(p) + 1] - begin, groups,
+                       out.groupOf);
+        for (std::size_t g = 0; g < groups.count; ++g)
+            marks.mark(groups.first[g]);
     });
     const std::size_t groupCount = marks.count();
 
@@ -219,7 +225,7 @@ KeyGroups groupByFirstOccurrence(const std::vector<std::uint64_t>& keys, const s
     out.weights.resize(groupCount);
     forEachPartition(n, [&](int p) {
         PartitionGroups& groups = partitions[std::size_t(p)];
-        for (std::size_t g = 0; g < groups.first.size(); ++g) {
+        for (std::size_t g = 0; g < groups.count; ++g) {
             const std::uint32_t first = groups.first[g];
             const std::size_t global = marks.rank(first);
             out.keys[global] = keys[first];

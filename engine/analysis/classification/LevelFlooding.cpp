@@ -78,55 +78,69 @@ int directionShift(std::size_t direction)
     return 8 * (kAnalysisChannels - 1 - int(direction / 2));
 }
 
+// Walks the sorted bins first..end-1 beside the sorted keys shifted by one step in each
+// direction, calling found(i, neighbour bin) for the neighbours of sorted bin i in flooding
+// order. The cursors start where a walk from the first bin would have them.
+template <typename Found>
+void walkNeighbours(const std::vector<PackedBin>& sorted, std::size_t first, std::size_t end, const Found& found)
+{
+    std::array<std::size_t, kDirections> cursor{};
+    for (std::size_t d = 0; d < kDirections; ++d) {
+        const std::uint64_t key = sorted[first].key, step = std::uint64_t(1) << directionShift(d);
+        const std::uint64_t target = lowered(d) ? (key >= step ? key - step : 0) : key + step;
+        cursor[d] = std::size_t(std::lower_bound(sorted.begin(), sorted.end(), target,
+                                                 [](const PackedBin& p, std::uint64_t t) { return p.key < t; }) -
+                                sorted.begin());
+    }
+    for (std::size_t i = first; i < end; ++i) {
+        const std::uint64_t key = sorted[i].key;
+        for (std::size_t d = 0; d < kDirections; ++d) {
+            const int shift = directionShift(d);
+            const std::uint64_t step = std::uint64_t(1) << shift;
+            const std::uint64_t byte = key >> shift & 0xff;
+            if (lowered(d) ? byte == 0 : byte == 255)
+                continue;
+            const std::uint64_t target = lowered(d) ? key - step : key + step;
+            std::size_t& p = cursor[d];
+            while (p < sorted.size() && sorted[p].key < target)
+                ++p;
+            if (p < sorted.size() && sorted[p].key == target)
+                found(i, sorted[p].bin);
+        }
+    }
+}
+
 } // namespace
 
 // The keys one step away in a direction are the sorted keys shifted by one constant, so a
 // cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
-// chunks on worker threads; each chunk starts its cursors where the plain walk's would be.
+// chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
+// be laid out in one array, and once writing them.
 BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1, 0)
 {
     const std::vector<PackedBin> sorted = binsByKey(table);
     const std::size_t chunks = (sorted.size() + kChunkBins - 1) / kChunkBins;
-    std::vector<std::vector<std::int32_t>> chunkBins(chunks);
-    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
-        std::array<std::size_t, kDirections> cursor{};
-        for (std::size_t d = 0; d < kDirections; ++d) {
-            const std::uint64_t key = sorted[first].key, step = std::uint64_t(1) << directionShift(d);
-            const std::uint64_t target = lowered(d) ? (key >= step ? key - step : 0) : key + step;
-            cursor[d] = std::size_t(std::lower_bound(sorted.begin(), sorted.end(), target,
-                                                     [](const PackedBin& p, std::uint64_t t) { return p.key < t; }) -
-                                    sorted.begin());
-        }
-        std::vector<std::int32_t>& bins = chunkBins[std::size_t(chunk)];
-        for (std::size_t i = first; i < end; ++i) {
-            const std::uint64_t key = sorted[i].key;
-            position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
-            for (std::size_t d = 0; d < kDirections; ++d) {
-                const int shift = directionShift(d);
-                const std::uint64_t step = std::uint64_t(1) << shift;
-                const std::uint64_t byte = key >> shift & 0xff;
-                if (lowered(d) ? byte == 0 : byte == 255)
-                    continue;
-                const std::uint64_t target = lowered(d) ? key - step : key + step;
-                std::size_t& p = cursor[d];
-                while (p < sorted.size() && sorted[p].key < target)
-                    ++p;
-                if (p < sorted.size() && sorted[p].key == target)
-                    bins.push_back(sorted[p].bin);
-            }
-            begin_[i + 1] = static_cast<std::uint32_t>(bins.size()); // within the chunk for now
-        }
-    });
     std::vector<std::uint32_t> chunkStart(chunks + 1, 0);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i)
+            position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
+        std::uint32_t listed = 0;
+        walkNeighbours(sorted, first, end, [&](std::size_t, std::int32_t) { ++listed; });
+        chunkStart[std::size_t(chunk) + 1] = listed;
+    });
     for (std::size_t c = 0; c < chunks; ++c)
-        chunkStart[c + 1] = chunkStart[c] + static_cast<std::uint32_t>(chunkBins[c].size());
+        chunkStart[c + 1] += chunkStart[c];
     bins_.resize(chunkStart[chunks]);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
-        const std::uint32_t start = chunkStart[std::size_t(chunk)];
-        for (std::size_t i = first; i < end; ++i)
-            begin_[i + 1] += start;
-        std::copy(chunkBins[std::size_t(chunk)].begin(), chunkBins[std::size_t(chunk)].end(), bins_.begin() + start);
-        std::vector<std::int32_t>().swap(chunkBins[std::size_t(chunk)]);
+        std::uint32_t next = chunkStart[std::size_t(chunk)];
+        std::size_t ended = first; // the bins before it have their lists' ends set
+        walkNeighbours(sorted, first, end, [&](std::size_t i, std::int32_t neighbour) {
+            for (; ended < i; ++ended)
+                begin_[ended + 1] = next;
+            bins_[next++] = neighbour;
+        });
+        for (; ended < end; ++ended)
+            begin_[ended + 1] = next;
     });
 }
 
