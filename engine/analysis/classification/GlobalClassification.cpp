@@ -6,7 +6,6 @@
 #include "engine/analysis/classification/KeyGrouping.h"
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/base/IndexRect.h"
-#include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
@@ -83,9 +82,6 @@ void GlobalClassification::run(ProgressSpan span)
 
 namespace {
 
-constexpr int kKeyRows = 64;                   // rows per work item while the pixels' keys are made
-constexpr std::size_t kSubsampleChunk = 65536; // bins per work item while the finer keys are halved
-
 // A key as one number, byte 0 the most significant.
 std::uint64_t packedKey(const FeatureKey& key)
 {
@@ -114,6 +110,15 @@ void assignBins(LevelTable& table, const KeyGroups& groups)
 
 } // namespace
 
+// The pixels of an image in row order, as one array: the image itself when it is laid out so,
+// else a copy.
+blitz::Array<AnalysisPixel, 2> rowOrderPixels(const blitz::Array<AnalysisPixel, 2>& image)
+{
+    if (image.stride(1) == 1 && image.stride(0) == image.extent(1))
+        return image;
+    return image.copy();
+}
+
 // The bins are numbered by the first pixel of their value in row order, as a table counting the
 // pixels one by one would number them. The checkpoints are all reported before the counting,
 // which runs on worker threads.
@@ -123,17 +128,11 @@ void GlobalClassification::histogram(LevelTable& table, ProgressSpan span)
     for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r)
         if (r % kHistogramReportRows == 0)
             span.set(rowFraction(r, area), kHistogramCheckpoint);
-    const std::size_t columns = area.empty() ? 0 : std::size_t(area.columns());
-    std::vector<std::uint64_t> keys(area.empty() ? 0 : std::size_t(area.rows()) * columns);
-    forEachRowBand(area.lboundRow, area.uboundRow, kKeyRows, [&](int, int first, int last) {
-        for (std::int32_t r = first; r <= last; ++r) {
-            std::uint64_t* out = keys.data() + std::size_t(r - area.lboundRow) * columns;
-            for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
-                *out++ = packedKey(featureKeyOf(featureImage_(r, c), 0));
-        }
-    });
-    KeyGroups groups = groupByFirstOccurrence(keys, {});
-    std::vector<std::uint64_t>().swap(keys);
+    const blitz::Array<AnalysisPixel, 2> pixels = rowOrderPixels(featureImage_);
+    const AnalysisPixel* first = pixels.dataFirst();
+    KeyGroups groups = groupByFirstOccurrence(
+        area.empty() ? 0 : std::size_t(area.rows()) * std::size_t(area.columns()),
+        [first](std::size_t i) { return packedKey(featureKeyOf(first[i], 0)); }, [](std::size_t) { return 1u; });
     assignBins(table, groups);
     pixelBins_ = std::move(groups.groupOf);
 }
@@ -145,16 +144,9 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
 {
     for (std::size_t visit = 0; visit < finer.size(); visit += kSubsampleReportBins)
         span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
-    std::vector<std::uint64_t> halved(finer.size());
-    std::vector<std::uint32_t> counts(finer.size());
-    forEachIndexChunk(finer.size(), kSubsampleChunk, [&](int, std::size_t first, std::size_t end) {
-        for (std::size_t b = first; b < end; ++b) {
-            const LevelTable::Element& bin = finer.element(b);
-            halved[b] = packedKey(bin.key) >> 1 & 0x7f7f7f7f7f7full;
-            counts[b] = bin.value.count;
-        }
-    });
-    KeyGroups groups = groupByFirstOccurrence(halved, counts);
+    KeyGroups groups = groupByFirstOccurrence(
+        finer.size(), [&finer](std::size_t b) { return packedKey(finer.element(b).key) >> 1 & 0x7f7f7f7f7f7full; },
+        [&finer](std::size_t b) { return finer.element(b).value.count; });
     assignBins(coarser, groups);
     coarserBins = std::move(groups.groupOf);
     span.set(1.0f, kSubsampleCheckpoint);

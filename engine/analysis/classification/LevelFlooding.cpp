@@ -32,10 +32,10 @@ using DigitCounts = std::array<std::size_t, kDigits>;
 // The bins of the table by increasing key: a radix sort, one pass per byte. Every pass counts
 // and scatters chunk by chunk on worker threads; the chunks keep their order within a digit,
 // so each pass is stable and the order is that of a plain radix sort.
-std::vector<PackedBin> binsByKey(const LevelTable& table)
+PageArray<PackedBin> binsByKey(const LevelTable& table)
 {
     const std::size_t n = table.size();
-    std::vector<PackedBin> sorted(n);
+    PageArray<PackedBin> sorted(n);
     forEachIndexChunk(n, kChunkBins, [&](int, std::size_t first, std::size_t end) {
         for (std::size_t b = first; b < end; ++b) {
             std::uint64_t packed = 0;
@@ -44,7 +44,7 @@ std::vector<PackedBin> binsByKey(const LevelTable& table)
             sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
         }
     });
-    std::vector<PackedBin> buffer(n);
+    PageArray<PackedBin> buffer(n);
     std::vector<DigitCounts> place((n + kChunkBins - 1) / kChunkBins);
     for (int shift = 0; shift < kKeyBits; shift += kRadixBits) {
         forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
@@ -62,7 +62,7 @@ std::vector<PackedBin> binsByKey(const LevelTable& table)
             for (std::size_t i = first; i < end; ++i)
                 buffer[next[sorted[i].key >> shift & kRadixMask]++] = sorted[i];
         });
-        sorted.swap(buffer);
+        std::swap(sorted, buffer);
     }
     return sorted;
 }
@@ -82,7 +82,7 @@ int directionShift(std::size_t direction)
 // direction, calling found(i, neighbour bin) for the neighbours of sorted bin i in flooding
 // order. The cursors start where a walk from the first bin would have them.
 template <typename Found>
-void walkNeighbours(const std::vector<PackedBin>& sorted, std::size_t first, std::size_t end, const Found& found)
+void walkNeighbours(const PageArray<PackedBin>& sorted, std::size_t first, std::size_t end, const Found& found)
 {
     std::array<std::size_t, kDirections> cursor{};
     for (std::size_t d = 0; d < kDirections; ++d) {
@@ -116,9 +116,9 @@ void walkNeighbours(const std::vector<PackedBin>& sorted, std::size_t first, std
 // cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
 // chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
 // be laid out in one array, and once writing them.
-BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1, 0)
+BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1)
 {
-    const std::vector<PackedBin> sorted = binsByKey(table);
+    const PageArray<PackedBin> sorted = binsByKey(table);
     const std::size_t chunks = (sorted.size() + kChunkBins - 1) / kChunkBins;
     std::vector<std::uint32_t> chunkStart(chunks + 1, 0);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
@@ -130,7 +130,7 @@ BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()),
     });
     for (std::size_t c = 0; c < chunks; ++c)
         chunkStart[c + 1] += chunkStart[c];
-    bins_.resize(chunkStart[chunks]);
+    bins_ = PageArray<std::int32_t>(chunkStart[chunks]);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
         std::uint32_t next = chunkStart[std::size_t(chunk)];
         std::size_t ended = first; // the bins before it have their lists' ends set
@@ -155,13 +155,14 @@ public:
     static constexpr bool kMeetsLabelled = false;
 
     HistogramGraph(HistogramWatershedWork& work, const BinNeighbours& neighbours)
-        : work_(work), neighbours_(neighbours), queued_(work.table.size(), kNoOffer)
+        : work_(work), neighbours_(neighbours), counts_(work.table.size()), labels_(work.table.size()),
+          queued_(work.table.size())
     {
-        counts_.reserve(work.table.size());
-        labels_.reserve(work.table.size());
-        for (const LevelTable::Element& bin : work.table.elements()) {
-            counts_.push_back(bin.value.count);
-            labels_.push_back(bin.value.label);
+        for (std::size_t b = 0; b < work.table.size(); ++b) {
+            const HistogramBin& bin = work.table.element(b).value;
+            counts_[b] = bin.count;
+            labels_[b] = bin.label;
+            queued_[b] = kNoOffer;
         }
     }
 
@@ -177,13 +178,14 @@ public:
     // By decreasing count, equal counts in table order: one sort of packed 64-bit keys.
     void collectPoints(std::vector<Node>& points) const
     {
-        std::vector<std::uint64_t> order;
+        PageArray<std::uint64_t> order(labels_.size());
+        std::size_t unlabelled = 0;
         for (std::size_t b = 0; b < labels_.size(); ++b)
             if (labels_[b] == kUnlabelled)
-                order.push_back(std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b);
-        std::sort(order.begin(), order.end());
-        points.resize(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
+                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b;
+        std::sort(order.begin(), order.begin() + unlabelled);
+        points.resize(unlabelled);
+        for (std::size_t i = 0; i < unlabelled; ++i)
             points[i] = static_cast<Node>(order[i] & 0xffffffffu);
     }
 
@@ -220,11 +222,11 @@ public:
 private:
     HistogramWatershedWork& work_;
     const BinNeighbours& neighbours_;
-    std::vector<std::uint32_t> counts_;
-    std::vector<std::int32_t> labels_;
+    PageArray<std::uint32_t> counts_;
+    PageArray<std::int32_t> labels_;
     static constexpr HistogramWatershedEntry kNoOffer{kUnlabelled, kUnlabelled, 0, 0, 0};
     // Per bin, the best offer queued for it; kNoOffer (no bin's target) before the first.
-    std::vector<HistogramWatershedEntry> queued_;
+    PageArray<HistogramWatershedEntry> queued_;
 };
 
 } // namespace

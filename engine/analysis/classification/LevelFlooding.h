@@ -7,6 +7,7 @@
 
 #include "engine/analysis/classification/LevelTable.h"
 #include "engine/analysis/watershed/WatershedQueue.h"
+#include "engine/base/PageArray.h"
 #include "engine/base/Progress.h"
 
 namespace classification {
@@ -37,9 +38,9 @@ public:
     }
 
 private:
-    std::vector<std::uint32_t> position_; // per bin, its place in key order
-    std::vector<std::uint32_t> begin_;    // per place in key order, and one past the last
-    std::vector<std::int32_t> bins_;
+    PageArray<std::uint32_t> position_; // per bin, its place in key order
+    PageArray<std::uint32_t> begin_;    // per place in key order, and one past the last
+    PageArray<std::int32_t> bins_;
 };
 
 // Gives every bin of the table whose label is -1 a class. Seeds are taken by decreasing count

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +64,9 @@ TEST(ColourLevelsBuildingTest, GroupingMatchesAOneByOneGroupingOnAnyNumberOfThre
         for (int processors : {1, 3, 8}) {
             SCOPED_TRACE(processors);
             const orvane::utility::ForcedProcessorCount forced(processors);
-            const KeyGroups groups = classification::groupByFirstOccurrence(keys, weights);
+            const KeyGroups groups = classification::groupByFirstOccurrence(
+                keys.size(), [&](std::size_t i) { return keys[i]; },
+                [&](std::size_t i) { return weights.empty() ? 1u : weights[i]; });
             EXPECT_EQ(groups.keys, expected.keys);
             EXPECT_EQ(groups.weights, expected.weights);
             EXPECT_EQ(groups.groupOf, expected.groupOf);
@@ -92,15 +95,18 @@ std::vector<LevelTable> plainLevels(const blitz::Array<AnalysisPixel, 2>& image)
 TEST(ColourLevelsBuildingTest, LevelsHoldTheBinsOfAOneByOneBuildInItsOrder)
 {
     // Bytes from a narrow range keep many pixels in shared bins; a few wide bytes make most
-    // level-0 values distinct.
-    for (int spread : {3, 40, 256}) {
+    // level-0 values distinct. The image is a window of a larger one in the last case, so its
+    // rows are not one after the other in memory.
+    for (int spread : {3, 40, 256, -256}) {
         SCOPED_TRACE(spread);
-        blitz::Array<AnalysisPixel, 2> image(blitz::Range(-3, 196), blitz::Range(5, 354));
-        std::mt19937 random{std::uint32_t(spread)};
-        for (int r = image.lbound(0); r <= image.ubound(0); ++r)
-            for (int c = image.lbound(1); c <= image.ubound(1); ++c)
+        blitz::Array<AnalysisPixel, 2> whole(blitz::Range(-3, 196), blitz::Range(5, 354 + (spread < 0 ? 7 : 0)));
+        blitz::Array<AnalysisPixel, 2> image = whole(blitz::Range::all(), blitz::Range(5, 354));
+        const auto range = std::uint32_t(std::abs(spread));
+        std::mt19937 random{range};
+        for (int r = whole.lbound(0); r <= whole.ubound(0); ++r)
+            for (int c = whole.lbound(1); c <= whole.ubound(1); ++c)
                 for (int k = 0; k < kAnalysisChannels; ++k)
-                    image(r, c)[k] = std::uint8_t(100 + int(random() % std::uint32_t(spread)) - spread / 2);
+                    whole(r, c)[k] = std::uint8_t(100 + int(random() % range) - int(range) / 2);
         const std::vector<LevelTable> expected = plainLevels(image);
         for (int processors : {1, 8}) {
             SCOPED_TRACE(processors);
