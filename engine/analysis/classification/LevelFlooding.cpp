@@ -162,7 +162,6 @@ public:
             const HistogramBin& bin = work.table.element(b).value;
             counts_[b] = bin.count;
             labels_[b] = bin.label;
-            queued_[b] = kNoOffer;
         }
     }
 
@@ -212,10 +211,11 @@ public:
     {
         if (entry.priority < height(entry.to))
             return;
-        HistogramWatershedEntry& best = queued_[std::size_t(entry.to)];
-        if (best.to == entry.to && !leavesAfter(best, entry))
+        QueuedOffer& best = queued_[std::size_t(entry.to)];
+        if (best.fromPlusOne != 0 &&
+            !leavesAfter({best.fromPlusOne - 1, entry.to, best.priority, best.levelSteps, best.distance}, entry))
             return;
-        best = entry;
+        best = {entry.from + 1, entry.priority, entry.levelSteps, entry.distance};
         work_.queue.push(entry);
     }
 
@@ -224,9 +224,15 @@ private:
     const BinNeighbours& neighbours_;
     PageArray<std::uint32_t> counts_;
     PageArray<std::int32_t> labels_;
-    static constexpr HistogramWatershedEntry kNoOffer{kUnlabelled, kUnlabelled, 0, 0, 0};
-    // Per bin, the best offer queued for it; kNoOffer (no bin's target) before the first.
-    PageArray<HistogramWatershedEntry> queued_;
+    // The best offer queued for a bin, its source counted from 1 so that the zero bytes the
+    // array starts with stand for no offer yet, and no bin needs to be written before the flood.
+    struct QueuedOffer {
+        std::int32_t fromPlusOne;
+        Priority priority;
+        std::int32_t levelSteps;
+        std::int32_t distance;
+    };
+    PageArray<QueuedOffer> queued_;
 };
 
 } // namespace
