@@ -115,32 +115,26 @@ void walkNeighbours(const PageArray<PackedBin>& sorted, std::size_t first, std::
 // The keys one step away in a direction are the sorted keys shifted by one constant, so a
 // cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
 // chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
-// be laid out in one array, and once writing them.
-BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1)
+// be laid out in one array in bin order, and once writing them.
+BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
 {
     const PageArray<PackedBin> sorted = binsByKey(table);
-    const std::size_t chunks = (sorted.size() + kChunkBins - 1) / kChunkBins;
-    std::vector<std::uint32_t> chunkStart(chunks + 1, 0);
-    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
-        for (std::size_t i = first; i < end; ++i)
-            position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
-        std::uint32_t listed = 0;
-        walkNeighbours(sorted, first, end, [&](std::size_t, std::int32_t) { ++listed; });
-        chunkStart[std::size_t(chunk) + 1] = listed;
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        walkNeighbours(sorted, first, end, [&](std::size_t i, std::int32_t) { ++begin_[std::size_t(sorted[i].bin) + 1]; });
     });
-    for (std::size_t c = 0; c < chunks; ++c)
-        chunkStart[c + 1] += chunkStart[c];
-    bins_ = PageArray<std::int32_t>(chunkStart[chunks]);
-    forEachIndexChunk(sorted.size(), kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
-        std::uint32_t next = chunkStart[std::size_t(chunk)];
-        std::size_t ended = first; // the bins before it have their lists' ends set
+    for (std::size_t b = 0; b < table.size(); ++b)
+        begin_[b + 1] += begin_[b];
+    bins_ = PageArray<std::int32_t>(begin_[table.size()]);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        std::size_t listing = first; // the sorted bin whose list is being written, and where
+        std::uint32_t next = first < end ? begin_[std::size_t(sorted[first].bin)] : 0;
         walkNeighbours(sorted, first, end, [&](std::size_t i, std::int32_t neighbour) {
-            for (; ended < i; ++ended)
-                begin_[ended + 1] = next;
+            if (i != listing) {
+                listing = i;
+                next = begin_[std::size_t(sorted[i].bin)];
+            }
             bins_[next++] = neighbour;
         });
-        for (; ended < end; ++ended)
-            begin_[ended + 1] = next;
     });
 }
 
