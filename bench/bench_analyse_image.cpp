@@ -1,9 +1,15 @@
 // Time and peak memory of a whole Analyse Image on a 4-megapixel photograph through the engine
 // interface (default analysis variables), with one worker thread and with all processors, and
-// the time of each stage of the same analysis run stage by stage.
-// Usage: bench_analyse_image [photograph]
+// the time and the highest resident memory of each stage of the same analysis run stage by
+// stage; every time is the median of `runs` runs, every memory figure the highest. The checksums
+// of every product of the analysis follow each whole run, so a faster version can be shown to
+// give the same result with any number of threads.
+// Usage: bench_analyse_image [photograph | "noise"] [runs, default 3]
+// "noise" is a seeded 2560 x 1600 noise image, where nearly every pixel has its own colour.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
 #include <QImage>
+
+#include "bench/AnalysisChecksums.h"
 
 #include "engine/analysis/classification/AnalyseImage.h"
 #include "engine/analysis/classification/ChannelFilterStage.h"
@@ -15,18 +21,31 @@
 #include "engine/base/ProcessorCount.h"
 #include "engine/session/ImageSession.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
+
+int runs = 3;
 
 double secondsOf(const auto& run)
 {
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Starts the process's peak resident memory afresh from what is resident now.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The process's peak resident memory so far.
@@ -45,47 +64,97 @@ LmSession* beginSession(LmEngine* engine, QImage& photo)
                           photo.bits(), nullptr, nullptr, nullptr);
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
 {
-    LmSession* session = beginSession(engine, photo);
-    int code = -1;
-    const double seconds = secondsOf([&] { code = LmAnalyseImage(session, nullptr, nullptr); });
-    std::printf("whole Analyse Image, %s: %.3f s (code %d, %d outlines), peak so far %ld MB\n", threads, seconds, code,
-                session->outlineCount, peakMegabytes());
-    LmEndSession(session, nullptr, nullptr);
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run) {
+        LmSession* session = beginSession(engine, photo);
+        int code = -1;
+        seconds.push_back(secondsOf([&] { code = LmAnalyseImage(session, nullptr, nullptr); }));
+        if (run == 0) {
+            std::printf("whole Analyse Image, %s: code %d, %d outlines\n", threads, code, session->outlineCount);
+            printAnalysisChecksums(threads, imageSessionOf(sessionOf(session)).state);
+        }
+        LmEndSession(session, nullptr, nullptr);
+    }
+    std::printf("whole Analyse Image, %s: %.3f s (median of %d), peak so far %ld MB\n", threads, median(seconds), runs,
+                peakMegabytes());
 }
 
 void timeStages(LmEngine* engine, QImage& photo, const char* threads)
 {
-    LmSession* session = beginSession(engine, photo);
-    ClassificationState& state = imageSessionOf(sessionOf(session)).state;
-    const double filtering = secondsOf([&] { classification::runRancour(state); });
-    const double levels = secondsOf([&] { classification::colourLevelsOf(state).run(ProgressSpan()); });
-    // The histogram pass alone, then the whole segmentation, which builds them again because
-    // the snapshots are only taken once every pass has run.
-    const double histograms = secondsOf([&] { classification::updateHistograms(state, ProgressSpan()); });
-    const double segmentation = secondsOf([&] { classification::segment(state, ProgressSpan()); });
-    const double cleanup = secondsOf([&] { classification::postProcessRegions(state); });
-    const double partition = secondsOf([&] { classification::partitionClasses(state, ProgressSpan()); });
-    const double outlines = secondsOf([&] { classification::traceOutlines(state, ProgressSpan()); });
-    std::printf("stages, %s: filtering %.3f s, colour levels %.3f s, segmentation %.3f s (of it cell histograms "
-                "%.3f s), clean-up %.3f s, partition %.3f s, outlines %.3f s; cell size %d, %d segments\n",
-                threads, filtering, levels, segmentation, histograms, cleanup, partition, outlines,
-                state.params.resolution, state.segmentCount);
-    LmEndSession(session, nullptr, nullptr);
+    constexpr int kStages = 7;
+    std::array<std::vector<double>, kStages> seconds;
+    std::array<long, kStages> peaks{};
+    int cellSize = 0, segments = 0;
+    for (int run = 0; run < runs; ++run) {
+        LmSession* session = beginSession(engine, photo);
+        ClassificationState& state = imageSessionOf(sessionOf(session)).state;
+        int s = 0;
+        const auto stage = [&](const auto& work) {
+            resetPeak();
+            seconds[s].push_back(secondsOf(work));
+            peaks[s] = std::max(peaks[s], peakMegabytes());
+            ++s;
+        };
+        stage([&] { classification::runRancour(state); });
+        stage([&] { classification::colourLevelsOf(state).run(ProgressSpan()); });
+        // The histogram pass alone, then the whole segmentation, which builds them again because
+        // the snapshots are only taken once every pass has run.
+        stage([&] { classification::updateHistograms(state, ProgressSpan()); });
+        stage([&] { classification::segment(state, ProgressSpan()); });
+        stage([&] { classification::postProcessRegions(state); });
+        stage([&] { classification::partitionClasses(state, ProgressSpan()); });
+        stage([&] { classification::traceOutlines(state, ProgressSpan()); });
+        cellSize = state.params.resolution;
+        segments = state.segmentCount;
+        LmEndSession(session, nullptr, nullptr);
+    }
+    std::printf("stages, %s (median of %d): filtering %.3f s, colour levels %.3f s, segmentation %.3f s (of it cell "
+                "histograms %.3f s), clean-up %.3f s, partition %.3f s, outlines %.3f s; cell size %d, %d segments\n",
+                threads, runs, median(seconds[0]), median(seconds[1]), median(seconds[3]), median(seconds[2]),
+                median(seconds[4]), median(seconds[5]), median(seconds[6]), cellSize, segments);
+    std::printf("peak memory during each stage, %s: filtering %ld MB, colour levels %ld MB, segmentation %ld MB, "
+                "clean-up %ld MB, partition %ld MB, outlines %ld MB\n",
+                threads, peaks[0], peaks[1], peaks[3], peaks[4], peaks[5], peaks[6]);
+}
+
+// Seeded noise: nearly every pixel a colour of its own.
+QImage noiseImage()
+{
+    QImage image(2560, 1600, QImage::Format_RGBA8888);
+    std::mt19937 random(7);
+    for (int r = 0; r < image.height(); ++r) {
+        auto* line = image.scanLine(r);
+        for (int c = 0; c < image.width(); ++c) {
+            const std::uint32_t bits = random();
+            for (int k = 0; k < 3; ++k)
+                line[4 * c + k] = std::uint8_t(bits >> (8 * k));
+            line[4 * c + 3] = 255;
+        }
+    }
+    return image;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char* path = argc > 1 ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
-    QImage photo = QImage(path).convertToFormat(QImage::Format_RGBA8888);
+    const std::string path = argc > 1 ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
+    if (argc > 2)
+        runs = std::max(1, std::atoi(argv[2]));
+    QImage photo = path == "noise" ? noiseImage() : QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
     if (photo.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", path);
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return 1;
     }
-    std::printf("%s: %d x %d, %d processors\n", path, photo.width(), photo.height(),
+    std::printf("%s: %d x %d, %d processors\n", path.c_str(), photo.width(), photo.height(),
                 orvane::utility::activeProcessorCount());
     LmEngine* engine = LmInit();
     timeWholeAnalysis(engine, photo, "all processors");

@@ -1,15 +1,16 @@
 // Times the colour classification of the analysis on 4-megapixel images, with one worker thread
-// and with one per processor: building and classifying the seven colour histogram levels, one
-// colour partition with per-segment majorities (segments are 8 x 8 blocks), and one gradient
-// flood (over a gradient image made from the analysis image's local contrast). Each figure comes
-// with a checksum of what the stage produced, so a faster version can be shown to give the same
-// result. Usage: bench_colour_levels [input ...], each input a photograph, "smooth" (a smooth
-// synthetic image) or "distinct" (nearly every pixel a different colour); all of these and the
-// shared photographs when none is given.
+// and with one per processor: building and classifying the seven colour histogram levels (and
+// the finest level's flood alone, in thread CPU time), one colour partition with per-segment
+// majorities (segments are 8 x 8 blocks), and one gradient flood (over a gradient image made
+// from the analysis image's local contrast). Each figure comes with a checksum of what the stage
+// produced, so a faster version can be shown to give the same result. Usage: bench_colour_levels
+// [input ...], each input a photograph, "smooth" (a smooth synthetic image) or "distinct" (nearly
+// every pixel a different colour); all of these and the shared photographs when none is given.
 #include "bench/PhotoImage.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
 #include "engine/analysis/classification/GlobalClassification.h"
+#include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/analysis/classification/Partition.h"
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,6 +149,44 @@ blitz::Array<GradientRecord, 2> gradientOf(const blitz::Array<AnalysisPixel, 2>&
     return gradient;
 }
 
+// The CPU time the calling thread spends in `run`: what a busy machine changes least.
+double threadSecondsOf(const auto& run)
+{
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    const double start = now();
+    run();
+    return now() - start;
+}
+
+// The finest level's flood alone, which runs on one thread while the coarser levels are flooded
+// beside it: the least thread CPU time of three runs, and a checksum of the classes in bin order.
+void timeFinestFlood(const classification::GlobalClassification& gc)
+{
+    classification::LevelTable table = gc.level(0);
+    const classification::BinNeighbours neighbours(table);
+    double least = 1e30;
+    std::uint64_t checksum = 0;
+    std::int32_t classes = 0;
+    for (int run = 0; run < 3; ++run) {
+        for (std::size_t b = 0; b < table.size(); ++b)
+            table.element(b).value.label = kUnlabelled;
+        classification::LevelLabels labels;
+        classification::HistogramWatershedWork work{table, labels, {}};
+        least = std::min(least, threadSecondsOf([&] { watershedInner(work, neighbours, ProgressSpan()); }));
+        Checksum sum;
+        for (std::size_t b = 0; b < table.size(); ++b)
+            sum.add(std::uint64_t(std::uint32_t(table.element(b).value.label)));
+        checksum = sum.value;
+        classes = labels.next;
+    }
+    std::printf("  %-18s %7.3f s thread CPU time (least of 3), %d classes, checksum %016llx\n", "level-0 flood", least,
+                classes, static_cast<unsigned long long>(checksum));
+}
+
 struct Timing {
     double one = 0;
     double all = 0;
@@ -196,6 +236,7 @@ void measure(const Input& input, int processors)
         std::printf(" %zu", gc.level(k).size());
     std::printf(", classes at level 0: %d\n", gc.classCount(0));
     print("build + classify", levels, processors);
+    timeFinestFlood(gc);
 
     state.params.imageTol = 1.5f;
     state.partitionLevel = 0;

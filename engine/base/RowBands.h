@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <exception>
 #include <mutex>
 
@@ -49,3 +50,15 @@ void forEachRowBand(int firstRow, int lastRow, int bandRows, const DoBand& doBan
         std::rethrow_exception(failure);
 }
 
+// Calls doChunk(chunk, first, end) for the chunks of `chunkSize` indices that 0..count-1 splits
+// into (chunk 0 from 0, `end` one past the chunk's last index), as forEachRowBand does for rows.
+template <typename DoChunk>
+void forEachIndexChunk(std::size_t count, std::size_t chunkSize, const DoChunk& doChunk)
+{
+    if (count == 0)
+        return;
+    forEachRowBand(0, int((count - 1) / chunkSize), 1, [&](int chunk, int, int) {
+        const std::size_t first = std::size_t(chunk) * chunkSize;
+        doChunk(chunk, first, std::min(count, first + chunkSize));
+    });
+}

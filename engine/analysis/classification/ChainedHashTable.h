@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <vector>
 
 // The bucket counts the table grows through.
@@ -72,6 +73,19 @@ public:
         elements_.push_back(Element{key, Value{}, heads_[bucket]});
         heads_[bucket] = index;
         return index;
+    }
+
+    // Replaces the contents by `elements`, whose keys must differ from each other: the table that
+    // inserting them one by one in this order makes, without looking any of them up.
+    void assignDistinct(std::vector<Element> elements)
+    {
+        if (elements.size() >= static_cast<std::size_t>(INT32_MAX))
+            throw std::bad_alloc();
+        std::uint64_t buckets = nextHashBucketCount(kInitialBuckets);
+        while (buckets < elements.size()) // where findOrInsert would have grown
+            buckets = nextHashBucketCount(buckets + 1);
+        elements_ = std::move(elements);
+        rehash(buckets);
     }
 
     // Frees every element; the table is as new.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/analysis/classification/KeyGrouping.h"
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/base/IndexRect.h"
 #include "engine/base/WorkerThreads.h"
@@ -79,60 +80,91 @@ void GlobalClassification::run(ProgressSpan span)
     floodLevels();
 }
 
-// Neighbouring pixels mostly share their value, so a pixel with the value of the one before it
-// skips the table.
+namespace {
+
+// A key as one number, byte 0 the most significant.
+std::uint64_t packedKey(const FeatureKey& key)
+{
+    std::uint64_t packed = 0;
+    for (std::uint8_t byte : key)
+        packed = packed << 8 | byte;
+    return packed;
+}
+
+FeatureKey unpackedKey(std::uint64_t packed)
+{
+    FeatureKey key;
+    for (std::size_t k = key.size(); k-- > 0; packed >>= 8)
+        key[k] = std::uint8_t(packed & 0xff);
+    return key;
+}
+
+// The table holding the groups as bins, numbered as the groups are.
+void assignBins(LevelTable& table, const KeyGroups& groups)
+{
+    std::vector<LevelTable::Element> bins(groups.keys.size());
+    for (std::size_t b = 0; b < bins.size(); ++b)
+        bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    table.assignDistinct(std::move(bins));
+}
+
+} // namespace
+
+// The pixels of an image in row order, as one array: the image itself when it is laid out so,
+// else a copy.
+blitz::Array<AnalysisPixel, 2> rowOrderPixels(const blitz::Array<AnalysisPixel, 2>& image)
+{
+    if (image.stride(1) == 1 && image.stride(0) == image.extent(1))
+        return image;
+    return image.copy();
+}
+
+// The bins are numbered by the first pixel of their value in row order, as a table counting the
+// pixels one by one would number them. The checkpoints are all reported before the counting,
+// which runs on worker threads.
 void GlobalClassification::histogram(LevelTable& table, ProgressSpan span)
 {
     const IndexRect area = domainOf(featureImage_);
-    const AnalysisPixel* zero = featureImage_.dataZero();
-    const std::ptrdiff_t rowStride = featureImage_.stride(0);
-    const std::ptrdiff_t columnStride = featureImage_.stride(1);
-    pixelBins_.resize(area.empty() ? 0 : std::size_t(area.rows()) * std::size_t(area.columns()));
-    std::size_t pixel = 0;
-    FeatureKey lastKey{};
-    std::int32_t lastBin = LevelTable::kMissing;
-    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
+    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r)
         if (r % kHistogramReportRows == 0)
             span.set(rowFraction(r, area), kHistogramCheckpoint);
-        const AnalysisPixel* row = zero + r * rowStride;
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c) {
-            const FeatureKey key = featureKeyOf(row[c * columnStride], 0);
-            if (lastBin == LevelTable::kMissing || !FeatureKeyHash::equal(key, lastKey)) {
-                lastBin = table.findOrInsert(key);
-                lastKey = key;
-            }
-            ++table.element(std::size_t(lastBin)).value.count;
-            pixelBins_[pixel++] = lastBin;
-        }
-    }
+    const blitz::Array<AnalysisPixel, 2> pixels = rowOrderPixels(featureImage_);
+    const AnalysisPixel* first = pixels.dataFirst();
+    KeyGroups groups = groupByFirstOccurrence(
+        area.empty() ? 0 : std::size_t(area.rows()) * std::size_t(area.columns()),
+        [first](std::size_t i) { return packedKey(featureKeyOf(first[i], 0)); }, [](std::size_t) { return 1u; });
+    assignBins(table, groups);
+    pixelBins_ = std::move(groups.groupOf);
 }
 
+// The coarser bins are numbered by the first finer bin that halves into them, as adding the
+// finer bins one by one would number them.
 void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTable& coarser,
                                               std::vector<std::int32_t>& coarserBins, ProgressSpan span)
 {
-    coarserBins.resize(finer.size());
-    for (std::size_t visit = 0; visit < finer.size(); ++visit) {
-        if (visit % kSubsampleReportBins == 0)
-            span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
-        const LevelTable::Element& bin = finer.element(visit);
-        FeatureKey halved;
-        for (std::size_t k = 0; k < halved.size(); ++k)
-            halved[k] = std::uint8_t(bin.key[k] >> 1);
-        const std::int32_t target = coarser.findOrInsert(halved);
-        coarser.element(std::size_t(target)).value.count += bin.value.count;
-        coarserBins[visit] = target;
-    }
+    for (std::size_t visit = 0; visit < finer.size(); visit += kSubsampleReportBins)
+        span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
+    KeyGroups groups = groupByFirstOccurrence(
+        finer.size(), [&finer](std::size_t b) { return packedKey(finer.element(b).key) >> 1 & 0x7f7f7f7f7f7full; },
+        [&finer](std::size_t b) { return finer.element(b).value.count; });
+    assignBins(coarser, groups);
+    coarserBins = std::move(groups.groupOf);
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
 // One level per work item, coarsest (smallest) first; each worker owns its level's table, label
-// source and class count.
+// source and class count. The neighbour lists are made first, each on all processors, so that
+// the floods start no threads of their own.
 void GlobalClassification::floodLevels()
 {
-    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [this](int level) {
+    std::vector<BinNeighbours> neighbours;
+    neighbours.reserve(levels_.size());
+    for (const LevelTable& table : levels_)
+        neighbours.emplace_back(table);
+    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [&](int level) {
         const auto d = static_cast<std::size_t>(level);
         HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
-        watershedInner(work, ProgressSpan());
+        watershedInner(work, neighbours[d], ProgressSpan());
         classCounts_[d] = labelSources_[d].next;
     });
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/analysis/watershed/FloodGraph.h"
+#include "engine/base/RowBands.h"
 
 namespace classification {
 
@@ -23,59 +24,118 @@ constexpr int kRadixBits = 8;
 constexpr std::uint64_t kRadixMask = (std::uint64_t(1) << kRadixBits) - 1;
 constexpr std::size_t kDirections = 2 * kAnalysisChannels;
 
-// The bins of the table by increasing key: a radix sort, one pass per byte.
-std::vector<PackedBin> binsByKey(const LevelTable& table)
+constexpr std::size_t kChunkBins = 65536; // bins per work item of the passes below
+constexpr std::size_t kDigits = std::size_t(1) << kRadixBits;
+
+using DigitCounts = std::array<std::size_t, kDigits>;
+
+// The bins of the table by increasing key: a radix sort, one pass per byte. Every pass counts
+// and scatters chunk by chunk on worker threads; the chunks keep their order within a digit,
+// so each pass is stable and the order is that of a plain radix sort.
+PageArray<PackedBin> binsByKey(const LevelTable& table)
 {
-    std::vector<PackedBin> sorted(table.size());
-    for (std::size_t b = 0; b < table.size(); ++b) {
-        std::uint64_t packed = 0;
-        for (std::uint8_t byte : table.element(b).key)
-            packed = packed << 8 | byte;
-        sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
-    }
-    std::vector<PackedBin> buffer(sorted.size());
-    std::vector<std::size_t> start(std::size_t(1) << kRadixBits);
+    const std::size_t n = table.size();
+    PageArray<PackedBin> sorted(n);
+    forEachIndexChunk(n, kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b) {
+            std::uint64_t packed = 0;
+            for (std::uint8_t byte : table.element(b).key)
+                packed = packed << 8 | byte;
+            sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
+        }
+    });
+    PageArray<PackedBin> buffer(n);
+    std::vector<DigitCounts> place((n + kChunkBins - 1) / kChunkBins);
     for (int shift = 0; shift < kKeyBits; shift += kRadixBits) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const PackedBin& p : sorted)
-            ++start[p.key >> shift & kRadixMask];
+        forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+            DigitCounts& counts = place[std::size_t(chunk)];
+            counts.fill(0);
+            for (std::size_t i = first; i < end; ++i)
+                ++counts[sorted[i].key >> shift & kRadixMask];
+        });
         std::size_t sum = 0;
-        for (std::size_t& s : start)
-            sum += std::exchange(s, sum);
-        for (const PackedBin& p : sorted)
-            buffer[start[p.key >> shift & kRadixMask]++] = p;
-        sorted.swap(buffer);
+        for (std::size_t digit = 0; digit < kDigits; ++digit)
+            for (DigitCounts& counts : place)
+                sum += std::exchange(counts[digit], sum);
+        forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
+            DigitCounts& next = place[std::size_t(chunk)];
+            for (std::size_t i = first; i < end; ++i)
+                buffer[next[sorted[i].key >> shift & kRadixMask]++] = sorted[i];
+        });
+        std::swap(sorted, buffer);
     }
     return sorted;
 }
 
-} // namespace
-
-// One walk over the sorted keys with a cursor per direction: the keys one step away in a
-// direction are the sorted keys shifted by one constant, so each cursor only moves forward.
-BinNeighbours::BinNeighbours(const LevelTable& table) : position_(table.size()), begin_(table.size() + 1, 0)
+bool lowered(std::size_t direction)
 {
-    const std::vector<PackedBin> sorted = binsByKey(table);
+    return direction % 2 == 0;
+}
+
+// The position of the byte a direction steps in.
+int directionShift(std::size_t direction)
+{
+    return 8 * (kAnalysisChannels - 1 - int(direction / 2));
+}
+
+// Walks the sorted bins first..end-1 beside the sorted keys shifted by one step in each
+// direction, calling found(i, neighbour bin) for the neighbours of sorted bin i in flooding
+// order. The cursors start where a walk from the first bin would have them.
+template <typename Found>
+void walkNeighbours(const PageArray<PackedBin>& sorted, std::size_t first, std::size_t end, const Found& found)
+{
     std::array<std::size_t, kDirections> cursor{};
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
+    for (std::size_t d = 0; d < kDirections; ++d) {
+        const std::uint64_t key = sorted[first].key, step = std::uint64_t(1) << directionShift(d);
+        const std::uint64_t target = lowered(d) ? (key >= step ? key - step : 0) : key + step;
+        cursor[d] = std::size_t(std::lower_bound(sorted.begin(), sorted.end(), target,
+                                                 [](const PackedBin& p, std::uint64_t t) { return p.key < t; }) -
+                                sorted.begin());
+    }
+    for (std::size_t i = first; i < end; ++i) {
         const std::uint64_t key = sorted[i].key;
-        position_[std::size_t(sorted[i].bin)] = static_cast<std::uint32_t>(i);
         for (std::size_t d = 0; d < kDirections; ++d) {
-            const int byteShift = 8 * (kAnalysisChannels - 1 - int(d / 2));
-            const std::uint64_t byte = key >> byteShift & 0xff;
-            const bool raise = d % 2 == 1;
-            if (raise ? byte == 255 : byte == 0)
+            const int shift = directionShift(d);
+            const std::uint64_t step = std::uint64_t(1) << shift;
+            const std::uint64_t byte = key >> shift & 0xff;
+            if (lowered(d) ? byte == 0 : byte == 255)
                 continue;
-            const std::uint64_t target = raise ? key + (std::uint64_t(1) << byteShift) : key - (std::uint64_t(1) << byteShift);
+            const std::uint64_t target = lowered(d) ? key - step : key + step;
             std::size_t& p = cursor[d];
             while (p < sorted.size() && sorted[p].key < target)
                 ++p;
             if (p < sorted.size() && sorted[p].key == target)
-                bins_.push_back(sorted[p].bin);
+                found(i, sorted[p].bin);
         }
-        begin_[i + 1] = static_cast<std::uint32_t>(bins_.size());
     }
-    bins_.shrink_to_fit();
+}
+
+} // namespace
+
+// The keys one step away in a direction are the sorted keys shifted by one constant, so a
+// cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
+// chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
+// be laid out in one array in bin order, and once writing them.
+BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
+{
+    const PageArray<PackedBin> sorted = binsByKey(table);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        walkNeighbours(sorted, first, end, [&](std::size_t i, std::int32_t) { ++begin_[std::size_t(sorted[i].bin) + 1]; });
+    });
+    for (std::size_t b = 0; b < table.size(); ++b)
+        begin_[b + 1] += begin_[b];
+    bins_ = PageArray<std::int32_t>(begin_[table.size()]);
+    forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        std::size_t listing = first; // the sorted bin whose list is being written, and where
+        std::uint32_t next = first < end ? begin_[std::size_t(sorted[first].bin)] : 0;
+        walkNeighbours(sorted, first, end, [&](std::size_t i, std::int32_t neighbour) {
+            if (i != listing) {
+                listing = i;
+                next = begin_[std::size_t(sorted[i].bin)];
+            }
+            bins_[next++] = neighbour;
+        });
+    });
 }
 
 namespace {
@@ -89,13 +149,13 @@ public:
     static constexpr bool kMeetsLabelled = false;
 
     HistogramGraph(HistogramWatershedWork& work, const BinNeighbours& neighbours)
-        : work_(work), neighbours_(neighbours), queued_(work.table.size(), kNoOffer)
+        : work_(work), neighbours_(neighbours), counts_(work.table.size()), labels_(work.table.size()),
+          queued_(work.table.size())
     {
-        counts_.reserve(work.table.size());
-        labels_.reserve(work.table.size());
-        for (const LevelTable::Element& bin : work.table.elements()) {
-            counts_.push_back(bin.value.count);
-            labels_.push_back(bin.value.label);
+        for (std::size_t b = 0; b < work.table.size(); ++b) {
+            const HistogramBin& bin = work.table.element(b).value;
+            counts_[b] = bin.count;
+            labels_[b] = bin.label;
         }
     }
 
@@ -111,13 +171,14 @@ public:
     // By decreasing count, equal counts in table order: one sort of packed 64-bit keys.
     void collectPoints(std::vector<Node>& points) const
     {
-        std::vector<std::uint64_t> order;
+        PageArray<std::uint64_t> order(labels_.size());
+        std::size_t unlabelled = 0;
         for (std::size_t b = 0; b < labels_.size(); ++b)
             if (labels_[b] == kUnlabelled)
-                order.push_back(std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b);
-        std::sort(order.begin(), order.end());
-        points.resize(order.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
+                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b;
+        std::sort(order.begin(), order.begin() + unlabelled);
+        points.resize(unlabelled);
+        for (std::size_t i = 0; i < unlabelled; ++i)
             points[i] = static_cast<Node>(order[i] & 0xffffffffu);
     }
 
@@ -144,21 +205,28 @@ public:
     {
         if (entry.priority < height(entry.to))
             return;
-        HistogramWatershedEntry& best = queued_[std::size_t(entry.to)];
-        if (best.to == entry.to && !leavesAfter(best, entry))
+        QueuedOffer& best = queued_[std::size_t(entry.to)];
+        if (best.fromPlusOne != 0 &&
+            !leavesAfter({best.fromPlusOne - 1, entry.to, best.priority, best.levelSteps, best.distance}, entry))
             return;
-        best = entry;
+        best = {entry.from + 1, entry.priority, entry.levelSteps, entry.distance};
         work_.queue.push(entry);
     }
 
 private:
     HistogramWatershedWork& work_;
     const BinNeighbours& neighbours_;
-    std::vector<std::uint32_t> counts_;
-    std::vector<std::int32_t> labels_;
-    static constexpr HistogramWatershedEntry kNoOffer{kUnlabelled, kUnlabelled, 0, 0, 0};
-    // Per bin, the best offer queued for it; kNoOffer (no bin's target) before the first.
-    std::vector<HistogramWatershedEntry> queued_;
+    PageArray<std::uint32_t> counts_;
+    PageArray<std::int32_t> labels_;
+    // The best offer queued for a bin, its source counted from 1 so that the zero bytes the
+    // array starts with stand for no offer yet, and no bin needs to be written before the flood.
+    struct QueuedOffer {
+        std::int32_t fromPlusOne;
+        Priority priority;
+        std::int32_t levelSteps;
+        std::int32_t distance;
+    };
+    PageArray<QueuedOffer> queued_;
 };
 
 } // namespace

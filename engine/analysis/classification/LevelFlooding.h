@@ -7,6 +7,7 @@
 
 #include "engine/analysis/classification/LevelTable.h"
 #include "engine/analysis/watershed/WatershedQueue.h"
+#include "engine/base/PageArray.h"
 #include "engine/base/Progress.h"
 
 namespace classification {
@@ -22,7 +23,7 @@ struct HistogramWatershedWork {
 // For every bin of a table, the bins whose key differs from its key by one in one byte, in
 // flooding order (channel by channel, lower first). They are found by sorting the keys once and
 // walking the sorted list beside itself shifted by one step in each byte, so the lookups read
-// memory in order instead of probing the table at random; the lists are kept in key order.
+// memory in order instead of probing the table at random; the lists are kept in bin order.
 class BinNeighbours {
 public:
     explicit BinNeighbours(const LevelTable& table);
@@ -31,15 +32,13 @@ public:
     template <typename F>
     void forEach(std::int32_t bin, F&& f) const
     {
-        const std::uint32_t i = position_[std::size_t(bin)];
-        for (std::uint32_t k = begin_[i]; k < begin_[i + 1]; ++k)
+        for (std::uint32_t k = begin_[std::size_t(bin)]; k < begin_[std::size_t(bin) + 1]; ++k)
             f(bins_[k]);
     }
 
 private:
-    std::vector<std::uint32_t> position_; // per bin, its place in key order
-    std::vector<std::uint32_t> begin_;    // per place in key order, and one past the last
-    std::vector<std::int32_t> bins_;
+    PageArray<std::uint32_t> begin_; // per bin, where its list starts, and one past the last
+    PageArray<std::int32_t> bins_;
 };
 
 // Gives every bin of the table whose label is -1 a class. Seeds are taken by decreasing count

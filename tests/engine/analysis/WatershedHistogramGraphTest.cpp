@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelFlooding.h"
+#include "engine/base/ProcessorCount.h"
 
 namespace {
 
@@ -161,6 +162,47 @@ TEST(WatershedHistogramGraphTest, FloodsExactlyLikeThePlainAlgorithm)
             want.push_back(expected.element(b).value.label);
         }
         ASSERT_EQ(got, want);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Levels larger than one work item of the neighbour search, keys crowded near both ends of
+// every byte: each bin's neighbours are the twelve one-step keys found in the table, in order.
+TEST(WatershedHistogramGraphTest, NeighboursAreTheOneStepKeysOfTheTableOnAnyNumberOfThreads)
+{
+    std::mt19937 random(11);
+    LevelTable table;
+    while (table.size() < 100000) {
+        FeatureKey key;
+        for (std::uint8_t& byte : key) {
+            const std::uint32_t r = random() % 8;
+            byte = std::uint8_t(r < 4 ? r : 248 + r);
+        }
+        table.findOrInsert(key);
+    }
+    std::vector<std::vector<std::int32_t>> expected(table.size());
+    for (std::size_t b = 0; b < table.size(); ++b)
+        for (std::size_t j = 0; j < 6; ++j)
+            for (int step : {-1, 1}) {
+                FeatureKey key = table.element(b).key;
+                if (key[j] + step < 0 || key[j] + step > 255)
+                    continue;
+                key[j] = std::uint8_t(key[j] + step);
+                if (const std::int32_t n = table.find(key); n != LevelTable::kMissing)
+                    expected[b].push_back(n);
+            }
+    for (int processors : {1, 8}) {
+        SCOPED_TRACE(processors);
+        const orvane::utility::ForcedProcessorCount forced(processors);
+        const classification::BinNeighbours neighbours(table);
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            std::vector<std::int32_t> got;
+            neighbours.forEach(std::int32_t(b), [&](std::int32_t n) { got.push_back(n); });
+            ASSERT_EQ(got, expected[b]) << b;
+        }
     }
 }
 

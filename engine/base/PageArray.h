@@ -1,0 +1,59 @@
+// Large arrays a stage needs for a while, in memory mapped for them alone.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+// Maps `bytes` of zeroed pages (none for 0 bytes); throws std::bad_alloc when the system
+// refuses.
+void* mapZeroedPages(std::size_t bytes);
+void unmapPages(void* pages, std::size_t bytes) noexcept;
+
+// A fixed number of elements in pages of their own: returned to the system when the array is
+// destroyed, where the allocator would keep a freed block for later (per worker thread, too),
+// and taking memory only for the pages written. Elements start as zero bytes.
+template <typename T>
+class PageArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    PageArray() = default;
+    explicit PageArray(std::size_t size) : data_(static_cast<T*>(mapZeroedPages(bytesFor(size)))), size_(size) {}
+    ~PageArray() { unmapPages(data_, size_ * sizeof(T)); }
+
+    PageArray(PageArray&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+    {
+    }
+    PageArray& operator=(PageArray&& other) noexcept
+    {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        return *this;
+    }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+
+    std::size_t size() const { return size_; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+
+private:
+    static std::size_t bytesFor(std::size_t size)
+    {
+        if (size > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        return size * sizeof(T);
+    }
+
+    T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
