@@ -156,15 +156,24 @@ void TwMainWindow::setDefaultSubWindowStateSlot()
         if (toolPalette_->isFloating())
             toolPalette_->restorePosition();
     }
+    // A panel that does not fit below the one before starts a column to the left; where the
+    // screen has no room for that either, it is moved up to stay whole on the screen.
     int floatingColumnLeft = area.right() + 1;
+    int columnRight = area.right() + 1 - 8;
     int y = area.top() + 8;
     for (GmSubWindow* panel : floatingPanels()) {
         const QSize size = shownSize(panel);
-        const QPoint position(area.right() + 1 - 8 - size.width(), y);
+        if (y + size.height() > area.bottom() + 1 && y > area.top() + 8
+            && floatingColumnLeft - gap - size.width() >= area.left()) {
+            columnRight = floatingColumnLeft - gap;
+            y = area.top() + 8;
+        }
+        const QPoint position(std::max(columnRight - size.width(), area.left()),
+                              std::max(std::min(y, area.bottom() + 1 - size.height()), area.top()));
         if (!panel->hasSavedGeometry())
             panel->setDefaultGeometry(position, size);
         floatingColumnLeft = std::min(floatingColumnLeft, position.x());
-        y += size.height() + gap;
+        y = position.y() + size.height() + gap;
     }
 
     // The dockable panels, when floated without a place of their own, stand in columns of
