@@ -74,7 +74,8 @@ public:
     // The absolute path of the one existing local file that dropped data names; empty for
     // anything else (no URL, several, a folder, a remote address, a missing file).
     static QString droppedFilePath(const QMimeData* data);
-    // The entries of the Workspace tab's context menu for the active target (null: none);
+    // The entries of the Workspace tab's context menu for the active target (null: the whole
+    // image's commands), with the window's panel toggles when there is a window;
     // a null entry stands for a separator. Empty when there is nothing to offer.
     static QList<QAction*> contextMenuActions(ArrowTarget* activeTarget);
 

@@ -6,6 +6,7 @@
 #include "model/GmModel.h"
 #include "model/TwAppPrefs.h"
 #include "ui/tools/BrushingTool.h"
+#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 
@@ -126,15 +127,43 @@ ImageView* GmZoomWidget::imageView() const
     return nullptr;
 }
 
+namespace {
+
+// The entries, then a separator and those of the panels' toggle actions the window made.
+QList<QAction*> withPanelToggles(QList<QAction*> entries, QList<QAction*> toggles)
+{
+    toggles.removeAll(nullptr);
+    if (!toggles.isEmpty())
+        entries << nullptr << toggles;
+    return entries;
+}
+
+QAction* colourWorkspaceToggle(const TwMainWindow* window)
+{
+    return window->colourWorkspace() ? window->colourWorkspace()->toggleViewAction() : nullptr;
+}
+
+} // namespace
+
 QList<QAction*> GmZoomWidget::contextMenuActions(ArrowTarget* activeTarget)
 {
-    if (!activeTarget)
-        return {};
+    const TwMainWindow* window = TwMainWindow::instance();
+    if (!activeTarget) {
+        if (!window)
+            return {};
+        return withPanelToggles({window->autoFillImageAction(), window->autoFillWithKeepAction(),
+                                 window->autoFillWithDeleteAction(), window->generateMaskAction()},
+                                {colourWorkspaceToggle(window)});
+    }
     const GmModel* model = GmModel::instance();
     if (activeTarget->asRegion()) {
-        return {model->autoFillKeepAction(),  model->autoFillDeleteAction(),     model->previewCutoutAction(),
-                nullptr,                      model->deletePatchAction(),        model->eraseMaskInPatchAction(),
-                model->protectPatchAction()};
+        const QList<QAction*> patchEntries{model->autoFillKeepAction(),  model->autoFillDeleteAction(),
+                                           model->previewCutoutAction(), nullptr,
+                                           model->deletePatchAction(),   model->eraseMaskInPatchAction(),
+                                           model->protectPatchAction()};
+        if (!window)
+            return patchEntries;
+        return withPanelToggles(patchEntries, {window->patchPropertiesAction(), colourWorkspaceToggle(window)});
     }
     if (activeTarget->isForcedEdge())
         return {model->deleteForcedEdgeAction()};

@@ -1,5 +1,6 @@
 // The Colour Workspace and its Color Sampler in the real window: where they are, how the window's
 // tools, patch tools and Escape reach them, and the highlight a tool switch clears.
+#include "support/BoxPatch.h"
 #include "support/PanelWindowFixture.h"
 
 #include "ui/colourworkspace/ColourDisplay.h"
@@ -9,6 +10,7 @@
 #include "ui/tools/MaskBrushes.h"
 #include "ui/tools/PanTool.h"
 #include "ui/tools/RegionRectTool.h"
+#include "ui/views/GmZoomWidget.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -91,3 +93,20 @@ TEST_F(ColourWorkspaceInWindowTest, EscapeInThePanelActsAsInTheWindowAndANewPatc
 }
 
 } // namespace
+
+TEST_F(ColourWorkspaceInWindowTest, TheCanvasMenuTogglesThePanelsBesideTheWindowsCommands)
+{
+    const GmModel* model = GmModel::instance();
+    QAction* colourToggle = panel()->toggleViewAction();
+    EXPECT_EQ(GmZoomWidget::contextMenuActions(nullptr),
+              (QList<QAction*>{window->autoFillImageAction(), window->autoFillWithKeepAction(),
+                               window->autoFillWithDeleteAction(), window->generateMaskAction(), nullptr,
+                               colourToggle}));
+
+    BoxPatch patch(QRectF(10, 10, 20, 20));
+    EXPECT_EQ(GmZoomWidget::contextMenuActions(&patch),
+              (QList<QAction*>{model->autoFillKeepAction(), model->autoFillDeleteAction(),
+                               model->previewCutoutAction(), nullptr, model->deletePatchAction(),
+                               model->eraseMaskInPatchAction(), model->protectPatchAction(), nullptr,
+                               window->patchPropertiesAction(), colourToggle}));
+}
