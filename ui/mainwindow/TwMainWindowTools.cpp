@@ -144,6 +144,11 @@ void TwMainWindow::connectToolsToPanels()
 
 void TwMainWindow::deleteTools()
 {
+    // A tool's options page goes with the tool's base part, and the layout change it makes can
+    // move the viewport and so the navigator's zoom slider: keep that from reaching the half-gone
+    // Zoom tool.
+    if (navigatorWindow_ && zoomTool_)
+        navigatorWindow_->disconnect(zoomTool_);
     deleteTool(colourSamplerTool_);
     for (MaskBrush brush : keepDeleteBlend)
         deleteTool(brushes_[static_cast<int>(brush)]);
