@@ -3,7 +3,8 @@
 // the time and the highest resident memory of each stage of the same analysis run stage by
 // stage; every time is the median of `runs` runs, every memory figure the highest. The checksums
 // of every product of the analysis follow each whole run, so a faster version can be shown to
-// give the same result with any number of threads.
+// give the same result with any number of threads. With more than one processor the whole
+// analysis builds the colour levels beside the segmentation; the stage runs take them in turn.
 // Usage: bench_analyse_image [photograph | "noise"] [runs, default 3]
 // "noise" is a seeded 2560 x 1600 noise image, where nearly every pixel has its own colour.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
@@ -70,7 +71,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
+// The median time of the whole analysis.
+double timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
 {
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {
@@ -85,6 +87,7 @@ void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
     }
     std::printf("whole Analyse Image, %s: %.3f s (median of %d), peak so far %ld MB\n", threads, median(seconds), runs,
                 peakMegabytes());
+    return median(seconds);
 }
 
 void timeStages(LmEngine* engine, QImage& photo, const char* threads)
@@ -157,10 +160,11 @@ int main(int argc, char** argv)
     std::printf("%s: %d x %d, %d processors\n", path.c_str(), photo.width(), photo.height(),
                 orvane::utility::activeProcessorCount());
     LmEngine* engine = LmInit();
-    timeWholeAnalysis(engine, photo, "all processors");
+    const double all = timeWholeAnalysis(engine, photo, "all processors");
     {
         const orvane::utility::ForcedProcessorCount one(1);
-        timeWholeAnalysis(engine, photo, "1 thread");
+        const double single = timeWholeAnalysis(engine, photo, "1 thread");
+        std::printf("speed-up of the whole Analyse Image over 1 thread: %.2fx\n", single / all);
         timeStages(engine, photo, "1 thread");
     }
     timeStages(engine, photo, "all processors");
