@@ -164,17 +164,20 @@ struct WorkItem {
     std::size_t pixels;
 };
 
-// Items of whole segments, each cut once it has kItemPixels, and for a segment of at least two
-// items' pixels one item per share of its classes, as many shares as processors at most.
+// Items of whole segments, each cut once it has kItemPixels. A segment larger than one
+// processor's part of all pixels is dealt into shares of its classes instead, one item each, so
+// that no item holds up the others: every share reads all of the segment's pixels.
 std::vector<WorkItem> planItems(const SpansBySegment& spans, std::size_t segments)
 {
-    const auto processors = std::uint32_t(orvane::utility::activeProcessorCount());
+    const auto processors = std::size_t(orvane::utility::activeProcessorCount());
+    const std::size_t total = pixelsOf(spans.spans.data(), spans.spans.data() + spans.spans.size());
+    const std::size_t part = std::max(kItemPixels, (total + processors - 1) / processors);
     std::vector<WorkItem> items;
     std::size_t first = 0;
     std::size_t pixels = 0;
     for (std::size_t s = 0; s < segments; ++s) {
         const std::size_t own = pixelsOf(spans.first(s), spans.end(s));
-        const auto shares = std::uint32_t(std::min<std::size_t>(processors, own / kItemPixels));
+        const auto shares = std::uint32_t(std::min(processors, (own + part - 1) / part));
         if (shares >= 2) {
             if (first < s)
                 items.push_back({first, s, {}, pixels});
