@@ -23,7 +23,8 @@ constexpr std::int32_t kReportRows = 256;
 // Pixels per work item, so that items of many small segments and items of a few large ones
 // take similar times.
 constexpr std::size_t kItemPixels = std::size_t(1) << 16;
-// Slots of a class table to start from, whatever the size of its segment; it grows when needed.
+// The most classes a class table is sized for at first, whatever its segment's size; it grows
+// when needed.
 constexpr std::size_t kMostInitialClasses = std::size_t(1) << 16;
 
 // Pixel counts of classes: open addressing over one flat array kept at most half full. An
