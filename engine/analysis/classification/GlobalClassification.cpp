@@ -6,6 +6,7 @@
 #include "engine/analysis/classification/KeyGrouping.h"
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
@@ -21,6 +22,7 @@ constexpr const char* kPartitionCheckpoint = "include/classification/GlobalClass
 
 constexpr std::int32_t kHistogramReportRows = 2048;
 constexpr std::int32_t kPartitionReportRows = 1024;
+constexpr int kPartitionBandRows = 64;
 constexpr std::size_t kSubsampleReportBins = 65535;
 constexpr float kBuildingEnd = 0.2f;
 
@@ -194,15 +196,20 @@ std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>
         classes.swap(finer);
     }
 
-    std::int32_t* labels = const_cast<std::int32_t*>(classLabels.dataZero());
-    const std::int32_t* bins = pixelBins_.data();
-    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
+    // The checkpoints are all reported before the labelling, which runs on worker threads.
+    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r)
         if (r % kPartitionReportRows == 0)
             span.set(rowFraction(r, area), kPartitionCheckpoint);
-        std::int32_t* row = labels + r * classLabels.stride(0);
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
-            row[c * classLabels.stride(1)] = classes[std::size_t(*bins++)];
-    }
+    std::int32_t* labels = const_cast<std::int32_t*>(classLabels.dataZero());
+    const auto columns = std::size_t(area.columns());
+    forEachRowBand(area.lboundRow, area.uboundRow, kPartitionBandRows, [&](int, int first, int last) {
+        const std::int32_t* bins = pixelBins_.data() + std::size_t(first - area.lboundRow) * columns;
+        for (std::int32_t r = first; r <= last; ++r) {
+            std::int32_t* row = labels + r * classLabels.stride(0);
+            for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
+                row[c * classLabels.stride(1)] = classes[std::size_t(*bins++)];
+        }
+    });
     return count;
 }
 
