@@ -89,11 +89,11 @@ void timeLastStages(ClassificationState& state, const blitz::Array<std::int32_t,
     // The partition last: the two steps after it overwrote the class labels.
     classification::partitionClasses(state, ProgressSpan());
     Checksum segments, pairs, classes;
-    addArray(segments, state.segmentLabels);
+    addArray(segments, state.segmentLabelView);
     segments.add(state.segmentCount);
     for (std::int32_t m : majorities)
         pairs.add(m);
-    addArray(classes, state.classLabels);
+    addArray(classes, state.classLabelView);
     classes.add(state.classCount), classes.add(state.partitionLevel);
     std::printf("%s: %d segments, %d classes at level %d\n", threads, state.segmentCount, state.classCount, level);
     cleanup.print("clean-up");
