@@ -4,6 +4,7 @@
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
 #include "engine/base/ReplicateBorder.h"
+#include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
 
 #include <algorithm>
@@ -20,6 +21,8 @@ constexpr float kInverseWidthQuantum = std::bit_cast<float>(0x3be125d2u);
 constexpr std::int32_t kAxialStep = 70;
 constexpr std::int32_t kDiagonalStep = 99;
 constexpr int kRowsPerReport = 512;
+constexpr int kCellBandRows = 8;
+constexpr int kPixelBandRows = 32;
 // The parameter snapshot of the final passes follows the per-channel ones.
 constexpr int kFinalPassesSnapshot = kAnalysisChannels;
 
@@ -61,15 +64,34 @@ blitz::Array<std::int32_t, 2> cellWidths(const CellModes& cells, const WidthLimi
     const IndexRect c = domainOf(cells[0].histograms);
     blitz::Array<std::int32_t, 2> widths(blitz::Range(c.lboundRow, c.uboundRow),
                                          blitz::Range(c.lboundColumn, c.uboundColumn));
-    for (int i = c.lboundRow; i <= c.uboundRow; ++i)
-        for (int j = c.lboundColumn; j <= c.uboundColumn; ++j)
-            widths(i, j) = cellWidth(cells, i, j, limits);
+    forEachRowBand(c.lboundRow, c.uboundRow, kCellBandRows, [&](int, int first, int last) {
+        for (int i = first; i <= last; ++i)
+            for (int j = c.lboundColumn; j <= c.uboundColumn; ++j)
+                widths(i, j) = cellWidth(cells, i, j, limits);
+    });
     return widths;
 }
 
-// The cell widths interpolated bilinearly between cell centres at every pixel of `r`.
+// doRows(first, last) over the rows first..last in bands on all processors, with a report
+// report(y) on the calling thread after each row y that is a multiple of kRowsPerReport, once
+// every row up to it is done, as a row-by-row loop would make it.
+template <typename DoRows, typename Report>
+void forEachRowReporting(int first, int last, const DoRows& doRows, const Report& report)
+{
+    for (int from = first; from <= last;) {
+        const int reportRow = from + (kRowsPerReport - from % kRowsPerReport) % kRowsPerReport;
+        const int to = std::min(last, reportRow);
+        forEachRowBand(from, to, kPixelBandRows, [&](int, int a, int b) { doRows(a, b); });
+        if (to == reportRow)
+            report(to);
+        from = to + 1;
+    }
+}
+
+// The cell widths interpolated bilinearly between cell centres at every pixel of `r`, divided
+// by `divisor`.
 void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<std::int32_t, 2>& cells,
-                    const IndexRect& r, int cellSize, ProgressSpan span)
+                    const IndexRect& r, int cellSize, std::int32_t divisor, ProgressSpan span)
 {
     const IndexRect c = domainOf(cells);
     const float inverseCellSize = 1.0f / float(cellSize);
@@ -77,19 +99,21 @@ void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<st
     for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
         columnCells.push_back(cellPairAt(x, inverseCellSize, 0.0f, c.lboundColumn, c.uboundColumn));
     const float rows = float(r.rows());
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y) {
-        const CellPair cy = cellPairAt(y, inverseCellSize, 0.0f, c.lboundRow, c.uboundRow);
-        const float wy = cy.firstWeight;
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            const CellPair& cx = columnCells[std::size_t(x - r.lboundColumn)];
-            const float wx = cx.firstWeight;
-            const float upper = wx * float(cells(cy.first, cx.first)) + (1.0f - wx) * float(cells(cy.first, cx.second));
-            const float lower = wx * float(cells(cy.second, cx.first)) + (1.0f - wx) * float(cells(cy.second, cx.second));
-            pixels(y, x) = std::int32_t(upper * wy + lower * (1.0f - wy));
+    const auto upsampleRows = [&](int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            const CellPair cy = cellPairAt(y, inverseCellSize, 0.0f, c.lboundRow, c.uboundRow);
+            const float wy = cy.firstWeight;
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+                const CellPair& cx = columnCells[std::size_t(x - r.lboundColumn)];
+                const float wx = cx.firstWeight;
+                const float upper = wx * float(cells(cy.first, cx.first)) + (1.0f - wx) * float(cells(cy.first, cx.second));
+                const float lower = wx * float(cells(cy.second, cx.first)) + (1.0f - wx) * float(cells(cy.second, cx.second));
+                pixels(y, x) = std::int32_t(upper * wy + lower * (1.0f - wy)) / divisor;
+            }
         }
-        if (y % kRowsPerReport == 0)
-            span.set(float(y - r.lboundRow) / rows);
-    }
+    };
+    forEachRowReporting(r.lboundRow, r.uboundRow, upsampleRows,
+                        [&](int y) { span.set(float(y - r.lboundRow) / rows); });
 }
 
 // Two raster passes that limit every width to its neighbours' plus the chamfer step, so the
@@ -148,21 +172,21 @@ bool buildEdgeWidthMap(ClassificationState& state, const CellModes& cells, bool 
     const IndexRect framed = dilateRect(r, IndexRect(0, 0, 1, 1));
     blitz::Array<std::int32_t, 2> widths(blitz::Range(framed.lboundRow, framed.uboundRow),
                                          blitz::Range(framed.lboundColumn, framed.uboundColumn));
-    upsampleWidths(widths, widthsPerCell, r, p.resolution, span.sub(0.5f));
-    blitz::Array<std::int32_t, 2> inner = viewOf(widths, r);
-    inner /= divisor;
+    upsampleWidths(widths, widthsPerCell, r, p.resolution, divisor, span.sub(0.5f));
     replicateBorder(widths, r);
     const ProgressSpan forwardSpan = span.sub(0.75f);
     limitWidthSlopes(widths, r, forwardSpan, span.sub(1.0f));
 
     blitz::Array<GradientRecord, 2> view = state.gradientView;
     state.widthView.reference(view[kGradientEdgeWidth]);
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            // At most 255 by the limits above; the bound keeps float rounding from wrapping.
-            const int units = int(float(widths(y, x)) / kWidthQuantum + 0.5f);
-            state.widthView(y, x) = std::uint8_t(std::min(units, 255));
-        }
+    forEachRowBand(r.lboundRow, r.uboundRow, kPixelBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y)
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+                // At most 255 by the limits above; the bound keeps float rounding from wrapping.
+                const int units = int(float(widths(y, x)) / kWidthQuantum + 0.5f);
+                state.widthView(y, x) = std::uint8_t(std::min(units, 255));
+            }
+    });
     replicateBorder(state.gradientImage[kGradientEdgeWidth], r);
     return true;
 }

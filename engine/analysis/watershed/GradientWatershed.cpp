@@ -63,6 +63,8 @@ public:
     void prefetch(Cell c) const
     {
         __builtin_prefetch(&cells_[c], 1);
+        __builtin_prefetch(&cells_[c - rowCells_], 1);
+        __builtin_prefetch(&cells_[c + rowCells_], 1);
         __builtin_prefetch(&labels_[c], 1);
     }
 
