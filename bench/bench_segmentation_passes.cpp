@@ -1,9 +1,10 @@
 // Times each pass of the segmentation stage on a photograph's analysis image, as the stage runs
 // them: the cell histograms, the mode search of the six channels, the gradient, the edge width
 // map and the segment labelling. For each pass it prints the median wall-clock time and the
-// least processor time of the calling thread over `runs` runs (on a busy machine the latter
-// says more about serial work), then the checksums of the gradient records and of the segment
-// labels over the analysis rectangle before the clean-up, which a faster pass must not change.
+// least processor time of the calling thread and of all threads over `runs` runs (on a busy
+// machine these say more about the work done than the wall-clock time), after the checksums of
+// the gradient records and of the segment labels over the analysis rectangle before the
+// clean-up, which a faster pass must not change.
 // Usage: bench_segmentation_passes [photograph | "noise"] [threads, 0 = all] [runs, default 3]
 #include "bench/AnalysisInput.h"
 
@@ -33,24 +34,27 @@ constexpr int kPasses = 5;
 constexpr std::array<const char*, kPasses> kPassNames{"cell histograms", "modes", "gradient", "edge widths",
                                                        "segment labels"};
 
-double threadCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 struct Timing {
     std::vector<double> wall;
     double leastThreadCpu = 1e30;
+    double leastProcessCpu = 1e30;
 
     void measure(const auto& run)
     {
-        const double cpuStart = threadCpuSeconds();
+        const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         run();
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        leastThreadCpu = std::min(leastThreadCpu, threadCpuSeconds() - cpuStart);
+        leastThreadCpu = std::min(leastThreadCpu, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+        leastProcessCpu = std::min(leastProcessCpu, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
     }
 
     double medianWall() const
@@ -115,8 +119,9 @@ int main(int argc, char** argv)
     }
     double wall = 0.0;
     for (int k = 0; k < kPasses; ++k) {
-        std::printf("%-16s wall %.3f s (median of %d), calling thread's processor time %.3f s (least)\n", kPassNames[k],
-                    timings[k].medianWall(), runs, timings[k].leastThreadCpu);
+        std::printf("%-16s wall %.3f s (median of %d); processor time (least): calling thread %.3f s, all threads "
+                    "%.3f s\n",
+                    kPassNames[k], timings[k].medianWall(), runs, timings[k].leastThreadCpu, timings[k].leastProcessCpu);
         wall += timings[k].medianWall();
     }
     std::printf("sum of the medians %.3f s\n", wall);
