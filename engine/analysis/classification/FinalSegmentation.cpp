@@ -72,24 +72,9 @@ blitz::Array<std::int32_t, 2> cellWidths(const CellModes& cells, const WidthLimi
     return widths;
 }
 
-// doRows(first, last) over the rows first..last in bands on all processors, with a report
-// report(y) on the calling thread after each row y that is a multiple of kRowsPerReport, once
-// every row up to it is done, as a row-by-row loop would make it.
-template <typename DoRows, typename Report>
-void forEachRowReporting(int first, int last, const DoRows& doRows, const Report& report)
-{
-    for (int from = first; from <= last;) {
-        const int reportRow = from + (kRowsPerReport - from % kRowsPerReport) % kRowsPerReport;
-        const int to = std::min(last, reportRow);
-        forEachRowBand(from, to, kPixelBandRows, [&](int, int a, int b) { doRows(a, b); });
-        if (to == reportRow)
-            report(to);
-        from = to + 1;
-    }
-}
-
 // The cell widths interpolated bilinearly between cell centres at every pixel of `r`, divided
-// by `divisor`.
+// by `divisor`, in bands of rows on all processors. The reports a row-by-row loop makes (after
+// each row that is a multiple of kRowsPerReport) follow on the calling thread.
 void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<std::int32_t, 2>& cells,
                     const IndexRect& r, int cellSize, std::int32_t divisor, ProgressSpan span)
 {
@@ -99,7 +84,7 @@ void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<st
     for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
         columnCells.push_back(cellPairAt(x, inverseCellSize, 0.0f, c.lboundColumn, c.uboundColumn));
     const float rows = float(r.rows());
-    const auto upsampleRows = [&](int first, int last) {
+    forEachRowBand(r.lboundRow, r.uboundRow, kPixelBandRows, [&](int, int first, int last) {
         for (int y = first; y <= last; ++y) {
             const CellPair cy = cellPairAt(y, inverseCellSize, 0.0f, c.lboundRow, c.uboundRow);
             const float wy = cy.firstWeight;
@@ -111,9 +96,10 @@ void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<st
                 pixels(y, x) = std::int32_t(upper * wy + lower * (1.0f - wy)) / divisor;
             }
         }
-    };
-    forEachRowReporting(r.lboundRow, r.uboundRow, upsampleRows,
-                        [&](int y) { span.set(float(y - r.lboundRow) / rows); });
+    });
+    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
+        if (y % kRowsPerReport == 0)
+            span.set(float(y - r.lboundRow) / rows);
 }
 
 // Two raster passes that limit every width to its neighbours' plus the chamfer step, so the
