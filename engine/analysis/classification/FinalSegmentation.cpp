@@ -21,7 +21,6 @@ constexpr float kInverseWidthQuantum = std::bit_cast<float>(0x3be125d2u);
 constexpr std::int32_t kAxialStep = 70;
 constexpr std::int32_t kDiagonalStep = 99;
 constexpr int kRowsPerReport = 512;
-constexpr int kCellBandRows = 8;
 constexpr int kPixelBandRows = 32;
 // The parameter snapshot of the final passes follows the per-channel ones.
 constexpr int kFinalPassesSnapshot = kAnalysisChannels;
@@ -64,11 +63,9 @@ blitz::Array<std::int32_t, 2> cellWidths(const CellModes& cells, const WidthLimi
     const IndexRect c = domainOf(cells[0].histograms);
     blitz::Array<std::int32_t, 2> widths(blitz::Range(c.lboundRow, c.uboundRow),
                                          blitz::Range(c.lboundColumn, c.uboundColumn));
-    forEachRowBand(c.lboundRow, c.uboundRow, kCellBandRows, [&](int, int first, int last) {
-        for (int i = first; i <= last; ++i)
-            for (int j = c.lboundColumn; j <= c.uboundColumn; ++j)
-                widths(i, j) = cellWidth(cells, i, j, limits);
-    });
+    for (int i = c.lboundRow; i <= c.uboundRow; ++i)
+        for (int j = c.lboundColumn; j <= c.uboundColumn; ++j)
+            widths(i, j) = cellWidth(cells, i, j, limits);
     return widths;
 }
 
