@@ -72,14 +72,13 @@ void runPasses(ClassificationState& state, std::array<Timing, kPasses>& timings)
     classification::CellModes cells;
     timings[0].measure([&] { classification::updateHistograms(state, ProgressSpan()); });
     timings[1].measure([&] {
-        for (int c = 0; c < kAnalysisChannels; ++c) {
-            std::vector<classification::HistogramMode>& list = state.modeLists->channels[std::size_t(c)];
-            const blitz::Array<classification::Histogram1D, 2> channel = state.cellGrid->channel(c);
-            classification::watershedFirst(true, state.params.featureTol, state.params.featureTol, channel, list,
-                                           ProgressSpan());
-            cells[std::size_t(c)].refer(channel, list.data());
-        }
+        std::vector<classification::ChannelModeSearch> searches;
+        for (int c = 0; c < kAnalysisChannels; ++c)
+            searches.push_back({state.cellGrid->channel(c), &state.modeLists->channels[std::size_t(c)], ProgressSpan()});
+        classification::findModes(searches, state.params.featureTol);
     });
+    for (int c = 0; c < kAnalysisChannels; ++c)
+        cells[std::size_t(c)].refer(state.cellGrid->channel(c), state.modeLists->channels[std::size_t(c)].data());
     timings[2].measure([&] { classification::updateGradient(state, cells, true, ProgressSpan()); });
     timings[3].measure([&] { classification::buildEdgeWidthMap(state, cells, true, ProgressSpan()); });
     timings[4].measure([&] { classification::labelSegments(state, true, ProgressSpan()); });
