@@ -197,12 +197,19 @@ bool labelSegments(ClassificationState& state, bool force, ProgressSpan span)
     state.segmentLabelView.reference(viewOf(labels, r));
 
     // The one-pixel frame around the rectangle is segment 0, the first label handed out; the
-    // flood labels everything inside. The outer ring is neither written nor read.
+    // flood labels everything inside. The outer ring is neither written nor read. Rows are
+    // marked in bands on all processors.
     PixelLabels flood;
-    flood.labels.reference(viewOf(labels, dilateRect(r, IndexRect(0, 0, 1, 1))));
-    flood.labels = kUnlabelled;
+    const IndexRect framed = dilateRect(r, IndexRect(0, 0, 1, 1));
+    flood.labels.reference(viewOf(labels, framed));
     flood.take();
-    fillOutsideRect(flood.labels, r, 0);
+    forEachRowBand(framed.lboundRow, framed.uboundRow, kPixelBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            const bool frameRow = y == framed.lboundRow || y == framed.uboundRow;
+            for (int x = framed.lboundColumn; x <= framed.uboundColumn; ++x)
+                flood.labels(y, x) = frameRow || x == framed.lboundColumn || x == framed.uboundColumn ? 0 : kUnlabelled;
+        }
+    });
 
     // Priorities are bytes, so any step offset beyond 255 acts like 255; clamping before the
     // conversion keeps a huge tolerance from overflowing.
