@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -194,6 +198,60 @@ void plainRelaxation(blitz::Array<Rgb8, 2>& colour, const blitz::Array<std::uint
                     own[c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
                 }
             }
+}
+
+// Every channel sum of 1 to 4 neighbours against every own value, one sweep: each estimated
+// pixel sits between known pixels of its own (left, right, up, down; excluded where it
+// counts fewer), in groups "known, estimated, known, excluded" along three rows.
+TEST(RelaxColours, EveryNeighbourSumAndOwnValueAsTheFloatFormulaGivesIt)
+{
+    struct Channel {
+        int count, sum, own;
+    };
+    // Three channels a pixel, all of one count.
+    std::vector<std::array<Channel, 3>> pixels;
+    for (int count = 1; count <= 4; ++count) {
+        std::vector<Channel> channels;
+        for (int sum = 0; sum <= 255 * count; ++sum)
+            for (int own = 0; own < 256; ++own)
+                channels.push_back({count, sum, own});
+        for (std::size_t k = 0; k < channels.size(); k += 3)
+            pixels.push_back({channels[k], channels[std::min(k + 1, channels.size() - 1)],
+                              channels[std::min(k + 2, channels.size() - 1)]});
+    }
+
+    Band band(IndexRect(0, 0, 2, int(4 * pixels.size()) - 1));
+    band.labels = kBandExcluded;
+    const std::array<std::pair<int, int>, 4> sides = {{{1, -1}, {1, 1}, {0, 0}, {2, 0}}}; // left, right, up, down
+    for (std::size_t n = 0; n < pixels.size(); ++n) {
+        const int column = int(4 * n) + 1;
+        band.labels(1, column) = kBandEstimated;
+        std::array<int, 3> left = {pixels[n][0].sum, pixels[n][1].sum, pixels[n][2].sum};
+        for (int s = 0; s < pixels[n][0].count; ++s) {
+            Rgb8 c;
+            for (int k = 0; k < 3; ++k) {
+                c[k] = std::uint8_t(std::min(left[std::size_t(k)], 255));
+                left[std::size_t(k)] -= c[k];
+            }
+            band.known(sides[std::size_t(s)].first, column + sides[std::size_t(s)].second, c);
+        }
+        band.colour(1, column) =
+            Rgb8(std::uint8_t(pixels[n][0].own), std::uint8_t(pixels[n][1].own), std::uint8_t(pixels[n][2].own));
+    }
+    band.relax(1);
+
+    int differing = 0;
+    for (std::size_t n = 0; n < pixels.size(); ++n)
+        for (int k = 0; k < 3; ++k) {
+            const Channel& c = pixels[n][std::size_t(k)];
+            const float t = (float(c.sum) * 1.5f) * (1.0f / float(c.count)) + (float(c.own) * -0.5f + 0.5f);
+            const int v = static_cast<int>(t);
+            const int expected = v < 0 ? 0 : v > 255 ? 255 : v;
+            if (band.colour(1, int(4 * n) + 1)[k] != expected && ++differing <= 5)
+                ADD_FAILURE() << c.count << " neighbours, sum " << c.sum << ", own " << c.own << ": "
+                              << int(band.colour(1, int(4 * n) + 1)[k]) << " instead of " << expected;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // Random bands: blobs of known and excluded pixels in estimated ones, colours anywhere in
