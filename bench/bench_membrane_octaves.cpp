@@ -2,7 +2,8 @@
 // 2560 x 1600, unless a path is given) with an elliptical band 40 pixels wide between a Keep
 // inside and a Delete outside, as Generate mask hands them the whole image: every stage the
 // median of three runs, on the processors the process may use (`taskset -c 0` for one).
-// Each stage's checksum shows whether a change left its result bit for bit as it was.
+// Each stage's checksum (for a pass: of its output and of the statuses it marks) shows
+// whether a change left its result bit for bit as it was.
 #include "bench/PhotoImage.h"
 
 #include "bench/Checksum.h"
@@ -13,6 +14,7 @@
 #include "engine/blending/RegionBand.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -64,20 +66,24 @@ double processorSeconds()
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+using ChecksumOfResult = std::function<std::uint64_t()>;
+
 // Runs `stage` three times and prints the median wall time and the median processor time of
 // all threads (which shows what the threads cost together, even on a loaded machine), with
-// the checksum of the last run.
-void timeStage(const char* name, const std::function<std::uint64_t()>& stage)
+// the checksum of the last run's result. The stage returns what computes that checksum, so
+// that the checksum is not timed.
+void timeStage(const char* name, const std::function<ChecksumOfResult()>& stage)
 {
     std::vector<double> wall, processor;
-    std::uint64_t checksum = 0;
+    ChecksumOfResult checksumOfResult;
     for (int k = 0; k < 3; ++k) {
         const auto start = std::chrono::steady_clock::now();
         const double startProcessor = processorSeconds();
-        checksum = stage();
+        checksumOfResult = stage();
         processor.push_back(processorSeconds() - startProcessor);
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
+    const std::uint64_t checksum = checksumOfResult();
     std::sort(wall.begin(), wall.end());
     std::sort(processor.begin(), processor.end());
     std::printf("  %-22s %8.3f s  (processor %7.3f s)  checksum %016llx\n", name, wall[1], processor[1],
@@ -108,30 +114,43 @@ int main(int argc, char** argv)
     inputs.distances.reference(keepDeleteDistances(status));
     inputs.edgeSmoothness = kEdgeSmoothness;
 
-    timeStage("Keep/Delete distances", [&] { return checksumOf(keepDeleteDistances(status)); });
+    timeStage("Keep/Delete distances", [&]() -> ChecksumOfResult {
+        const blitz::Array<DistancePair, 2> distances = keepDeleteDistances(status);
+        return [distances] { return checksumOf(distances); };
+    });
     for (const auto& [name, side] : {std::pair{"Keep region band", LmStatusKeep}, {"Delete region band", LmStatusDelete}})
-        timeStage(name, [&, side = side] {
-            return checksumOf(buildRegionBand(photo, status, StatusByte(side), kEdgeSmoothness, ProgressSpan()));
+        timeStage(name, [&, side = side]() -> ChecksumOfResult {
+            const blitz::Array<Rgb8, 2> band =
+                buildRegionBand(photo, status, StatusByte(side), kEdgeSmoothness, ProgressSpan());
+            return [band] { return checksumOf(band); };
         });
-    timeStage("Octave pyramids", [&] {
-        OctavePyramid keep, remove;
-        buildOctavePyramid(status, whole, LmStatusKeep, keep, photo, ProgressSpan());
-        buildOctavePyramid(status, whole, LmStatusDelete, remove, photo, ProgressSpan());
-        Checksum sum;
-        for (const OctavePyramid* pyramid : {&keep, &remove})
-            for (const OctaveLevel& level : *pyramid)
-                sum.add(checksumOf(level));
-        return sum.value();
+    timeStage("Octave pyramids", [&]() -> ChecksumOfResult {
+        std::array<OctavePyramid, 2> pyramids;
+        buildOctavePyramid(status, whole, LmStatusKeep, pyramids[0], photo, ProgressSpan());
+        buildOctavePyramid(status, whole, LmStatusDelete, pyramids[1], photo, ProgressSpan());
+        return [pyramids] {
+            Checksum sum;
+            for (const OctavePyramid& pyramid : pyramids)
+                for (const OctaveLevel& level : pyramid)
+                    sum.add(checksumOf(level));
+            return sum.value();
+        };
     });
     for (const auto& [name, method] :
          {std::pair{"Membrane pass", BlendMethod::Membrane}, {"Octaves pass", BlendMethod::Octaves}})
-        timeStage(name, [&, method = method] {
-            // The pass marks the statuses it settles: each run starts from the same ones.
+        timeStage(name, [&, method = method]() -> ChecksumOfResult {
+            // The pass marks the statuses it settles: each run starts from copies of the same
+            // statuses and output, as Generate mask's own run does from the caller's.
             BlendPassInputs run = inputs;
             run.status.reference(status.copy());
-            blitz::Array<ImagePixel8, 2> output(photo.copy());
+            const blitz::Array<ImagePixel8, 2> output(photo.copy());
             membraneOctavesBlend<Output8>(output, photo, photo, run, method, ProgressSpan());
-            return checksumOf(output);
+            return [output, marked = run.status] {
+                Checksum sum;
+                sum.add(checksumOf(output));
+                sum.add(checksumOf(marked));
+                return sum.value();
+            };
         });
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/blending/BandColourEstimation.h"
 
 #include "engine/base/ProcessorCount.h"
+#include "tests/engine/blending/PlainChamferSweeps.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +49,7 @@ struct Band {
         colour(i, j) = c;
     }
 
-    void propagate()
-    {
-        for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
-            for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j)
-                chamferColourPass<ChamferSweep::Forward>(i, j, distance, colour);
-        for (int i = domain.uboundRow; i >= domain.lboundRow; --i)
-            for (int j = domain.uboundColumn; j >= domain.lboundColumn; --j)
-                chamferColourPass<ChamferSweep::Backward>(i, j, distance, colour);
-    }
+    void propagate() { plainChamferSweeps(domain, distance, colour); }
 
     void relax(int sweeps) { relaxColours(colour, labels, domain, sweeps); }
 };
