@@ -121,10 +121,10 @@ blitz::Array<Rgb8, 2> plainRegionBand(const blitz::Array<ImagePixel8, 2>& image,
 }
 
 // Random statuses (Keep, Delete and undecided, in the pass or settled) and colours, in a view
-// taller than the bands the set-up runs side by side.
+// taller than the bands the set-up runs side by side and wider than a chamfer row's chunks.
 TEST(RegionBand, SameAsPlainLoopsOnAnyThreadCount)
 {
-    const IndexRect whole(0, 0, 170, 60);
+    const IndexRect whole(0, 0, 170, 600);
     std::mt19937 random(48);
     StatusArray status = arrayOver<StatusByte>(whole);
     blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(whole);
@@ -137,7 +137,7 @@ TEST(RegionBand, SameAsPlainLoopsOnAnyThreadCount)
             status(i, j) = StatusByte(cls | marks[random() % 6]);
             image(i, j) = ImagePixel8(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 255);
         }
-    const IndexRect view(5, 3, 163, 57);
+    const IndexRect view(5, 3, 163, 590);
     for (const StatusByte side : {kKeep, kDelete}) {
         const blitz::Array<Rgb8, 2> expected = plainRegionBand(image, viewOf(status, view), side, 0.1f);
         for (int threads : {1, 3, 8}) {
