@@ -140,8 +140,9 @@ BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
 
 namespace {
 
-// The flood reads counts and labels from arrays of their own, which stay in cache far better
-// than the table's bins; the labels go back into the table however the flood ends.
+// The flood reads each bin's count and label from one array of its own, which stays in cache
+// far better than the table's bins, and finds both in one cache line; the labels go back into
+// the table however the flood ends.
 class HistogramGraph {
 public:
     using Node = std::int32_t;
@@ -149,20 +150,18 @@ public:
     static constexpr bool kMeetsLabelled = false;
 
     HistogramGraph(HistogramWatershedWork& work, const BinNeighbours& neighbours)
-        : work_(work), neighbours_(neighbours), counts_(work.table.size()), labels_(work.table.size()),
-          queued_(work.table.size())
+        : work_(work), neighbours_(neighbours), bins_(work.table.size()), queued_(work.table.size())
     {
         for (std::size_t b = 0; b < work.table.size(); ++b) {
             const HistogramBin& bin = work.table.element(b).value;
-            counts_[b] = bin.count;
-            labels_[b] = bin.label;
+            bins_[b] = {bin.count, bin.label};
         }
     }
 
     ~HistogramGraph()
     {
-        for (std::size_t b = 0; b < labels_.size(); ++b)
-            work_.table.element(b).value.label = labels_[b];
+        for (std::size_t b = 0; b < bins_.size(); ++b)
+            work_.table.element(b).value.label = bins_[b].label;
     }
 
     HistogramGraph(const HistogramGraph&) = delete;
@@ -171,23 +170,23 @@ public:
     // By decreasing count, equal counts in table order: one sort of packed 64-bit keys.
     void collectPoints(std::vector<Node>& points) const
     {
-        PageArray<std::uint64_t> order(labels_.size());
+        PageArray<std::uint64_t> order(bins_.size());
         std::size_t unlabelled = 0;
-        for (std::size_t b = 0; b < labels_.size(); ++b)
-            if (labels_[b] == kUnlabelled)
-                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b;
+        for (std::size_t b = 0; b < bins_.size(); ++b)
+            if (bins_[b].label == kUnlabelled)
+                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - bins_[b].count) << 32 | b;
         std::sort(order.begin(), order.begin() + unlabelled);
         points.resize(unlabelled);
         for (std::size_t i = 0; i < unlabelled; ++i)
             points[i] = static_cast<Node>(order[i] & 0xffffffffu);
     }
 
-    Priority height(Node b) const { return counts_[std::size_t(b)]; }
-    std::int32_t label(Node b) const { return labels_[std::size_t(b)]; }
-    void setLabel(Node b, std::int32_t label) { labels_[std::size_t(b)] = label; }
+    Priority height(Node b) const { return bins_[std::size_t(b)].count; }
+    std::int32_t label(Node b) const { return bins_[std::size_t(b)].label; }
+    void setLabel(Node b, std::int32_t label) { bins_[std::size_t(b)].label = label; }
     void labelSeed(Node b) { setLabel(b, work_.labels.take()); }
     Priority stepValue(Node b, Node) const { return height(b) >> 1; }
-    WatershedHeap<HistogramWatershedEntry>& queue() { return work_.queue; }
+    SortedBucketQueue<HistogramWatershedEntry>& queue() { return work_.queue; }
     void meetLabelled(const HistogramWatershedEntry&) {}
 
     template <typename F>
@@ -216,8 +215,11 @@ public:
 private:
     HistogramWatershedWork& work_;
     const BinNeighbours& neighbours_;
-    PageArray<std::uint32_t> counts_;
-    PageArray<std::int32_t> labels_;
+    struct BinState {
+        std::uint32_t count;
+        std::int32_t label;
+    };
+    PageArray<BinState> bins_;
     // The best offer queued for a bin, its source counted from 1 so that the zero bytes the
     // array starts with stand for no offer yet, and no bin needs to be written before the flood.
     struct QueuedOffer {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelTable.h"
-#include "engine/analysis/watershed/WatershedQueue.h"
+#include "engine/analysis/watershed/SortedBucketQueue.h"
 #include "engine/base/PageArray.h"
 #include "engine/base/Progress.h"
 
@@ -17,7 +17,7 @@ using HistogramWatershedEntry = WatershedEntry<std::int32_t, std::uint32_t>;
 struct HistogramWatershedWork {
     LevelTable& table;
     LevelLabels& labels;
-    WatershedHeap<HistogramWatershedEntry> queue;
+    SortedBucketQueue<HistogramWatershedEntry> queue;
 };
 
 // For every bin of a table, the bins whose key differs from its key by one in one byte, in
