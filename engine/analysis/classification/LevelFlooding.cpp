@@ -167,16 +167,42 @@ public:
     HistogramGraph(const HistogramGraph&) = delete;
     HistogramGraph& operator=(const HistogramGraph&) = delete;
 
-    // By decreasing count, equal counts in table order: one sort of packed 64-bit keys.
+    // By decreasing count, equal counts in table order: a stable radix sort of the unlabelled
+    // bins, in table order, by their count's complement, a byte at a time from the lowest;
+    // bytes in which all counts agree (most of them, counts being small) take no pass.
     void collectPoints(std::vector<Node>& points) const
     {
         PageArray<std::uint64_t> order(bins_.size());
+        std::array<DigitCounts, 4> digits{};
         std::size_t unlabelled = 0;
         for (std::size_t b = 0; b < bins_.size(); ++b)
-            if (bins_[b].label == kUnlabelled)
-                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - bins_[b].count) << 32 | b;
-        std::sort(order.begin(), order.begin() + unlabelled);
+            if (bins_[b].label == kUnlabelled) {
+                const std::uint32_t key = ~bins_[b].count;
+                for (std::size_t d = 0; d < digits.size(); ++d)
+                    ++digits[d][key >> (8 * d) & 0xff];
+                order[unlabelled++] = std::uint64_t(key) << 32 | b;
+            }
+        std::vector<int> passes;
+        for (std::size_t d = 0; d < digits.size(); ++d)
+            if (std::count(digits[d].begin(), digits[d].end(), unlabelled) == 0)
+                passes.push_back(int(d));
         points.resize(unlabelled);
+        PageArray<std::uint64_t> buffer(passes.size() > 1 ? unlabelled : 0);
+        for (std::size_t p = 0; p < passes.size(); ++p) {
+            const int shift = 32 + 8 * passes[p];
+            DigitCounts& next = digits[std::size_t(passes[p])];
+            std::size_t sum = 0;
+            for (std::size_t& count : next)
+                sum += std::exchange(count, sum);
+            if (p + 1 == passes.size()) {
+                for (std::size_t i = 0; i < unlabelled; ++i)
+                    points[next[order[i] >> shift & 0xff]++] = static_cast<Node>(order[i] & 0xffffffffu);
+                return;
+            }
+            for (std::size_t i = 0; i < unlabelled; ++i)
+                buffer[next[order[i] >> shift & 0xff]++] = order[i];
+            std::swap(order, buffer);
+        }
         for (std::size_t i = 0; i < unlabelled; ++i)
             points[i] = static_cast<Node>(order[i] & 0xffffffffu);
     }
