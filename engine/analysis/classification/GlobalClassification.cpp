@@ -152,21 +152,33 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
-// One level per work item, coarsest (smallest) first; each worker owns its level's table, label
-// source and class count. The neighbour lists are made first, each on all processors, so that
-// the floods start no threads of their own.
+// The finest level's flood takes longest by far, so it starts as soon as its neighbour lists
+// are made (on all processors), on a worker of its own; beside it the coarser levels' lists are
+// made and those levels flooded, one per work item, coarsest (smallest) first. Each flood owns its
+// level's table, label source and class count, and starts no threads of its own.
 void GlobalClassification::floodLevels()
 {
-    std::vector<BinNeighbours> neighbours;
-    neighbours.reserve(levels_.size());
-    for (const LevelTable& table : levels_)
-        neighbours.emplace_back(table);
-    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [&](int level) {
-        const auto d = static_cast<std::size_t>(level);
-        HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
-        watershedInner(work, neighbours[d], ProgressSpan());
-        classCounts_[d] = labelSources_[d].next;
+    const BinNeighbours finest(levels_[0]);
+    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
+        if (item == 1) {
+            floodLevel(0, finest);
+            return;
+        }
+        std::vector<BinNeighbours> coarser;
+        coarser.reserve(levels_.size() - 1);
+        for (std::size_t d = 1; d < levels_.size(); ++d)
+            coarser.emplace_back(levels_[d]);
+        runNumberedWorkItems(kColourLevels - 2, WorkerCount::onePerProcessor,
+                             [&](int k) { floodLevel(k + 1, coarser[std::size_t(k)]); });
     });
+}
+
+void GlobalClassification::floodLevel(int level, const BinNeighbours& neighbours)
+{
+    const auto d = static_cast<std::size_t>(level);
+    HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
+    watershedInner(work, neighbours, ProgressSpan());
+    classCounts_[d] = labelSources_[d].next;
 }
 
 std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>& classLabels, int level,

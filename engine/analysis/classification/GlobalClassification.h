@@ -21,6 +21,8 @@ class ClassificationState;
 
 namespace classification {
 
+class BinNeighbours;
+
 inline constexpr int kColourLevels = 7;
 
 class GlobalClassification {
@@ -56,6 +58,7 @@ private:
     static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, std::vector<std::int32_t>& coarserBins,
                                    ProgressSpan span);
     void floodLevels();
+    void floodLevel(int level, const BinNeighbours& neighbours);
 
     blitz::Array<AnalysisPixel, 2> featureImage_;
     std::array<LevelTable, kColourLevels> levels_;
