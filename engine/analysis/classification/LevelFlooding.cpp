@@ -35,7 +35,7 @@ using DigitCounts = std::array<std::size_t, kDigits>;
 PageArray<PackedBin> binsByKey(const LevelTable& table)
 {
     const std::size_t n = table.size();
-    PageArray<PackedBin> sorted(n);
+    PageArray<PackedBin> sorted(n, PageUse::dense);
     forEachIndexChunk(n, kChunkBins, [&](int, std::size_t first, std::size_t end) {
         for (std::size_t b = first; b < end; ++b) {
             std::uint64_t packed = 0;
@@ -44,7 +44,7 @@ PageArray<PackedBin> binsByKey(const LevelTable& table)
             sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
         }
     });
-    PageArray<PackedBin> buffer(n);
+    PageArray<PackedBin> buffer(n, PageUse::dense);
     std::vector<DigitCounts> place((n + kChunkBins - 1) / kChunkBins);
     for (int shift = 0; shift < kKeyBits; shift += kRadixBits) {
         forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
@@ -116,7 +116,7 @@ void walkNeighbours(const PageArray<PackedBin>& sorted, std::size_t first, std::
 // cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
 // chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
 // be laid out in one array in bin order, and once writing them.
-BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
+BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1, PageUse::dense)
 {
     const PageArray<PackedBin> sorted = binsByKey(table);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
@@ -124,7 +124,7 @@ BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
     });
     for (std::size_t b = 0; b < table.size(); ++b)
         begin_[b + 1] += begin_[b];
-    bins_ = PageArray<std::int32_t>(begin_[table.size()]);
+    bins_ = PageArray<std::int32_t>(begin_[table.size()], PageUse::dense);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
         std::size_t listing = first; // the sorted bin whose list is being written, and where
         std::uint32_t next = first < end ? begin_[std::size_t(sorted[first].bin)] : 0;
@@ -150,7 +150,8 @@ public:
     static constexpr bool kMeetsLabelled = false;
 
     HistogramGraph(HistogramWatershedWork& work, const BinNeighbours& neighbours)
-        : work_(work), neighbours_(neighbours), bins_(work.table.size()), queued_(work.table.size())
+        : work_(work), neighbours_(neighbours), bins_(work.table.size(), PageUse::dense),
+          queued_(work.table.size(), PageUse::dense)
     {
         for (std::size_t b = 0; b < work.table.size(); ++b) {
             const HistogramBin& bin = work.table.element(b).value;
@@ -172,7 +173,7 @@ public:
     // bytes in which all counts agree (most of them, counts being small) take no pass.
     void collectPoints(std::vector<Node>& points) const
     {
-        PageArray<std::uint64_t> order(bins_.size());
+        PageArray<std::uint64_t> order(bins_.size(), PageUse::dense);
         std::array<DigitCounts, 4> digits{};
         std::size_t unlabelled = 0;
         for (std::size_t b = 0; b < bins_.size(); ++b)
@@ -187,7 +188,7 @@ public:
             if (std::count(digits[d].begin(), digits[d].end(), unlabelled) == 0)
                 passes.push_back(int(d));
         points.resize(unlabelled);
-        PageArray<std::uint64_t> buffer(passes.size() > 1 ? unlabelled : 0);
+        PageArray<std::uint64_t> buffer(passes.size() > 1 ? unlabelled : 0, PageUse::dense);
         for (std::size_t p = 0; p < passes.size(); ++p) {
             const int shift = 32 + 8 * passes[p];
             DigitCounts& next = digits[std::size_t(passes[p])];
