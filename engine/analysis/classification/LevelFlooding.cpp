@@ -213,7 +213,25 @@ public:
     void setLabel(Node b, std::int32_t label) { bins_[std::size_t(b)].label = label; }
     void labelSeed(Node b) { setLabel(b, work_.labels.take()); }
     Priority stepValue(Node b, Node) const { return height(b) >> 1; }
-    SortedBucketQueue<HistogramWatershedEntry>& queue() { return work_.queue; }
+    // The queue, fetching what the next few pops will read into cache a step at a time while
+    // the flood works on this one: first their states and where their lists start, then their
+    // lists, then their neighbours' states.
+    class PrefetchingQueue {
+    public:
+        explicit PrefetchingQueue(const HistogramGraph& graph) : graph_(graph) {}
+        bool empty() const { return graph_.work_.queue.empty(); }
+        std::size_t size() const { return graph_.work_.queue.size(); }
+        Priority topPriority() const { return graph_.work_.queue.topPriority(); }
+        HistogramWatershedEntry pop()
+        {
+            graph_.prefetchAhead();
+            return graph_.work_.queue.pop();
+        }
+
+    private:
+        const HistogramGraph& graph_;
+    };
+    PrefetchingQueue& queue() { return prefetchingQueue_; }
     void meetLabelled(const HistogramWatershedEntry&) {}
 
     template <typename F>
@@ -256,6 +274,20 @@ private:
         std::int32_t distance;
     };
     PageArray<QueuedOffer> queued_;
+    PrefetchingQueue prefetchingQueue_{*this};
+
+    void prefetchAhead() const
+    {
+        const SortedBucketQueue<HistogramWatershedEntry>& queue = work_.queue;
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(8)) {
+            __builtin_prefetch(&bins_[std::size_t(ahead->to)]);
+            neighbours_.prefetchStart(ahead->to);
+        }
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(4))
+            neighbours_.prefetchList(ahead->to);
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(1))
+            neighbours_.forEach(ahead->to, [this](std::int32_t n) { __builtin_prefetch(&bins_[std::size_t(n)]); });
+    }
 };
 
 } // namespace

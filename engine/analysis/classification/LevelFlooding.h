@@ -36,6 +36,11 @@ public:
             f(bins_[k]);
     }
 
+    // Hints that the list of `bin` will be read soon: where it starts, or (once that is at hand)
+    // the list itself.
+    void prefetchStart(std::int32_t bin) const { __builtin_prefetch(&begin_[std::size_t(bin)]); }
+    void prefetchList(std::int32_t bin) const { __builtin_prefetch(&bins_[begin_[std::size_t(bin)]]); }
+
 private:
     PageArray<std::uint32_t> begin_; // per bin, where its list starts, and one past the last
     PageArray<std::int32_t> bins_;

@@ -64,6 +64,19 @@ public:
         return entry;
     }
 
+    // The entry `ahead` places behind the next one to leave, as far as can be told without
+    // sorting: nullptr unless the top bucket is popped from its sorted entries alone and holds
+    // that many. A hint for what to fetch early: entries pushed later may still come before it.
+    const Entry* upcoming(std::size_t ahead) const
+    {
+        if (buckets_.empty())
+            return nullptr;
+        const Bucket& bucket = buckets_.begin()->second;
+        if (!bucket.popping || !bucket.late.empty() || bucket.sorted.size() <= ahead)
+            return nullptr;
+        return &bucket.sorted[bucket.sorted.size() - 1 - ahead];
+    }
+
 private:
     struct Bucket {
         std::vector<Entry> sorted; // unsorted until the bucket is first popped from
