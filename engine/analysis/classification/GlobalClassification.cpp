@@ -73,11 +73,26 @@ void GlobalClassification::run(ProgressSpan span)
     // Each level's span covers half of what is left up to the end of the building.
     float end = 0.5f * span.current() + 0.5f * kBuildingEnd;
     histogram(levels_[0], span.sub(end));
-    for (int k = 1; k < kColourLevels; ++k) {
-        end = 0.5f * end + 0.5f * kBuildingEnd;
-        histogramSubsample(levels_[k - 1], levels_[k], coarserBins_[std::size_t(k - 1)], span.sub(end));
-    }
-    floodLevels();
+
+    // The finest level's flood takes longest by far, so it starts as soon as its neighbour lists
+    // are made (on all processors), on a worker of its own; beside it the coarser levels are
+    // built (reporting from that worker), listed and flooded. That flood writes only the finest
+    // table's labels, which the building does not read. The class counts are kept back until
+    // every level is classified.
+    const BinNeighbours finest(levels_[0]);
+    std::array<std::int32_t, kColourLevels> counts{};
+    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
+        if (item == 1) {
+            counts[0] = floodLevel(0, finest);
+            return;
+        }
+        for (int k = 1; k < kColourLevels; ++k) {
+            end = 0.5f * end + 0.5f * kBuildingEnd;
+            histogramSubsample(levels_[k - 1], levels_[k], coarserBins_[std::size_t(k - 1)], span.sub(end));
+        }
+        floodCoarserLevels(counts);
+    });
+    classCounts_ = counts;
 }
 
 namespace {
@@ -152,33 +167,26 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
-// The finest level's flood takes longest by far, so it starts as soon as its neighbour lists
-// are made (on all processors), on a worker of its own; beside it the coarser levels' lists are
-// made and those levels flooded, one per work item, coarsest (smallest) first. Each flood owns its
-// level's table, label source and class count, and starts no threads of its own.
-void GlobalClassification::floodLevels()
+// The coarser levels' neighbour lists are made first, each on all processors, then the levels
+// are flooded one per work item, coarsest (smallest) first. Each flood owns its level's table and
+// label source, and starts no threads of its own.
+void GlobalClassification::floodCoarserLevels(std::array<std::int32_t, kColourLevels>& counts)
 {
-    const BinNeighbours finest(levels_[0]);
-    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
-        if (item == 1) {
-            floodLevel(0, finest);
-            return;
-        }
-        std::vector<BinNeighbours> coarser;
-        coarser.reserve(levels_.size() - 1);
-        for (std::size_t d = 1; d < levels_.size(); ++d)
-            coarser.emplace_back(levels_[d]);
-        runNumberedWorkItems(kColourLevels - 2, WorkerCount::onePerProcessor,
-                             [&](int k) { floodLevel(k + 1, coarser[std::size_t(k)]); });
+    std::vector<BinNeighbours> coarser;
+    coarser.reserve(levels_.size() - 1);
+    for (std::size_t d = 1; d < levels_.size(); ++d)
+        coarser.emplace_back(levels_[d]);
+    runNumberedWorkItems(kColourLevels - 2, WorkerCount::onePerProcessor, [&](int k) {
+        counts[std::size_t(k) + 1] = floodLevel(k + 1, coarser[std::size_t(k)]);
     });
 }
 
-void GlobalClassification::floodLevel(int level, const BinNeighbours& neighbours)
+std::int32_t GlobalClassification::floodLevel(int level, const BinNeighbours& neighbours)
 {
     const auto d = static_cast<std::size_t>(level);
     HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
     watershedInner(work, neighbours, ProgressSpan());
-    classCounts_[d] = labelSources_[d].next;
+    return labelSources_[d].next;
 }
 
 std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>& classLabels, int level,
