@@ -73,25 +73,8 @@ void GlobalClassification::run(ProgressSpan span)
     // Each level's span covers half of what is left up to the end of the building.
     float end = 0.5f * span.current() + 0.5f * kBuildingEnd;
     histogram(levels_[0], span.sub(end));
-
-    // The finest level's flood takes longest by far, so it starts as soon as its neighbour lists
-    // are made (on all processors), on a worker of its own; beside it the coarser levels are
-    // built (reporting from that worker), listed and flooded. That flood writes only the finest
-    // table's labels, which the building does not read. The class counts are kept back until
-    // every level is classified.
-    const BinNeighbours finest(levels_[0]);
     std::array<std::int32_t, kColourLevels> counts{};
-    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
-        if (item == 1) {
-            counts[0] = floodLevel(0, finest);
-            return;
-        }
-        for (int k = 1; k < kColourLevels; ++k) {
-            end = 0.5f * end + 0.5f * kBuildingEnd;
-            histogramSubsample(levels_[k - 1], levels_[k], coarserBins_[std::size_t(k - 1)], span.sub(end));
-        }
-        floodCoarserLevels(counts);
-    });
+    floodFrom(0, span, end, counts);
     classCounts_ = counts;
 }
 
@@ -167,17 +150,29 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
-// The coarser levels' neighbour lists are made first, each on all processors, then the levels
-// are flooded one per work item, coarsest (smallest) first. Each flood owns its level's table and
-// label source, and starts no threads of its own.
-void GlobalClassification::floodCoarserLevels(std::array<std::int32_t, kColourLevels>& counts)
+// A level's flood takes longer than building the next level and the coarser ones from it, so
+// it starts as soon as the level's neighbour lists are made (on all processors), on a worker of
+// its own, while beside it the next level is built (reporting from that worker), listed and
+// flooded in the same way. A flood writes only its own table's labels and its label source,
+// which the building does not read, and starts no threads of its own. The class counts are kept
+// back until every level is classified.
+void GlobalClassification::floodFrom(int level, ProgressSpan& span, float& end,
+                                     std::array<std::int32_t, kColourLevels>& counts)
 {
-    std::vector<BinNeighbours> coarser;
-    coarser.reserve(levels_.size() - 1);
-    for (std::size_t d = 1; d < levels_.size(); ++d)
-        coarser.emplace_back(levels_[d]);
-    runNumberedWorkItems(kColourLevels - 2, WorkerCount::onePerProcessor, [&](int k) {
-        counts[std::size_t(k) + 1] = floodLevel(k + 1, coarser[std::size_t(k)]);
+    const auto d = static_cast<std::size_t>(level);
+    const BinNeighbours neighbours(levels_[d]);
+    if (level + 1 == kColourLevels) {
+        counts[d] = floodLevel(level, neighbours);
+        return;
+    }
+    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
+        if (item == 1) {
+            counts[d] = floodLevel(level, neighbours);
+            return;
+        }
+        end = 0.5f * end + 0.5f * kBuildingEnd;
+        histogramSubsample(levels_[d], levels_[d + 1], coarserBins_[d], span.sub(end));
+        floodFrom(level + 1, span, end, counts);
     });
 }
 

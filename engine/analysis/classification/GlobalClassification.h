@@ -37,7 +37,7 @@ public:
 
     // Builds the seven levels from the feature image and classifies each on a worker thread,
     // unless every level is classified already. Reports the building through `span` from its
-    // current fraction up to 0.2, the coarser levels' from a worker thread (may throw
+    // current fraction up to 0.2, the coarser levels' from worker threads (may throw
     // LmExCancel; the class counts then stay -1). A failed worker makes it throw
     // kWorkerFailureText, a cancelled one LmExCancel.
     void run(ProgressSpan span);
@@ -58,7 +58,7 @@ private:
     void histogram(LevelTable& table, ProgressSpan span);
     static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, std::vector<std::int32_t>& coarserBins,
                                    ProgressSpan span);
-    void floodCoarserLevels(std::array<std::int32_t, kColourLevels>& counts);
+    void floodFrom(int level, ProgressSpan& span, float& end, std::array<std::int32_t, kColourLevels>& counts);
     std::int32_t floodLevel(int level, const BinNeighbours& neighbours);
 
     blitz::Array<AnalysisPixel, 2> featureImage_;
