@@ -100,9 +100,12 @@ FeatureKey unpackedKey(std::uint64_t packed)
 // The table holding the groups as bins, numbered as the groups are.
 void assignBins(LevelTable& table, const KeyGroups& groups)
 {
+    constexpr std::size_t kChunkBins = std::size_t(1) << 16;
     std::vector<LevelTable::Element> bins(groups.keys.size());
-    for (std::size_t b = 0; b < bins.size(); ++b)
-        bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    forEachIndexChunk(bins.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b)
+            bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    });
     table.assignDistinct(std::move(bins));
 }
 

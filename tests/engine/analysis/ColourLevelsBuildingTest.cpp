@@ -74,8 +74,8 @@ TEST(ColourLevelsBuildingTest, GroupingMatchesAOneByOneGroupingOnAnyNumberOfThre
     }
 }
 
-// The level tables as counting every pixel into level 0, then every bin of each level into the
-// next, one at a time, makes them.
+// The level tables (down to the order of their buckets' chains) as counting every pixel into
+// level 0, then every bin of each level into the next, one at a time, makes them.
 std::vector<LevelTable> plainLevels(const blitz::Array<AnalysisPixel, 2>& image)
 {
     std::vector<LevelTable> levels(classification::kColourLevels);
@@ -122,6 +122,7 @@ TEST(ColourLevelsBuildingTest, LevelsHoldTheBinsOfAOneByOneBuildInItsOrder)
                 for (std::size_t b = 0; b < built.size(); ++b) {
                     ASSERT_EQ(built.element(b).key, expected[std::size_t(k)].element(b).key) << b;
                     ASSERT_EQ(built.element(b).value.count, expected[std::size_t(k)].element(b).value.count) << b;
+                    ASSERT_EQ(built.element(b).next, expected[std::size_t(k)].element(b).next) << b;
                     ASSERT_EQ(built.find(built.element(b).key), std::int32_t(b));
                 }
             }
