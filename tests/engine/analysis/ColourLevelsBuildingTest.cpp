@@ -108,7 +108,7 @@ TEST(ColourLevelsBuildingTest, LevelsHoldTheBinsOfAOneByOneBuildInItsOrder)
                 for (int k = 0; k < kAnalysisChannels; ++k)
                     whole(r, c)[k] = std::uint8_t(100 + int(random() % range) - int(range) / 2);
         const std::vector<LevelTable> expected = plainLevels(image);
-        for (int processors : {1, 8}) {
+        for (int processors : {1, 3, 8}) {
             SCOPED_TRACE(processors);
             const orvane::utility::ForcedProcessorCount forced(processors);
             classification::GlobalClassification levels;
