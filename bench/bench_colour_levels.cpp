@@ -1,11 +1,12 @@
 // Times the colour classification of the analysis on 4-megapixel images, with one worker thread
-// and with one per processor: building and classifying the seven colour histogram levels (and
-// the finest level's flood alone, in thread CPU time), one colour partition with per-segment
-// majorities (segments are 8 x 8 blocks), and one gradient flood (over a gradient image made
-// from the analysis image's local contrast). Each figure comes with a checksum of what the stage
-// produced, so a faster version can be shown to give the same result. Usage: bench_colour_levels
-// [input ...], each input a photograph, "smooth" (a smooth synthetic image) or "distinct" (nearly
-// every pixel a different colour); all of these and the shared photographs when none is given.
+// and with one per processor: building and classifying the seven colour histogram levels (and,
+// alone, the finest level's neighbour lists, and its flood in thread CPU time), one colour
+// partition with per-segment majorities (segments are 8 x 8 blocks), and one gradient flood
+// (over a gradient image made from the analysis image's local contrast). Each figure comes with
+// a checksum of what the stage produced, so a faster version can be shown to give the same
+// result. Usage: bench_colour_levels [input ...], each input a photograph, "smooth" (a smooth
+// synthetic image) or "distinct" (nearly every pixel a different colour); all of these and the
+// shared photographs when none is given.
 #include "bench/PhotoImage.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
@@ -218,6 +219,21 @@ void print(const char* stage, const Timing& t, int processors)
                 static_cast<unsigned long long>(t.checksum), t.sameResult ? "" : "  (DIFFERS BETWEEN RUNS)");
 }
 
+// The finest level's neighbour lists, made before its flood can start; the checksum covers every
+// bin's list in order.
+Timing timeFinestNeighbours(const classification::LevelTable& table)
+{
+    return timeStage([&] {
+        const classification::BinNeighbours neighbours(table);
+        Checksum sum;
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            sum.add(b);
+            neighbours.forEach(std::int32_t(b), [&](std::int32_t n) { sum.add(std::uint64_t(std::uint32_t(n))); });
+        }
+        return sum.value;
+    });
+}
+
 void measure(const Input& input, int processors)
 {
     const IndexRect area = domainOf(input.features);
@@ -236,6 +252,7 @@ void measure(const Input& input, int processors)
         std::printf(" %zu", gc.level(k).size());
     std::printf(", classes at level 0: %d\n", gc.classCount(0));
     print("build + classify", levels, processors);
+    print("level-0 neighbours", timeFinestNeighbours(gc.level(0)), processors);
     timeFinestFlood(gc);
 
     state.params.imageTol = 1.5f;
