@@ -76,9 +76,6 @@ struct PaletteLevel {
     }
     // Stores the non-empty clusters as the cell's.
     void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters);
-    // Appends the clusters of `part`, whose cells are `partCells` (a view of this level's
-    // cells), behind this level's own.
-    void append(const PaletteLevel& part, blitz::Array<PaletteCell, 2> partCells);
 };
 
 // Index 0 the finest level, the last one a single cell.
