@@ -1,9 +1,12 @@
 #include "engine/blending/BandColourEstimation.h"
 
+#include "engine/base/ProcessorCount.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -160,6 +163,74 @@ TEST(RelaxColours, IsolatedPixelTurnsBlackAndOthersKeepTheirColours)
     EXPECT_TRUE(sameColour(band.colour(1, 1), Rgb8(0, 0, 0))) << "no counted neighbour";
     EXPECT_TRUE(sameColour(band.colour(0, 0), corner) && sameColour(band.colour(2, 2), corner));
     EXPECT_TRUE(sameColour(band.colour(0, 1), excluded) && sameColour(band.colour(2, 1), excluded));
+}
+
+// The sweeps as plain raster loops over the labels, the formula evaluated as written.
+void plainRelaxation(blitz::Array<Rgb8, 2>& colour, const blitz::Array<std::uint8_t, 2>& labels,
+                     const IndexRect& domain, int sweeps)
+{
+    for (int sweep = 0; sweep < sweeps; ++sweep)
+        for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
+            for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j) {
+                if (labels(i, j) != kBandEstimated)
+                    continue;
+                int sum[3] = {0, 0, 0};
+                int counted = 0;
+                for (const auto& [di, dj] : kAxisNeighbourOffsets)
+                    if (labels(i + di, j + dj) != kBandExcluded) {
+                        for (int c = 0; c < 3; ++c)
+                            sum[c] += colour(i + di, j + dj)[c];
+                        ++counted;
+                    }
+                Rgb8& own = colour(i, j);
+                if (counted == 0) {
+                    own = std::uint8_t(0);
+                    continue;
+                }
+                const float inverseCount = 1.0f / float(counted);
+                for (int c = 0; c < 3; ++c) {
+                    const float t = (float(sum[c]) * 1.5f) * inverseCount + (float(own[c]) * -0.5f + 0.5f);
+                    const int v = static_cast<int>(t);
+                    own[c] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+                }
+            }
+}
+
+// Random bands: blobs of known and excluded pixels in estimated ones, colours anywhere in
+// 0..255, on domains of one row up to more rows than the sweeps run side by side.
+TEST(RelaxColours, SameAsPlainRasterSweepsOnAnyThreadCount)
+{
+    std::mt19937 random(48);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    for (int trial = 0; trial < 24; ++trial) {
+        const int top = uniform(-20, 20), left = uniform(-20, 20);
+        const IndexRect domain(top, left, top + uniform(0, 40), left + uniform(0, 60));
+        Band band(domain);
+        for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
+            for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j) {
+                band.colour(i, j) = Rgb8(std::uint8_t(uniform(0, 255)), std::uint8_t(uniform(0, 255)),
+                                         std::uint8_t(uniform(0, 255)));
+                const int kind = uniform(0, 9);
+                // Mostly estimated; a few single known or excluded pixels, some rows of them.
+                if (kind == 0 || (i % 7 == 3 && j % 5 < 2))
+                    band.labels(i, j) = kBandKnown;
+                else if (kind == 1 || (j % 11 == 4 && i % 3 == 0))
+                    band.labels(i, j) = kBandExcluded;
+            }
+        const int sweeps = uniform(1, 12);
+        blitz::Array<Rgb8, 2> expected(band.colour.copy());
+        plainRelaxation(expected, band.labels, domain, sweeps);
+        for (int threads : {1, 3, 8}) {
+            orvane::utility::ForcedProcessorCount processors(threads);
+            blitz::Array<Rgb8, 2> colour(band.colour.copy());
+            relaxColours(colour, band.labels, domain, sweeps);
+            int differing = 0;
+            for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
+                for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j)
+                    differing += sameColour(colour(i, j), expected(i, j)) ? 0 : 1;
+            EXPECT_EQ(differing, 0) << "trial " << trial << ", " << sweeps << " sweeps, " << threads << " threads";
+        }
+    }
 }
 
 TEST(RelaxColours, SweepCountFromEdgeSmoothness)
