@@ -191,6 +191,7 @@ void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T
 {
     cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
     cell.clusterCount = 0;
+    cell.parent = nullptr;
     for (const ColourCluster<T>& c : clusters) {
         if (c.empty())
             continue;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <blitz/array.h>
@@ -30,15 +31,18 @@ namespace orvane::matting {
 // most 27 clusters per cell and 27 colours per cluster.
 inline constexpr int kMaxPaletteSplits = 26;
 
+// A level's cells are set by PaletteLevel::store, each by the worker that builds it; a new
+// cell array is left unset, so that its pages are first written by those workers.
 struct PaletteCell {
-    std::uint32_t firstCluster = 0; // index of the cell's first cluster in its level
-    std::uint32_t clusterCount = 0; // 0 while the cell has no sample; no cluster is empty
+    std::uint32_t firstCluster; // index of the cell's first cluster in its level
+    std::uint32_t clusterCount; // 0 while the cell has no sample; no cluster is empty
     // The cell of the next coarser level that contains this one; null on the last level.
     // Points into the next level's cell storage, which never moves while the levels are held.
-    const PaletteCell* parent = nullptr;
+    const PaletteCell* parent;
 
     bool hasSamples() const { return clusterCount != 0; }
 };
+static_assert(std::is_trivially_default_constructible_v<PaletteCell>);
 
 // The sample of [first, last) nearest their mean (squared distance); the first of equally
 // near ones. Only for a non-empty range.
@@ -74,7 +78,7 @@ struct PaletteLevel {
         return {samples.data(), clusterStarts.data() + cell.firstCluster, representatives.data() + cell.firstCluster,
                 cell.clusterCount};
     }
-    // Stores the non-empty clusters as the cell's.
+    // Stores the non-empty clusters as the cell's, and sets the cell without a parent.
     void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters);
 };
 
