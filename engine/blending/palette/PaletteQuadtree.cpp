@@ -123,6 +123,30 @@ void condenseCluster(ColourCluster<T>& c, double minDistance, std::vector<Colour
     clusterPrincipalAxis(c);
 }
 
+// The clusters of a band of a level's cells while the band is built, laid out as in the level.
+template <typename T>
+struct LevelPart {
+    std::vector<std::uint32_t> clusterStarts = {0};
+    std::vector<ColourSample<T>> samples;
+    std::vector<ColourSample<T>> representatives;
+
+    // Stores the non-empty clusters as the cell's, and sets the cell without a parent.
+    void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
+    {
+        cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
+        cell.clusterCount = 0;
+        cell.parent = nullptr;
+        for (const ColourCluster<T>& c : clusters) {
+            if (c.empty())
+                continue;
+            samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+            clusterStarts.push_back(std::uint32_t(samples.size()));
+            representatives.push_back(representativeSample(c.samples.data(), c.samples.data() + c.size()));
+            ++cell.clusterCount;
+        }
+    }
+};
+
 // Enough bands of cell rows to keep every processor busy while their costs differ.
 constexpr int kLevelBands = 64;
 
@@ -135,22 +159,22 @@ void buildInBands(PaletteLevel<T>& level, const std::vector<std::pair<int, int>>
                   const BuildBand& buildBand)
 {
     const EvenRuns bands(int(rowBlocks.size()), kLevelBands);
-    std::vector<PaletteLevel<T>> parts(std::size_t(bands.runs));
+    std::vector<LevelPart<T>> parts(std::size_t(bands.runs));
     runPaletteItems(bands.runs, [&](int band) {
         buildBand(parts[std::size_t(band)], bands.first(band), bands.first(band + 1));
     });
 
     // Where each part goes in the level's pools, which take their final size at once.
     std::vector<std::size_t> sampleOffsets{0}, clusterOffsets{0};
-    for (const PaletteLevel<T>& part : parts) {
+    for (const LevelPart<T>& part : parts) {
         sampleOffsets.push_back(sampleOffsets.back() + part.samples.size());
         clusterOffsets.push_back(clusterOffsets.back() + part.representatives.size());
     }
-    level.samples.resize(sampleOffsets.back());
-    level.clusterStarts.resize(clusterOffsets.back() + 1);
-    level.representatives.resize(clusterOffsets.back());
+    level.samples = PageArray<ColourSample<T>>(sampleOffsets.back());
+    level.clusterStarts = PageArray<std::uint32_t>(clusterOffsets.back() + 1); // the first start is 0
+    level.representatives = PageArray<ColourSample<T>>(clusterOffsets.back());
     runPaletteItems(bands.runs, [&](int band) {
-        PaletteLevel<T>& part = parts[std::size_t(band)];
+        LevelPart<T>& part = parts[std::size_t(band)];
         const std::size_t sampleOffset = sampleOffsets[std::size_t(band)];
         const std::size_t clusterOffset = clusterOffsets[std::size_t(band)];
         const int firstRow = rowBlocks[std::size_t(bands.first(band))].first / 2;
@@ -158,12 +182,12 @@ void buildInBands(PaletteLevel<T>& level, const std::vector<std::pair<int, int>>
         blitz::Array<PaletteCell, 2> cells = level.cells(blitz::Range(firstRow, lastRow), blitz::Range::all());
         for (auto it = cells.begin(); it != cells.end(); ++it)
             it->firstCluster += std::uint32_t(clusterOffset);
-        std::copy(part.samples.begin(), part.samples.end(), level.samples.begin() + std::ptrdiff_t(sampleOffset));
+        std::copy(part.samples.begin(), part.samples.end(), level.samples.begin() + sampleOffset);
         for (std::size_t k = 1; k < part.clusterStarts.size(); ++k)
             level.clusterStarts[clusterOffset + k] = std::uint32_t(part.clusterStarts[k] + sampleOffset);
         std::copy(part.representatives.begin(), part.representatives.end(),
-                  level.representatives.begin() + std::ptrdiff_t(clusterOffset));
-        part = PaletteLevel<T>();
+                  level.representatives.begin() + clusterOffset);
+        part = LevelPart<T>();
     });
 }
 
@@ -184,22 +208,6 @@ ColourSample<T> representativeSample(const ColourSample<T>* first, const ColourS
         }
     }
     return chosen;
-}
-
-template <typename T>
-void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
-{
-    cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
-    cell.clusterCount = 0;
-    cell.parent = nullptr;
-    for (const ColourCluster<T>& c : clusters) {
-        if (c.empty())
-            continue;
-        samples.insert(samples.end(), c.samples.begin(), c.samples.end());
-        clusterStarts.push_back(std::uint32_t(samples.size()));
-        representatives.push_back(representativeSample(c.samples.data(), c.samples.data() + c.size()));
-        ++cell.clusterCount;
-    }
 }
 
 template <typename S>
@@ -224,7 +232,7 @@ PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S
     };
     const int cell0 = level.cells.lbound(1);
     const auto rowBlocks = finerBlocks(image.lbound(0), image.ubound(0));
-    buildInBands(level, rowBlocks, [&](PaletteLevel<T>& part, int firstBlock, int endBlock) {
+    buildInBands(level, rowBlocks, [&](LevelPart<T>& part, int firstBlock, int endBlock) {
         const int firstRow = rowBlocks[std::size_t(firstBlock)].first;
         const int lastRow = rowBlocks[std::size_t(endBlock - 1)].second;
         // The part's pools take their final size at once (a growing pool is copied anew with
@@ -270,7 +278,7 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
     const auto rowBlocks = finerBlocks(finer.cells.lbound(0), finer.cells.ubound(0));
     const auto columnBlocks = finerBlocks(finer.cells.lbound(1), finer.cells.ubound(1));
 
-    buildInBands(coarser, rowBlocks, [&](PaletteLevel<T>& part, int firstBlock, int endBlock) {
+    buildInBands(coarser, rowBlocks, [&](LevelPart<T>& part, int firstBlock, int endBlock) {
         std::vector<ColourCluster<T>> clusters, scratch;
         for (int b = firstBlock; b < endBlock; ++b) {
             const auto [firstRow, lastRow] = rowBlocks[std::size_t(b)];
