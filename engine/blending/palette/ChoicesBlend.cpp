@@ -30,8 +30,8 @@ bool solvedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int 
     return inPalettePass(status(map.solveRow(y), map.solveColumn(x)));
 }
 
-// Rows per work item of the passes over the output rectangle: enough items for every
-// processor to stay busy while the rows' costs differ.
+// The bands of rows that a pass over the output rectangle hands to the workers: enough for
+// every processor to stay busy while the rows' costs differ.
 constexpr int kRowBands = 64;
 
 // The solve's and the output's progress reports: doRows(firstRow, endRow) runs for bands of

@@ -12,7 +12,8 @@ namespace {
 
 using Mask = blitz::Array<std::uint8_t, 2>;
 
-// Rows of the output rectangle per work item: enough items for every processor to stay busy.
+// The bands of rows that a pass over the output rectangle hands to the workers: enough for
+// every processor to stay busy while the rows' costs differ.
 constexpr int kRowBands = 64;
 
 Mask maskOver(const IndexRect& r)
