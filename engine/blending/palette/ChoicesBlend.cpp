@@ -34,9 +34,9 @@ bool solvedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int 
 // every processor to stay busy while the rows' costs differ.
 constexpr int kRowBands = 64;
 
-// The solve's and the output's progress reports: doRows(firstRow, endRow) runs for bands of
-// rows on the palette workers, the rows taken in chunks with a report of the share of rows
-// done (and a chance to cancel) before each.
+// The solve's progress reports: doRows(firstRow, endRow) runs for bands of rows on the
+// palette workers, the rows taken in chunks with a report of the share of rows done (and a
+// chance to cancel) before each.
 constexpr int kReportedChunks = 16;
 constexpr int kBandsPerReportedChunk = 48;
 void runReportedRowBands(const PaletteWorkspaceMap& map, ProgressSpan span,
@@ -122,7 +122,9 @@ void writeOutput(const blitz::Array<typename Format::Pixel, 2>& output,
                  const Colours<Format>& background, ProgressSpan span)
 {
     auto& out = const_cast<blitz::Array<typename Format::Pixel, 2>&>(output);
-    runReportedRowBands(map, span, [&](int firstRow, int endRow) {
+    // A short pass: one report, and one run of the workers rather than one per report.
+    span.set(0.0f);
+    runRowBands(map.out, kRowBands, [&](int firstRow, int endRow) {
         for (int y = firstRow; y < endRow; ++y) {
             const BilinearTaps& row = map.tapRow(y);
             for (int x = map.out.lboundColumn; x <= map.out.uboundColumn; ++x) {
