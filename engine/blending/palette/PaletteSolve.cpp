@@ -52,10 +52,17 @@ bool cannotBeat(float best, double foregroundPenalty, double backgroundPenalty, 
     return distance <= 0.0 || squared >= distance * distance * (1.0 + 1e-6);
 }
 
+// The distance loop is built twice, for the processor's widest vectors and for any x86-64:
+// without fused multiply-adds both give the same bits. The loader picks one through a
+// resolver that runs before ThreadSanitizer's runtime is up, so that build keeps one loop.
+#if defined(__SANITIZE_THREAD__)
+#define TW_VECTOR_CLONES
+#else
+#define TW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // squared[j] = the squared distance of the segment from background j to f, for every j.
-// The loop is built twice, for the processor's widest vectors and for any x86-64: without
-// fused multiply-adds both give the same bits.
-__attribute__((target_clones("avx2", "default"))) void
+TW_VECTOR_CLONES void
 segmentDistances(const Vec3& f, const SegmentEndColumns& backgrounds, const Vec3& c, std::vector<double>& squared)
 {
     const std::size_t n = backgrounds.size();
