@@ -8,6 +8,7 @@
 // synthetic image) or "distinct" (nearly every pixel a different colour); all of these and the
 // shared photographs when none is given.
 #include "bench/PhotoImage.h"
+#include "bench/ProcessorTime.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
 #include "engine/analysis/classification/GlobalClassification.h"
@@ -153,14 +154,9 @@ blitz::Array<GradientRecord, 2> gradientOf(const blitz::Array<AnalysisPixel, 2>&
 // The CPU time the calling thread spends in `run`: what a busy machine changes least.
 double threadSecondsOf(const auto& run)
 {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    };
-    const double start = now();
+    const double start = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
     run();
-    return now() - start;
+    return processorSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
 // The finest level's flood alone, which runs on one thread while the coarser levels are flooded

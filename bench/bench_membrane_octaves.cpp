@@ -5,6 +5,7 @@
 // Each stage's checksum (for a pass: of its output and of the statuses it marks) shows
 // whether a change left its result bit for bit as it was.
 #include "bench/PhotoImage.h"
+#include "bench/ProcessorTime.h"
 
 #include "bench/Checksum.h"
 #include "engine/base/ProcessorCount.h"
@@ -58,14 +59,6 @@ std::uint64_t checksumOf(const blitz::Array<T, 2>& array)
     return sum.value();
 }
 
-// The processor time of all the process's threads so far.
-double processorSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 using ChecksumOfResult = std::function<std::uint64_t()>;
 
 // Runs `stage` three times and prints the median wall time and the median processor time of
@@ -78,9 +71,9 @@ void timeStage(const char* name, const std::function<ChecksumOfResult()>& stage)
     ChecksumOfResult checksumOfResult;
     for (int k = 0; k < 3; ++k) {
         const auto start = std::chrono::steady_clock::now();
-        const double startProcessor = processorSeconds();
+        const double startProcessor = processorSeconds(CLOCK_PROCESS_CPUTIME_ID);
         checksumOfResult = stage();
-        processor.push_back(processorSeconds() - startProcessor);
+        processor.push_back(processorSeconds(CLOCK_PROCESS_CPUTIME_ID) - startProcessor);
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     const std::uint64_t checksum = checksumOfResult();

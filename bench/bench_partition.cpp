@@ -10,6 +10,7 @@
 // "noise" is the seeded noise image of AnalysisInput.h.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
 #include "bench/AnalysisInput.h"
+#include "bench/ProcessorTime.h"
 
 #include "bench/AnalysisChecksums.h"
 #include "bench/PeakMemory.h"
@@ -34,13 +35,6 @@ namespace {
 
 int runs = 5;
 
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 // Wall and CPU seconds and the peak memory of the runs of one step.
 struct StepTimes {
     std::vector<double> wall;
@@ -51,11 +45,11 @@ struct StepTimes {
     void measure(const Work& work)
     {
         resetPeak();
-        const double cpu = processSeconds();
+        const double cpu = processorSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         work();
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        leastCpu = std::min(leastCpu, processSeconds() - cpu);
+        leastCpu = std::min(leastCpu, processorSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu);
         peak = std::max(peak, peakMegabytes());
     }
 

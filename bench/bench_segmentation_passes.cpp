@@ -7,6 +7,7 @@
 // clean-up, which a faster pass must not change.
 // Usage: bench_segmentation_passes [photograph | "noise"] [threads, 0 = all] [runs, default 3]
 #include "bench/AnalysisInput.h"
+#include "bench/ProcessorTime.h"
 
 #include "bench/AnalysisChecksums.h"
 
@@ -34,13 +35,6 @@ constexpr int kPasses = 5;
 constexpr std::array<const char*, kPasses> kPassNames{"cell histograms", "modes", "gradient", "edge widths",
                                                        "segment labels"};
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 struct Timing {
     std::vector<double> wall;
     double leastThreadCpu = 1e30;
@@ -48,13 +42,13 @@ struct Timing {
 
     void measure(const auto& run)
     {
-        const double threadStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const double processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = processorSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         run();
         wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        leastThreadCpu = std::min(leastThreadCpu, cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
-        leastProcessCpu = std::min(leastProcessCpu, cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
+        leastThreadCpu = std::min(leastThreadCpu, processorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart);
+        leastProcessCpu = std::min(leastProcessCpu, processorSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
     }
 
     double medianWall() const
