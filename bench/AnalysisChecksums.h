@@ -32,15 +32,17 @@ inline std::uint64_t colourLevelsChecksum(const classification::GlobalClassifica
 }
 
 // One line with the checksum of the analysis image, the colour levels, the gradient records
-// (edge widths included), the segment labels and the colour partition of `state`.
+// (edge widths included), the segment labels and the colour partition of `state`. The label
+// arrays are read over the image only: the rings around it that the analysis never writes hold
+// whatever the memory held before.
 inline void printAnalysisChecksums(const char* what, ClassificationState& state)
 {
     Checksum analysis, gradient, segments, partition;
     addArray(analysis, state.analysisImage);
     addArray(gradient, state.gradientImage);
-    addArray(segments, state.segmentLabels);
+    addArray(segments, state.segmentLabelView);
     segments.add(state.segmentCount);
-    addArray(partition, state.classLabels);
+    addArray(partition, state.classLabelView);
     partition.add(state.classCount), partition.add(state.partitionLevel);
     const std::uint64_t levels = state.globalClassification ? colourLevelsChecksum(*state.globalClassification) : 0;
     std::printf("checksums, %s: analysis image %016llx, colour levels %016llx, gradient %016llx, segments %016llx, "

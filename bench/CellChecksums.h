@@ -2,31 +2,14 @@
 // optimisation left every output bit for bit as it was.
 #pragma once
 
+#include "bench/Checksum.h"
 #include "engine/analysis/classification/CellHistogramGrid.h"
 #include "engine/analysis/classification/WatershedFirst.h"
 
 #include <blitz/array.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
-
-// FNV-1a over the bytes of the values fed to it.
-class Checksum {
-public:
-    template <typename T>
-    void add(const T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (unsigned char b : bytes)
-            hash_ = (hash_ ^ b) * 0x100000001b3ull;
-    }
-    std::uint64_t value() const { return hash_; }
-
-private:
-    std::uint64_t hash_ = 0xcbf29ce484222325ull;
-};
 
 // Range, bin width and counts of every histogram of one channel, in row order.
 inline void addHistograms(Checksum& sum, const blitz::Array<classification::Histogram1D, 2>& channel)

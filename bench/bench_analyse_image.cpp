@@ -3,13 +3,15 @@
 // the time and the highest resident memory of each stage of the same analysis run stage by
 // stage; every time is the median of `runs` runs, every memory figure the highest. The checksums
 // of every product of the analysis follow each whole run, so a faster version can be shown to
-// give the same result with any number of threads.
+// give the same result with any number of threads. With more than one processor the whole
+// analysis builds the colour levels beside the segmentation; the stage runs take them in turn.
 // Usage: bench_analyse_image [photograph | "noise"] [runs, default 3]
 // "noise" is a seeded 2560 x 1600 noise image, where nearly every pixel has its own colour.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
-#include <QImage>
+#include "bench/AnalysisInput.h"
 
 #include "bench/AnalysisChecksums.h"
+#include "bench/PeakMemory.h"
 
 #include "engine/analysis/classification/AnalyseImage.h"
 #include "engine/analysis/classification/ChannelFilterStage.h"
@@ -26,8 +28,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -42,22 +42,6 @@ double secondsOf(const auto& run)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Starts the process's peak resident memory afresh from what is resident now.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The process's peak resident memory so far.
-long peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6)) / 1024;
-    return -1;
-}
-
 LmSession* beginSession(LmEngine* engine, QImage& photo)
 {
     return LmBeginSession(engine, photo.width(), photo.height(), int(photo.bytesPerLine()), LmFormatRgba8,
@@ -70,7 +54,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
+// The median time of the whole analysis.
+double timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
 {
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {
@@ -85,6 +70,7 @@ void timeWholeAnalysis(LmEngine* engine, QImage& photo, const char* threads)
     }
     std::printf("whole Analyse Image, %s: %.3f s (median of %d), peak so far %ld MB\n", threads, median(seconds), runs,
                 peakMegabytes());
+    return median(seconds);
 }
 
 void timeStages(LmEngine* engine, QImage& photo, const char* threads)
@@ -125,42 +111,21 @@ void timeStages(LmEngine* engine, QImage& photo, const char* threads)
                 threads, peaks[0], peaks[1], peaks[3], peaks[4], peaks[5], peaks[6]);
 }
 
-// Seeded noise: nearly every pixel a colour of its own.
-QImage noiseImage()
-{
-    QImage image(2560, 1600, QImage::Format_RGBA8888);
-    std::mt19937 random(7);
-    for (int r = 0; r < image.height(); ++r) {
-        auto* line = image.scanLine(r);
-        for (int c = 0; c < image.width(); ++c) {
-            const std::uint32_t bits = random();
-            for (int k = 0; k < 3; ++k)
-                line[4 * c + k] = std::uint8_t(bits >> (8 * k));
-            line[4 * c + 3] = 255;
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const std::string path = argc > 1 ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
     if (argc > 2)
         runs = std::max(1, std::atoi(argv[2]));
-    QImage photo = path == "noise" ? noiseImage() : QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
-    if (photo.isNull()) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+    QImage photo = analysisInput(argc, argv);
+    if (photo.isNull())
         return 1;
-    }
-    std::printf("%s: %d x %d, %d processors\n", path.c_str(), photo.width(), photo.height(),
-                orvane::utility::activeProcessorCount());
     LmEngine* engine = LmInit();
-    timeWholeAnalysis(engine, photo, "all processors");
+    const double all = timeWholeAnalysis(engine, photo, "all processors");
     {
         const orvane::utility::ForcedProcessorCount one(1);
-        timeWholeAnalysis(engine, photo, "1 thread");
+        const double single = timeWholeAnalysis(engine, photo, "1 thread");
+        std::printf("speed-up of the whole Analyse Image over 1 thread: %.2fx\n", single / all);
         timeStages(engine, photo, "1 thread");
     }
     timeStages(engine, photo, "all processors");

@@ -1,12 +1,14 @@
 // Times the colour classification of the analysis on 4-megapixel images, with one worker thread
-// and with one per processor: building and classifying the seven colour histogram levels (and
-// the finest level's flood alone, in thread CPU time), one colour partition with per-segment
-// majorities (segments are 8 x 8 blocks), and one gradient flood (over a gradient image made
-// from the analysis image's local contrast). Each figure comes with a checksum of what the stage
-// produced, so a faster version can be shown to give the same result. Usage: bench_colour_levels
-// [input ...], each input a photograph, "smooth" (a smooth synthetic image) or "distinct" (nearly
-// every pixel a different colour); all of these and the shared photographs when none is given.
+// and with one per processor: building and classifying the seven colour histogram levels (and,
+// alone, the finest level's neighbour lists, and its flood in thread CPU time), one colour
+// partition with per-segment majorities (segments are 8 x 8 blocks), and one gradient flood
+// (over a gradient image made from the analysis image's local contrast). Each figure comes with
+// a checksum of what the stage produced, so a faster version can be shown to give the same
+// result. Usage: bench_colour_levels [input ...], each input a photograph, "smooth" (a smooth
+// synthetic image) or "distinct" (nearly every pixel a different colour); all of these and the
+// shared photographs when none is given.
 #include "bench/PhotoImage.h"
+#include "bench/ProcessorTime.h"
 
 #include "engine/analysis/classification/ChannelFilter.h"
 #include "engine/analysis/classification/GlobalClassification.h"
@@ -152,14 +154,9 @@ blitz::Array<GradientRecord, 2> gradientOf(const blitz::Array<AnalysisPixel, 2>&
 // The CPU time the calling thread spends in `run`: what a busy machine changes least.
 double threadSecondsOf(const auto& run)
 {
-    const auto now = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-    };
-    const double start = now();
+    const double start = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
     run();
-    return now() - start;
+    return processorSeconds(CLOCK_THREAD_CPUTIME_ID) - start;
 }
 
 // The finest level's flood alone, which runs on one thread while the coarser levels are flooded
@@ -218,6 +215,21 @@ void print(const char* stage, const Timing& t, int processors)
                 static_cast<unsigned long long>(t.checksum), t.sameResult ? "" : "  (DIFFERS BETWEEN RUNS)");
 }
 
+// The finest level's neighbour lists, made before its flood can start; the checksum covers every
+// bin's list in order.
+Timing timeFinestNeighbours(const classification::LevelTable& table)
+{
+    return timeStage([&] {
+        const classification::BinNeighbours neighbours(table);
+        Checksum sum;
+        for (std::size_t b = 0; b < table.size(); ++b) {
+            sum.add(b);
+            neighbours.forEach(std::int32_t(b), [&](std::int32_t n) { sum.add(std::uint64_t(std::uint32_t(n))); });
+        }
+        return sum.value;
+    });
+}
+
 void measure(const Input& input, int processors)
 {
     const IndexRect area = domainOf(input.features);
@@ -236,6 +248,7 @@ void measure(const Input& input, int processors)
         std::printf(" %zu", gc.level(k).size());
     std::printf(", classes at level 0: %d\n", gc.classCount(0));
     print("build + classify", levels, processors);
+    print("level-0 neighbours", timeFinestNeighbours(gc.level(0)), processors);
     timeFinestFlood(gc);
 
     state.params.imageTol = 1.5f;

@@ -1,8 +1,10 @@
 // Cuts an object out of a photograph through the engine's public entry points only, as the
 // application will, and reports the time of each stage, the peak memory and, given a ground
 // truth, the alpha error over the trimap's unknown pixels. The last line sums it up as
-//   sad=... mse=... analyse_s=... generate_s=... peak_mb=...
-// with "-" for a figure that does not exist.
+//   sad=... mse=... analyse_s=... generate_s=... peak_mb=... cutout=...
+// with "-" for a figure that does not exist; cutout is a checksum of the cut-out's pixels, which
+// shows whether a change to the engine left them bit for bit as they were.
+#include "bench/Checksum.h"
 #include "bench/matting/CutOutRoad.h"
 #include "bench/matting/MattingData.h"
 
@@ -22,6 +24,7 @@ struct Options {
     matting::BlendMethod method = matting::BlendMethod::Octaves;
     std::string samples = "file"; // as read, or re-encoded: 8, 16 or 16half
     bool grey = false;
+    int32_t divisor = matting::engineDivisor;
 };
 
 bool knownSamples(const std::string& name)
@@ -39,6 +42,14 @@ bool parseMethod(const std::string& name, matting::BlendMethod& method)
         method = matting::BlendMethod::Palette;
     else
         return false;
+    return true;
+}
+
+bool parseDivisor(const std::string& text, int32_t& divisor)
+{
+    if (text.size() != 1 || !matting::supportedDivisor(text[0] - '0'))
+        return false;
+    divisor = text[0] - '0';
     return true;
 }
 
@@ -61,7 +72,10 @@ bool parse(int argc, char** argv, Options& o)
             o.samples = value;
         else if (key == "--grey" && (value == "yes" || value == "no"))
             o.grey = value == "yes";
-        else if (key != "--method" || !parseMethod(value, o.method))
+        else if (key == "--divisor") {
+            if (!parseDivisor(value, o.divisor))
+                return false;
+        } else if (key != "--method" || !parseMethod(value, o.method))
             return false;
     }
     return !o.image.empty() && !o.trimap.empty();
@@ -100,17 +114,33 @@ void printStage(const char* name, double seconds)
     std::printf("  %-16s %8.3f s\n", name, seconds);
 }
 
+// The pixels of every row, without the padding at the rows' ends.
+std::string pixelChecksum(const QImage& image)
+{
+    if (image.isNull())
+        return "-";
+    Checksum sum;
+    const std::size_t rowBytes = std::size_t(image.width()) * std::size_t(image.depth() / 8);
+    for (int row = 0; row < image.height(); ++row)
+        sum.addBytes(image.constScanLine(row), rowBytes);
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(sum.value()));
+    return text;
+}
+
 struct Summary {
     matting::AlphaError error;
     double analyse = -1;
     double generate = -1;
+    std::string cutOutChecksum = "-";
 
     void print() const
     {
         const long peak = peakResidentMb();
-        std::printf("sad=%s mse=%s analyse_s=%s generate_s=%s peak_mb=%s\n", figure(error.sad, "%.3f").c_str(),
-                    figure(error.mse, "%.5f").c_str(), figure(analyse, "%.3f").c_str(),
-                    figure(generate, "%.3f").c_str(), peak < 0 ? "-" : std::to_string(peak).c_str());
+        std::printf("sad=%s mse=%s analyse_s=%s generate_s=%s peak_mb=%s cutout=%s\n",
+                    figure(error.sad, "%.3f").c_str(), figure(error.mse, "%.5f").c_str(), figure(analyse, "%.3f").c_str(),
+                    figure(generate, "%.3f").c_str(), peak < 0 ? "-" : std::to_string(peak).c_str(),
+                    cutOutChecksum.c_str());
     }
 };
 
@@ -158,12 +188,14 @@ int main(int argc, char** argv)
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: engine_demo --image FILE --trimap FILE [--truth FILE] [--output FILE]\n"
                              "                   [--method octaves|membrane|palette] [--grey yes|no]\n"
-                             "                   [--samples file|8|16|16half]\n"
+                             "                   [--samples file|8|16|16half] [--divisor 1|2|4|8]\n"
                              "  trimap: 0 Delete, 255 Keep, anything else Blend; stretched over the image if its size differs\n"
                              "  grey: the image is first made grey (8-bit, or 16-bit for a 16-bit file)\n"
                              "  samples: the image is handed over as read, or as 8-bit samples, 16-bit samples\n"
                              "           (white 0xffff; from 8 bits each sample x 257) or 16-bit half-scale samples\n"
-                             "           (white 0x8000)\n");
+                             "           (white 0x8000)\n"
+                             "  divisor: the working image is the photograph reduced by it; by default the engine's\n"
+                             "           choice for the photograph's size\n");
         return 2;
     }
     Summary summary;
@@ -189,7 +221,7 @@ int main(int argc, char** argv)
                                                       : "16-bit half-scale channels");
     printStage("read", secondsSince(start));
 
-    const matting::CutOutRun run = matting::cutOut(photograph.pixels, photograph.format, trimap, o.method);
+    const matting::CutOutRun run = matting::cutOut(photograph.pixels, photograph.format, trimap, o.method, o.divisor);
     if (run.workingWidth > 0)
         std::printf("working image %d x %d (divisor %d)\n", run.workingWidth, run.workingHeight, run.divisor);
     for (const matting::StageTime& stage : run.stages)
@@ -198,6 +230,7 @@ int main(int argc, char** argv)
     summary.generate = run.seconds("generate");
     if (!run.failure.empty())
         return fail(summary, run.failure);
+    summary.cutOutChecksum = pixelChecksum(run.cutOut);
 
     if (!o.output.empty()) {
         start = std::chrono::steady_clock::now();

@@ -27,6 +27,15 @@ constexpr float defaultBlendWidth = 0.75f;
 constexpr float defaultBlendRatio = 0.2f;
 constexpr float defaultMethodParameter = 0.5f;
 
+// The working-resolution divisor the engine picks for the photograph's size.
+constexpr int32_t engineDivisor = 0;
+
+// Whether LmScaleImage can reduce a photograph by `divisor`.
+inline bool supportedDivisor(int32_t divisor)
+{
+    return divisor == 1 || divisor == 2 || divisor == 4 || divisor == 8;
+}
+
 struct StageTime {
     std::string name;
     double seconds;
@@ -84,10 +93,11 @@ inline bool refused(CutOutRun& run, const char* call, int code)
 }
 
 // The 8-bit working image the session views: the photograph itself at divisor 1, else its
-// reduction. The engine reads it for the whole session, so it lives as long as the run.
-inline bool makeWorkingImage(CutOutRun& run, const QImage& photograph8, QImage& working)
+// reduction by `divisor` (engineDivisor: the engine's choice). The engine reads it for the
+// whole session, so it lives as long as the run.
+inline bool makeWorkingImage(CutOutRun& run, const QImage& photograph8, int32_t divisor, QImage& working)
 {
-    run.divisor = LmResolutionDivisor(photograph8.width(), photograph8.height());
+    run.divisor = divisor == engineDivisor ? LmResolutionDivisor(photograph8.width(), photograph8.height()) : divisor;
     run.workingWidth = (photograph8.width() + run.divisor - 1) / run.divisor;
     run.workingHeight = (photograph8.height() + run.divisor - 1) / run.divisor;
     if (run.divisor == 1) {
@@ -132,12 +142,12 @@ namespace detail {
 // engine. One session, analysed once, makes every job's cut-out in turn (the jobs are copies
 // of one picture: the first gives the session its image); `cutOuts` receives them in order.
 inline void runSession(CutOutRun& run, LmEngine* engine, const std::vector<CutOutJob>& jobs, const QImage& trimap,
-                       Stopwatch& watch, std::vector<QImage>& cutOuts)
+                       int32_t divisor, Stopwatch& watch, std::vector<QImage>& cutOuts)
 {
     const QImage& photograph = jobs.front().photograph;
     const QImage photograph8 = eightBitCopy(photograph, jobs.front().format);
     QImage working;
-    if (!makeWorkingImage(run, photograph8, working))
+    if (!makeWorkingImage(run, photograph8, divisor, working))
         return;
     watch.stop("working image");
 
@@ -196,7 +206,8 @@ inline void runSession(CutOutRun& run, LmEngine* engine, const std::vector<CutOu
     }
 }
 
-inline CutOutRun runEngine(const std::vector<CutOutJob>& jobs, const QImage& trimap, std::vector<QImage>& cutOuts)
+inline CutOutRun runEngine(const std::vector<CutOutJob>& jobs, const QImage& trimap, int32_t divisor,
+                           std::vector<QImage>& cutOuts)
 {
     CutOutRun run;
     Stopwatch watch(run);
@@ -206,7 +217,7 @@ inline CutOutRun runEngine(const std::vector<CutOutJob>& jobs, const QImage& tri
         return run;
     }
     watch.stop("init");
-    runSession(run, engine, jobs, trimap, watch, cutOuts);
+    runSession(run, engine, jobs, trimap, divisor, watch, cutOuts);
     const int finished = LmFinish(engine);
     if (run.failure.empty() && !refused(run, "LmFinish", finished))
         watch.stop("finish");
@@ -219,11 +230,13 @@ inline CutOutRun runEngine(const std::vector<CutOutJob>& jobs, const QImage& tri
 
 // Cuts `photograph`, whose samples are in the engine format `format` (as loadPhotograph or
 // halfScaleCopy give it), out along `trimap` (as loadTrimap gives it, of any size: it is
-// stretched over the photograph). The cut-out's samples are in the same format.
-inline CutOutRun cutOut(const QImage& photograph, int32_t format, const QImage& trimap, BlendMethod method)
+// stretched over the photograph). The cut-out's samples are in the same format. The working
+// image is the photograph reduced by `divisor`: one of 1, 2, 4 and 8, or engineDivisor.
+inline CutOutRun cutOut(const QImage& photograph, int32_t format, const QImage& trimap, BlendMethod method,
+                        int32_t divisor = engineDivisor)
 {
     std::vector<QImage> cutOuts;
-    CutOutRun run = detail::runEngine({CutOutJob{photograph, format, method}}, trimap, cutOuts);
+    CutOutRun run = detail::runEngine({CutOutJob{photograph, format, method}}, trimap, divisor, cutOuts);
     if (!cutOuts.empty())
         run.cutOut = std::move(cutOuts.front());
     return run;
@@ -241,7 +254,7 @@ inline CutOutRun cutOut(const QImage& photograph, const QImage& trimap, BlendMet
 inline std::vector<QImage> cutOuts(const std::vector<CutOutJob>& jobs, const QImage& trimap, std::string& failure)
 {
     std::vector<QImage> images;
-    failure = jobs.empty() ? "no cut-out asked for" : detail::runEngine(jobs, trimap, images).failure;
+    failure = jobs.empty() ? "no cut-out asked for" : detail::runEngine(jobs, trimap, engineDivisor, images).failure;
     return images;
 }
 

@@ -5,12 +5,15 @@
 
 #include "engine/api/GenerateMaskRecords.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/base/RowBands.h"
 #include "engine/blending/GenerateMask.h"
 #include "engine/session/MaskDomain.h"
 
 static_assert(kMaskGenerated == LmOk && kNothingToGenerate == LmNothingDone && kBlendMethodFailed == LmUnexpected);
 
 namespace {
+
+constexpr int kCopyBandRows = 64;
 
 template <typename Format>
 using PixelArray = blitz::Array<typename Format::Pixel, 2>;
@@ -36,6 +39,16 @@ IndexRect outputRectOf(const IndexRect& statusRect, int s, const LmImage& output
                                           bound(std::int64_t(s) * statusRect.lboundColumn, output.width),
                                           bound(std::int64_t(s) * (statusRect.uboundRow + 1) - 1, output.height),
                                           bound(std::int64_t(s) * (statusRect.uboundColumn + 1) - 1, output.width)));
+}
+
+// `to` = `from` over `rect`, in bands of rows side by side.
+template <typename Pixels>
+void copyRect(const Pixels& to, const Pixels& from, const IndexRect& rect)
+{
+    forEachRowBand(rect.lboundRow, rect.uboundRow, kCopyBandRows, [&](int, int firstRow, int lastRow) {
+        const IndexRect rows(firstRow, rect.lboundColumn, lastRow, rect.uboundColumn);
+        viewOf(to, rows) = viewOf(from, rows);
+    });
 }
 
 struct EntryRecords {
@@ -71,7 +84,7 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
     if (!outputRect.empty()) {
         working.reference(PixelArray<Format>(blitz::shape(outputRect.rows(), outputRect.columns())));
         working.reindexSelf(blitz::TinyVector<int, 2>(outputRect.lboundRow, outputRect.lboundColumn));
-        working = viewOf(output, outputRect);
+        copyRect(working, output, outputRect);
     }
 
     ClassificationState& state = session.state;
@@ -86,7 +99,7 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
     }
     session.publishChangedRect();
     if (result == kMaskGenerated && !outputRect.empty())
-        viewOf(output, outputRect) = working;
+        copyRect(output, working, outputRect);
     return result;
 }
 

@@ -4,13 +4,15 @@
 
 #include <sys/mman.h>
 
-void* mapZeroedPages(std::size_t bytes)
+void* mapZeroedPages(std::size_t bytes, PageUse use)
 {
     if (bytes == 0)
         return nullptr;
     void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED)
         throw std::bad_alloc();
+    if (use == PageUse::dense)
+        madvise(pages, bytes, MADV_HUGEPAGE); // advice only: without large pages the array works alike
     return pages;
 }
 

@@ -6,9 +6,15 @@
 #include <type_traits>
 #include <utility>
 
+// How an array's pages are used. A `sparse` array is written only in places, and each 4 KB page
+// takes memory once written. A `dense` one is written whole (or nearly so) and takes 2 MB pages
+// where the system allows: a fault per 2 MB instead of per 4 KB, and far fewer address
+// translation misses when it is read at random.
+enum class PageUse { sparse, dense };
+
 // Maps `bytes` of zeroed pages (none for 0 bytes); throws std::bad_alloc when the system
 // refuses.
-void* mapZeroedPages(std::size_t bytes);
+void* mapZeroedPages(std::size_t bytes, PageUse use = PageUse::sparse);
 void unmapPages(void* pages, std::size_t bytes) noexcept;
 
 // A fixed number of elements in pages of their own: returned to the system when the array is
@@ -20,7 +26,10 @@ class PageArray {
 
 public:
     PageArray() = default;
-    explicit PageArray(std::size_t size) : data_(static_cast<T*>(mapZeroedPages(bytesFor(size)))), size_(size) {}
+    explicit PageArray(std::size_t size, PageUse use = PageUse::sparse)
+        : data_(static_cast<T*>(mapZeroedPages(bytesFor(size), use))), size_(size)
+    {
+    }
     ~PageArray() { unmapPages(data_, size_ * sizeof(T)); }
 
     PageArray(PageArray&& other) noexcept

@@ -6,9 +6,12 @@
 
 #include "engine/base/NeighbourCollector.h"
 #include "engine/base/PixelStatus.h"
+#include "engine/base/RowBands.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {
+
+constexpr int kSeedBandRows = 64;
 
 // The pixels that took a distance, listed under it. A list is dropped once both of its
 // steps have been taken, so the map holds only the front of the propagation.
@@ -141,8 +144,14 @@ blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status)
     blitz::Array<DistancePair, 2> distances(status.lbound(), status.extent());
     if (distances.numElements() == 0)
         return distances;
-    seedDistancePairs(distances, status);
-    DistancePass(status, distances, 0, LmStatusKeep).run();
-    DistancePass(status, distances, 1, LmStatusDelete).run();
+    const IndexRect domain = domainOf(status);
+    forEachRowBand(domain.lboundRow, domain.uboundRow, kSeedBandRows, [&](int, int firstRow, int lastRow) {
+        const IndexRect rows(firstRow, domain.lboundColumn, lastRow, domain.uboundColumn);
+        seedDistancePairs(viewOf(distances, rows), viewOf(status, rows));
+    });
+    // The two components are written apart, side by side.
+    forEachIndexChunk(2, 1, [&](int component, std::size_t, std::size_t) {
+        DistancePass(status, distances, component, component == 0 ? LmStatusKeep : LmStatusDelete).run();
+    });
     return distances;
 }

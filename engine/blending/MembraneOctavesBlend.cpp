@@ -8,6 +8,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/base/SafeConversion.h"
+#include "engine/base/RowsWithOrderedReports.h"
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/OctavePyramid.h"
 #include "engine/blending/RegionBand.h"
@@ -205,23 +206,38 @@ public:
         for (int c = firstColumn; c <= lastColumn; ++c)
             columnSamples_.push_back(axisSample(c, in_.scale.columns, region.lboundColumn, region.uboundColumn));
 
-        int sourceRow = region.lboundRow;
+        // Output rows are blended side by side. The rows of this pass's settled marks are never
+        // the nearest workspace row of a later output row, so the marks wait until every row
+        // is blended.
         const float outputRows = float(output_.extent(0));
-        for (int r = firstRow; r <= lastRow; ++r) {
-            const AxisSample rowSample = axisSample(r, in_.scale.rows, region.lboundRow, region.uboundRow);
-            if (rowSample.lo != sourceRow) {
-                settleRow(sourceRow);
-                sourceRow = rowSample.lo;
-            }
-            for (int c = firstColumn; c <= lastColumn; ++c)
-                blendPixel(r, c, rowSample, columnSamples_[std::size_t(c - firstColumn)]);
-            if ((r & 15) == 0)
-                rowSpan.set(float(r - input_.lbound(0) + 1) / outputRows);
-        }
-        settleRow(sourceRow);
+        forEachRowWithOrderedReports(
+            firstRow, lastRow, [](int r) { return (r & 15) == 0; },
+            [&](int r) { rowSpan.set(float(r - input_.lbound(0) + 1) / outputRows); },
+            [&](int r) {
+                const AxisSample rowSample = axisSample(r, in_.scale.rows, region.lboundRow, region.uboundRow);
+                for (int c = firstColumn; c <= lastColumn; ++c)
+                    blendPixel(r, c, rowSample, columnSamples_[std::size_t(c - firstColumn)]);
+            });
+        settleSampledRows(firstRow, lastRow);
     }
 
 private:
+    // The region's first workspace row and every row that output rows firstRow..lastRow
+    // sample from above: the output rows after them no longer sample them.
+    void settleSampledRows(int firstRow, int lastRow)
+    {
+        const IndexRect& region = in_.regionRect;
+        int settled = region.lboundRow;
+        settleRow(settled);
+        for (int r = firstRow; r <= lastRow; ++r) {
+            const int row = axisSample(r, in_.scale.rows, region.lboundRow, region.uboundRow).lo;
+            if (row != settled) {
+                settleRow(row);
+                settled = row;
+            }
+        }
+    }
+
     // A workspace row the remaining output rows no longer sample: its pixels in this pass
     // are kept from later passes.
     void settleRow(int row)

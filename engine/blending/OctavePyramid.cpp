@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/RowBands.h"
+
 namespace {
+
+constexpr int kSumBandCellRows = 32;
 
 OctaveLevel zeroLevel(int row0, int column0, int row1, int column1)
 {
@@ -17,14 +21,15 @@ bool hasClass(StatusByte status, StatusByte classBit)
     return (status & classBit & kClassBits) != 0;
 }
 
-// Adds every boundary pixel of the class in `domain` to its cell of `level0`, listing each
-// cell the first time it is occupied.
+// Adds every boundary pixel of the class in rows firstRow..lastRow of `domain` to its cell of
+// `level0`, listing each cell the first time it is occupied.
 template <typename Pixel>
-void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
-                       const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0, OctaveCellList& cells)
+void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, int firstRow, int lastRow,
+                       StatusByte classBit, const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0,
+                       OctaveCellList& cells)
 {
     NeighbourCollector neighbours(domain);
-    for (int i = domain.lboundRow; i <= domain.uboundRow; ++i) {
+    for (int i = firstRow; i <= lastRow; ++i) {
         for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j) {
             if (!hasClass(status(i, j), classBit))
                 continue;
@@ -43,6 +48,24 @@ void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRec
             cell[3] += 1.0f;
         }
     }
+}
+
+// The same over the whole domain, in bands of cell rows side by side: a cell's pixels all lie
+// in one band, so each cell sums its pixels in raster order, and the bands' lists joined in
+// band order list the cells in the order of a single raster pass.
+template <typename Pixel>
+void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
+                       const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0, OctaveCellList& cells)
+{
+    const int firstCellRow = level0.lbound(0), lastCellRow = level0.ubound(0);
+    std::vector<OctaveCellList> bandCells(std::size_t(rowBandCount(firstCellRow, lastCellRow, kSumBandCellRows)));
+    forEachRowBand(firstCellRow, lastCellRow, kSumBandCellRows, [&](int band, int firstCell, int lastCell) {
+        sumBoundaryPixels(status, domain, std::max(2 * firstCell, domain.lboundRow),
+                          std::min(2 * lastCell + 1, domain.uboundRow), classBit, colour, level0,
+                          bandCells[std::size_t(band)]);
+    });
+    for (const OctaveCellList& band : bandCells)
+        cells.insert(cells.end(), band.begin(), band.end());
 }
 
 // Where `coordinate` lies within its cell of size `cellSize`, measured from the centre of the

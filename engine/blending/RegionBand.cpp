@@ -1,11 +1,81 @@
 #include "engine/blending/RegionBand.h"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+
+#include "engine/base/RowBands.h"
+#include "engine/base/RowsWithOrderedReports.h"
 #include "engine/blending/BandColourEstimation.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {
 
+constexpr int kSetUpBandRows = 64;
+constexpr int kChamferChunkColumns = 256;
+
 bool reportsAfterRow(int row) { return (row & 511) == 0; }
+
+// The labels, the seeded distances and the session image's colours over r, in bands of rows
+// side by side; the frame outside r is set up by the caller.
+void setUpBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArray& status, StatusByte referenceClass,
+               const IndexRect& r, ByteArray& labels, blitz::Array<std::int32_t, 2>& distance,
+               blitz::Array<Rgb8, 2>& colour)
+{
+    forEachRowBand(r.lboundRow, r.uboundRow, kSetUpBandRows, [&](int, int firstRow, int lastRow) {
+        const IndexRect rows(firstRow, r.lboundColumn, lastRow, r.uboundColumn);
+        bandLabels(viewOf(labels, rows), viewOf(status, rows), referenceClass);
+        seedChamferDistance(viewOf(distance, rows), viewOf(labels, rows));
+        for (int i = firstRow; i <= lastRow; ++i)
+            for (int j = r.lboundColumn; j <= r.uboundColumn; ++j) {
+                const ImagePixel8& p = sessionImage(i, j);
+                colour(i, j) = Rgb8(p[0], p[1], p[2]);
+            }
+    });
+}
+
+// Waits until `passed` reaches `columns`.
+void waitForColumns(const std::atomic<int>& passed, int columns)
+{
+    for (int seen = passed.load(std::memory_order_acquire); seen < columns; seen = passed.load(std::memory_order_acquire))
+        passed.wait(seen, std::memory_order_acquire);
+}
+
+// One chamfer sweep over r, its rows side by side. A pixel reads the two rows before it in
+// the sweep's order up to two columns ahead, so a row takes its columns in chunks, each once
+// the row before has passed the chunk's end by two columns: every pixel sees what the plain
+// raster sweep shows it. Progress (the sweep's share done, after every 512th row) comes in
+// the plain sweep's order, before any later row starts.
+template <ChamferSweep sweep>
+void chamferSweep(const IndexRect& r, blitz::Array<std::int32_t, 2>& distance, blitz::Array<Rgb8, 2>& colour,
+                  ProgressSpan& span)
+{
+    constexpr bool forward = sweep == ChamferSweep::Forward;
+    const int rows = int(r.rows());
+    const int columns = int(r.columns());
+    const auto rowAt = [&](int step) { return forward ? r.lboundRow + step : r.uboundRow - step; };
+    const auto columnAt = [&](int step) { return forward ? r.lboundColumn + step : r.uboundColumn - step; };
+    // The columns each row has passed, in the sweep's order.
+    const std::unique_ptr<std::atomic<int>[]> passed(new std::atomic<int>[std::size_t(rows)]);
+    for (int k = 0; k < rows; ++k)
+        passed[std::size_t(k)].store(0, std::memory_order_relaxed);
+    forEachRowWithOrderedReports(
+        0, rows - 1, [&](int step) { return reportsAfterRow(rowAt(step)); },
+        [&](int step) { span.set(float(step) / float(rows)); },
+        [&](int step) {
+            const int i = rowAt(step);
+            std::atomic<int>& own = passed[std::size_t(step)];
+            for (int first = 0; first < columns; first += kChamferChunkColumns) {
+                const int end = std::min(first + kChamferChunkColumns, columns);
+                if (step > 0)
+                    waitForColumns(passed[std::size_t(step) - 1], std::min(end + 2, columns));
+                for (int c = first; c < end; ++c)
+                    chamferColourPass<sweep>(i, columnAt(c), distance, colour);
+                own.store(end, std::memory_order_release);
+                own.notify_all();
+            }
+        });
+}
 
 } // namespace
 
@@ -23,31 +93,13 @@ blitz::Array<Rgb8, 2> buildRegionBand(const blitz::Array<ImagePixel8, 2>& sessio
 
     ByteArray labels(frameRows, frameColumns);
     fillSliceOutsideRect(labels, r, kBandExcluded);
-    bandLabels(viewOf(labels, r), status, referenceClass);
-
     blitz::Array<std::int32_t, 2> distance(frameRows, frameColumns);
-    seedChamferDistance(distance, labels);
-
+    fillSliceOutsideRect(distance, r, kChamferUnreached);
     blitz::Array<Rgb8, 2> colour(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-    for (int i = r.lboundRow; i <= r.uboundRow; ++i)
-        for (int j = r.lboundColumn; j <= r.uboundColumn; ++j) {
-            const ImagePixel8& p = sessionImage(i, j);
-            colour(i, j) = Rgb8(p[0], p[1], p[2]);
-        }
+    setUpBand(sessionImage, status, referenceClass, r, labels, distance, colour);
 
-    const float rows = float(r.rows());
-    for (int i = r.lboundRow; i <= r.uboundRow; ++i) {
-        for (int j = r.lboundColumn; j <= r.uboundColumn; ++j)
-            chamferColourPass<ChamferSweep::Forward>(i, j, distance, colour);
-        if (reportsAfterRow(i))
-            span.set(float(i - r.lboundRow) / rows);
-    }
-    for (int i = r.uboundRow; i >= r.lboundRow; --i) {
-        for (int j = r.uboundColumn; j >= r.lboundColumn; --j)
-            chamferColourPass<ChamferSweep::Backward>(i, j, distance, colour);
-        if (reportsAfterRow(i))
-            span.set(float(r.uboundRow - i) / rows);
-    }
+    chamferSweep<ChamferSweep::Forward>(r, distance, colour, span);
+    chamferSweep<ChamferSweep::Backward>(r, distance, colour, span);
 
     relaxColours(colour, labels, r, relaxSweepCount(edgeSmoothness));
     return colour;

@@ -2,10 +2,9 @@
 #define TW_UI_MAINWINDOW_PANELCLASSES_H
 
 // The classes of the main window's option and colour panels, as its members and accessors
-// name them. A panel that is not built yet is a StandInPanel; when it is, its own class
-// takes its line here and in TwMainWindow::createPanels.
+// name them.
 
-#include "ui/mainwindow/StandInPanel.h"
+#include "ui/colourworkspace/ColourWorkspace.h"
 #include "ui/panels/ImageBlendingWindow.h"
 #include "ui/panels/ImageEdgeFinder.h"
 #include "ui/panels/RegionalProperties.h"
@@ -20,7 +19,6 @@ using EdgeBlendingPanel = ImageBlendingWindow;
 using PatchPropertiesPanel = RegionalProperties;
 
 // "Color Workspace"
-#include "ui/colourworkspace/ColourWorkspace.h"
 using ColourWorkspacePanel = ColourWorkspace;
 
 #endif

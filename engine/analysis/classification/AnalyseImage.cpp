@@ -6,6 +6,7 @@
 #include "engine/analysis/classification/RegionCleanup.h"
 #include "engine/analysis/classification/SegmentationStage.h"
 #include "engine/analysis/outlines/SegmentOutlines.h"
+#include "engine/base/SideWork.h"
 #include "engine/state/ClassificationState.h"
 
 #include <stdexcept>
@@ -15,7 +16,6 @@ namespace classification {
 namespace {
 
 constexpr float kFilteringEnd = 0.1f;
-constexpr float kColourLevelsEnd = 0.3f;
 constexpr float kSegmentationEnd = 0.9f;
 constexpr std::int32_t kNoSegment = -1;
 
@@ -38,11 +38,16 @@ void analyse(ClassificationState& state, const StatusArray* mask, ProgressSpan s
     // The filters run on worker threads without a receiver: their share passes silently.
     span.sub(kFilteringEnd);
     runRancour(state);
-    colourLevelsOf(state).run(span.sub(kColourLevelsEnd));
+    // The colour levels read only the filtered image and only the partition reads them, so they
+    // are built beside the segmentation, silently (reports and cancels stay on this thread); the
+    // segmentation's share of the progress covers both.
+    GlobalClassification& colourLevels = colourLevelsOf(state);
+    SideWork levels([&colourLevels] { colourLevels.run(ProgressSpan()); });
     segment(state, span.sub(kSegmentationEnd));
     postProcessRegions(state);
     if (mask != nullptr && state.segmentLabelView.numElements() > 0)
         restrictToMask(state.segmentLabelView, *mask);
+    levels.finish();
     partitionClasses(state, span.sub(1.0f));
 }
 

@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/PageArray.h"
+#include "engine/base/RowBands.h"
+
 // The bucket counts the table grows through.
 inline constexpr std::array<std::uint64_t, 28> kHashBucketPrimes = {
     53ul,        97ul,        193ul,       389ul,       769ul,        1543ul,       3079ul,
@@ -76,7 +79,8 @@ public:
     }
 
     // Replaces the contents by `elements`, whose keys must differ from each other: the table that
-    // inserting them one by one in this order makes, without looking any of them up.
+    // inserting them one by one in this order makes, without looking any of them up. The chains
+    // are laid on worker threads (see chainInBucketRanges).
     void assignDistinct(std::vector<Element> elements)
     {
         if (elements.size() >= static_cast<std::size_t>(INT32_MAX))
@@ -85,7 +89,8 @@ public:
         while (buckets < elements.size()) // where findOrInsert would have grown
             buckets = nextHashBucketCount(buckets + 1);
         elements_ = std::move(elements);
-        rehash(buckets);
+        heads_.assign(buckets, kMissing);
+        chainInBucketRanges();
     }
 
     // Frees every element; the table is as new.
@@ -99,13 +104,62 @@ public:
 private:
     std::size_t bucketOf(const Key& key) const { return static_cast<std::size_t>(Hash{}(key) % heads_.size()); }
 
+    // Puts element i at the head of its bucket's chain.
+    void chain(std::size_t i)
+    {
+        const std::size_t bucket = bucketOf(elements_[i].key);
+        elements_[i].next = heads_[bucket];
+        heads_[bucket] = static_cast<std::int32_t>(i);
+    }
+
     void rehash(std::uint64_t buckets)
     {
         heads_.assign(buckets, kMissing);
-        for (std::size_t i = 0; i < elements_.size(); ++i) {
-            const std::size_t bucket = bucketOf(elements_[i].key);
-            elements_[i].next = heads_[bucket];
-            heads_[bucket] = static_cast<std::int32_t>(i);
+        for (std::size_t i = 0; i < elements_.size(); ++i)
+            chain(i);
+    }
+
+    // Chains the elements into the empty buckets as `rehash` does, in parts: the elements are
+    // spread over ranges of buckets, keeping their order, and each range chains its own on a
+    // worker thread, writing only its own stretch of the heads.
+    void chainInBucketRanges()
+    {
+        constexpr std::size_t kChunk = std::size_t(1) << 16; // elements per work item of the spreading
+        constexpr std::size_t kRanges = 64;
+        using RangeCounts = std::array<std::uint32_t, kRanges>;
+        const std::size_t n = elements_.size();
+        const std::size_t bucketsPerRange = (heads_.size() + kRanges - 1) / kRanges;
+        const auto rangeOf = [&](std::size_t i) { return bucketOf(elements_[i].key) / bucketsPerRange; };
+
+        std::vector<RangeCounts> place((n + kChunk - 1) / kChunk, RangeCounts{});
+        forEachIndexChunk(n, kChunk, [&](int chunk, std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i < end; ++i)
+                ++place[std::size_t(chunk)][rangeOf(i)];
+        });
+        std::array<std::uint32_t, kRanges + 1> rangeBegin{};
+        std::uint32_t placed = 0;
+        for (std::size_t r = 0; r < kRanges; ++r) {
+            rangeBegin[r] = placed;
+            for (RangeCounts& counts : place)
+                placed += std::exchange(counts[r], placed);
+        }
+        rangeBegin[kRanges] = placed;
+        PageArray<std::uint32_t> order(n, PageUse::dense);
+        forEachIndexChunk(n, kChunk, [&](int chunk, std::size_t first, std::size_t end) {
+            RangeCounts& next = place[std::size_t(chunk)];
+            for (std::size_t i = first; i < end; ++i)
+                order[next[rangeOf(i)]++] = std::uint32_t(i);
+        });
+
+        const auto chainRange = [&](std::size_t r) {
+            for (std::uint32_t k = rangeBegin[r]; k < rangeBegin[r + 1]; ++k)
+                chain(order[k]);
+        };
+        if (n <= kChunk) {
+            for (std::size_t r = 0; r < kRanges; ++r)
+                chainRange(r);
+        } else {
+            forEachRowBand(0, int(kRanges) - 1, 1, [&](int r, int, int) { chainRange(std::size_t(r)); });
         }
     }
 

@@ -4,6 +4,7 @@
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
 #include "engine/base/ReplicateBorder.h"
+#include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
 
 #include <algorithm>
@@ -20,6 +21,7 @@ constexpr float kInverseWidthQuantum = std::bit_cast<float>(0x3be125d2u);
 constexpr std::int32_t kAxialStep = 70;
 constexpr std::int32_t kDiagonalStep = 99;
 constexpr int kRowsPerReport = 512;
+constexpr int kPixelBandRows = 32;
 // The parameter snapshot of the final passes follows the per-channel ones.
 constexpr int kFinalPassesSnapshot = kAnalysisChannels;
 
@@ -67,9 +69,11 @@ blitz::Array<std::int32_t, 2> cellWidths(const CellModes& cells, const WidthLimi
     return widths;
 }
 
-// The cell widths interpolated bilinearly between cell centres at every pixel of `r`.
+// The cell widths interpolated bilinearly between cell centres at every pixel of `r`, divided
+// by `divisor`, in bands of rows on all processors. The reports a row-by-row loop makes (after
+// each row that is a multiple of kRowsPerReport) follow on the calling thread.
 void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<std::int32_t, 2>& cells,
-                    const IndexRect& r, int cellSize, ProgressSpan span)
+                    const IndexRect& r, int cellSize, std::int32_t divisor, ProgressSpan span)
 {
     const IndexRect c = domainOf(cells);
     const float inverseCellSize = 1.0f / float(cellSize);
@@ -77,19 +81,22 @@ void upsampleWidths(blitz::Array<std::int32_t, 2>& pixels, const blitz::Array<st
     for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
         columnCells.push_back(cellPairAt(x, inverseCellSize, 0.0f, c.lboundColumn, c.uboundColumn));
     const float rows = float(r.rows());
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y) {
-        const CellPair cy = cellPairAt(y, inverseCellSize, 0.0f, c.lboundRow, c.uboundRow);
-        const float wy = cy.firstWeight;
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            const CellPair& cx = columnCells[std::size_t(x - r.lboundColumn)];
-            const float wx = cx.firstWeight;
-            const float upper = wx * float(cells(cy.first, cx.first)) + (1.0f - wx) * float(cells(cy.first, cx.second));
-            const float lower = wx * float(cells(cy.second, cx.first)) + (1.0f - wx) * float(cells(cy.second, cx.second));
-            pixels(y, x) = std::int32_t(upper * wy + lower * (1.0f - wy));
+    forEachRowBand(r.lboundRow, r.uboundRow, kPixelBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            const CellPair cy = cellPairAt(y, inverseCellSize, 0.0f, c.lboundRow, c.uboundRow);
+            const float wy = cy.firstWeight;
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+                const CellPair& cx = columnCells[std::size_t(x - r.lboundColumn)];
+                const float wx = cx.firstWeight;
+                const float upper = wx * float(cells(cy.first, cx.first)) + (1.0f - wx) * float(cells(cy.first, cx.second));
+                const float lower = wx * float(cells(cy.second, cx.first)) + (1.0f - wx) * float(cells(cy.second, cx.second));
+                pixels(y, x) = std::int32_t(upper * wy + lower * (1.0f - wy)) / divisor;
+            }
         }
+    });
+    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
         if (y % kRowsPerReport == 0)
             span.set(float(y - r.lboundRow) / rows);
-    }
 }
 
 // Two raster passes that limit every width to its neighbours' plus the chamfer step, so the
@@ -148,21 +155,21 @@ bool buildEdgeWidthMap(ClassificationState& state, const CellModes& cells, bool 
     const IndexRect framed = dilateRect(r, IndexRect(0, 0, 1, 1));
     blitz::Array<std::int32_t, 2> widths(blitz::Range(framed.lboundRow, framed.uboundRow),
                                          blitz::Range(framed.lboundColumn, framed.uboundColumn));
-    upsampleWidths(widths, widthsPerCell, r, p.resolution, span.sub(0.5f));
-    blitz::Array<std::int32_t, 2> inner = viewOf(widths, r);
-    inner /= divisor;
+    upsampleWidths(widths, widthsPerCell, r, p.resolution, divisor, span.sub(0.5f));
     replicateBorder(widths, r);
     const ProgressSpan forwardSpan = span.sub(0.75f);
     limitWidthSlopes(widths, r, forwardSpan, span.sub(1.0f));
 
     blitz::Array<GradientRecord, 2> view = state.gradientView;
     state.widthView.reference(view[kGradientEdgeWidth]);
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            // At most 255 by the limits above; the bound keeps float rounding from wrapping.
-            const int units = int(float(widths(y, x)) / kWidthQuantum + 0.5f);
-            state.widthView(y, x) = std::uint8_t(std::min(units, 255));
-        }
+    forEachRowBand(r.lboundRow, r.uboundRow, kPixelBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y)
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+                // At most 255 by the limits above; the bound keeps float rounding from wrapping.
+                const int units = int(float(widths(y, x)) / kWidthQuantum + 0.5f);
+                state.widthView(y, x) = std::uint8_t(std::min(units, 255));
+            }
+    });
     replicateBorder(state.gradientImage[kGradientEdgeWidth], r);
     return true;
 }
@@ -190,12 +197,19 @@ bool labelSegments(ClassificationState& state, bool force, ProgressSpan span)
     state.segmentLabelView.reference(viewOf(labels, r));
 
     // The one-pixel frame around the rectangle is segment 0, the first label handed out; the
-    // flood labels everything inside. The outer ring is neither written nor read.
+    // flood labels everything inside. The outer ring is neither written nor read. Rows are
+    // marked in bands on all processors.
     PixelLabels flood;
-    flood.labels.reference(viewOf(labels, dilateRect(r, IndexRect(0, 0, 1, 1))));
-    flood.labels = kUnlabelled;
+    const IndexRect framed = dilateRect(r, IndexRect(0, 0, 1, 1));
+    flood.labels.reference(viewOf(labels, framed));
     flood.take();
-    fillOutsideRect(flood.labels, r, 0);
+    forEachRowBand(framed.lboundRow, framed.uboundRow, kPixelBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y) {
+            const bool frameRow = y == framed.lboundRow || y == framed.uboundRow;
+            for (int x = framed.lboundColumn; x <= framed.uboundColumn; ++x)
+                flood.labels(y, x) = frameRow || x == framed.lboundColumn || x == framed.uboundColumn ? 0 : kUnlabelled;
+        }
+    });
 
     // Priorities are bytes, so any step offset beyond 255 acts like 255; clamping before the
     // conversion keeps a huge tolerance from overflowing.

@@ -6,6 +6,7 @@
 #include "engine/analysis/classification/KeyGrouping.h"
 #include "engine/analysis/classification/LevelFlooding.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
@@ -21,6 +22,7 @@ constexpr const char* kPartitionCheckpoint = "include/classification/GlobalClass
 
 constexpr std::int32_t kHistogramReportRows = 2048;
 constexpr std::int32_t kPartitionReportRows = 1024;
+constexpr int kPartitionBandRows = 64;
 constexpr std::size_t kSubsampleReportBins = 65535;
 constexpr float kBuildingEnd = 0.2f;
 
@@ -73,11 +75,9 @@ void GlobalClassification::run(ProgressSpan span)
     // Each level's span covers half of what is left up to the end of the building.
     float end = 0.5f * span.current() + 0.5f * kBuildingEnd;
     histogram(levels_[0], span.sub(end));
-    for (int k = 1; k < kColourLevels; ++k) {
-        end = 0.5f * end + 0.5f * kBuildingEnd;
-        histogramSubsample(levels_[k - 1], levels_[k], coarserBins_[std::size_t(k - 1)], span.sub(end));
-    }
-    floodLevels();
+    std::array<std::int32_t, kColourLevels> counts{};
+    floodFrom(0, span, end, counts);
+    classCounts_ = counts;
 }
 
 namespace {
@@ -102,9 +102,12 @@ FeatureKey unpackedKey(std::uint64_t packed)
 // The table holding the groups as bins, numbered as the groups are.
 void assignBins(LevelTable& table, const KeyGroups& groups)
 {
+    constexpr std::size_t kChunkBins = std::size_t(1) << 16;
     std::vector<LevelTable::Element> bins(groups.keys.size());
-    for (std::size_t b = 0; b < bins.size(); ++b)
-        bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    forEachIndexChunk(bins.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
+        for (std::size_t b = first; b < end; ++b)
+            bins[b] = {unpackedKey(groups.keys[b]), HistogramBin{-1, groups.weights[b]}, LevelTable::kMissing};
+    });
     table.assignDistinct(std::move(bins));
 }
 
@@ -152,21 +155,38 @@ void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTabl
     span.set(1.0f, kSubsampleCheckpoint);
 }
 
-// One level per work item, coarsest (smallest) first; each worker owns its level's table, label
-// source and class count. The neighbour lists are made first, each on all processors, so that
-// the floods start no threads of their own.
-void GlobalClassification::floodLevels()
+// A level's flood takes longer than building the next level and the coarser ones from it, so
+// it starts as soon as the level's neighbour lists are made (on all processors), on a worker of
+// its own, while beside it the next level is built (reporting from that worker), listed and
+// flooded in the same way. A flood writes only its own table's labels and its label source,
+// which the building does not read, and starts no threads of its own. The class counts are kept
+// back until every level is classified.
+void GlobalClassification::floodFrom(int level, ProgressSpan& span, float& end,
+                                     std::array<std::int32_t, kColourLevels>& counts)
 {
-    std::vector<BinNeighbours> neighbours;
-    neighbours.reserve(levels_.size());
-    for (const LevelTable& table : levels_)
-        neighbours.emplace_back(table);
-    runNumberedWorkItems(kColourLevels - 1, WorkerCount::onePerProcessor, [&](int level) {
-        const auto d = static_cast<std::size_t>(level);
-        HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
-        watershedInner(work, neighbours[d], ProgressSpan());
-        classCounts_[d] = labelSources_[d].next;
+    const auto d = static_cast<std::size_t>(level);
+    const BinNeighbours neighbours(levels_[d]);
+    if (level + 1 == kColourLevels) {
+        counts[d] = floodLevel(level, neighbours);
+        return;
+    }
+    runNumberedWorkItems(1, WorkerCount::onePerProcessor, [&](int item) {
+        if (item == 1) {
+            counts[d] = floodLevel(level, neighbours);
+            return;
+        }
+        end = 0.5f * end + 0.5f * kBuildingEnd;
+        histogramSubsample(levels_[d], levels_[d + 1], coarserBins_[d], span.sub(end));
+        floodFrom(level + 1, span, end, counts);
     });
+}
+
+std::int32_t GlobalClassification::floodLevel(int level, const BinNeighbours& neighbours)
+{
+    const auto d = static_cast<std::size_t>(level);
+    HistogramWatershedWork work{levels_[d], labelSources_[d], {}};
+    watershedInner(work, neighbours, ProgressSpan());
+    return labelSources_[d].next;
 }
 
 std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>& classLabels, int level,
@@ -194,15 +214,20 @@ std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>
         classes.swap(finer);
     }
 
-    std::int32_t* labels = const_cast<std::int32_t*>(classLabels.dataZero());
-    const std::int32_t* bins = pixelBins_.data();
-    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r) {
+    // The checkpoints are all reported before the labelling, which runs on worker threads.
+    for (std::int32_t r = area.lboundRow; r <= area.uboundRow; ++r)
         if (r % kPartitionReportRows == 0)
             span.set(rowFraction(r, area), kPartitionCheckpoint);
-        std::int32_t* row = labels + r * classLabels.stride(0);
-        for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
-            row[c * classLabels.stride(1)] = classes[std::size_t(*bins++)];
-    }
+    std::int32_t* labels = const_cast<std::int32_t*>(classLabels.dataZero());
+    const auto columns = std::size_t(area.columns());
+    forEachRowBand(area.lboundRow, area.uboundRow, kPartitionBandRows, [&](int, int first, int last) {
+        const std::int32_t* bins = pixelBins_.data() + std::size_t(first - area.lboundRow) * columns;
+        for (std::int32_t r = first; r <= last; ++r) {
+            std::int32_t* row = labels + r * classLabels.stride(0);
+            for (std::int32_t c = area.lboundColumn; c <= area.uboundColumn; ++c)
+                row[c * classLabels.stride(1)] = classes[std::size_t(*bins++)];
+        }
+    });
     return count;
 }
 

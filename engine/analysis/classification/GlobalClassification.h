@@ -21,6 +21,8 @@ class ClassificationState;
 
 namespace classification {
 
+class BinNeighbours;
+
 inline constexpr int kColourLevels = 7;
 
 class GlobalClassification {
@@ -35,8 +37,9 @@ public:
 
     // Builds the seven levels from the feature image and classifies each on a worker thread,
     // unless every level is classified already. Reports the building through `span` from its
-    // current fraction up to 0.2 (may throw LmExCancel; the class counts then stay -1). A
-    // failed worker makes it throw kWorkerFailureText, a cancelled one LmExCancel.
+    // current fraction up to 0.2, the coarser levels' from worker threads (may throw
+    // LmExCancel; the class counts then stay -1). A failed worker makes it throw
+    // kWorkerFailureText, a cancelled one LmExCancel.
     void run(ProgressSpan span);
 
     // Writes into `classLabels`, at each pixel of the feature image, the class of the pixel's
@@ -55,7 +58,8 @@ private:
     void histogram(LevelTable& table, ProgressSpan span);
     static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, std::vector<std::int32_t>& coarserBins,
                                    ProgressSpan span);
-    void floodLevels();
+    void floodFrom(int level, ProgressSpan& span, float& end, std::array<std::int32_t, kColourLevels>& counts);
+    std::int32_t floodLevel(int level, const BinNeighbours& neighbours);
 
     blitz::Array<AnalysisPixel, 2> featureImage_;
     std::array<LevelTable, kColourLevels> levels_;

@@ -92,6 +92,19 @@ ScoreSums scoreCell(const CellModes& cells, int row, int column, const std::uint
     return sums;
 }
 
+// The least lower score and the greatest upper score over some squares, each the first of its
+// value in row order.
+struct ScoreRange {
+    float least;
+    float greatest;
+
+    void include(const SquareScores& s)
+    {
+        least = std::min(least, s[1]);
+        greatest = std::max(greatest, s[0]);
+    }
+};
+
 // Everything the square scoring reads, shared read-only by the workers.
 struct SquareScorer {
     const CellModes& cells;
@@ -110,14 +123,22 @@ struct SquareScorer {
     }
 
     // The squares whose top-left pixel lies in the band, except its last row and column:
-    // consecutive bands share a row, and the last row and column start no square.
-    void scoreBand(const IndexRect& band) const
+    // consecutive bands share a row, and the last row and column start no square. Returns
+    // their score range, none when the band starts no square.
+    std::optional<ScoreRange> scoreBand(const IndexRect& band) const
     {
+        std::optional<ScoreRange> range;
         for (int y = band.lboundRow; y < band.uboundRow; ++y) {
             const CellPair rows = rowCells(y);
-            for (int x = band.lboundColumn; x < band.uboundColumn; ++x)
-                scores(y, x) = scoreSquare(y, x, rows, columnCells[std::size_t(x - firstColumn)]);
+            for (int x = band.lboundColumn; x < band.uboundColumn; ++x) {
+                const SquareScores& s = scores(y, x) = scoreSquare(y, x, rows, columnCells[std::size_t(x - firstColumn)]);
+                if (range)
+                    range->include(s);
+                else
+                    range = ScoreRange{s[1], s[0]};
+            }
         }
+        return range;
     }
 
     SquareScores scoreSquare(int y, int x, const CellPair& rows, const CellPair& columns) const
@@ -182,84 +203,68 @@ void shapeGradientImage(ClassificationState& state)
         state.gradientView.reference(viewOf(image, state.analysisRect));
 }
 
-// Rows per work item of the parallel steps after the scoring.
+// Rows per work item of the spreading after the scoring.
 constexpr int kBandRows = 64;
 
-// The least lower score and the greatest upper score over the squares. Each band keeps the
-// first extreme it meets and the bands are combined in row order, which picks the same square
-// as one scan in row order.
-struct ScoreRange {
-    float least;
-    float greatest;
-};
-
-ScoreRange scoreRange(const blitz::Array<SquareScores, 2>& scores, const IndexRect& squares)
+// The range of the bands' ranges, taken in row order, which picks the same squares as one
+// scan in row order; none when no band holds a square.
+std::optional<ScoreRange> combinedRange(const std::vector<std::optional<ScoreRange>>& bands)
 {
-    std::vector<ScoreRange> bands(std::size_t(rowBandCount(squares.lboundRow, squares.uboundRow, kBandRows)));
-    forEachRowBand(squares.lboundRow, squares.uboundRow, kBandRows, [&](int band, int firstRow, int lastRow) {
-        ScoreRange r{scores(firstRow, squares.lboundColumn)[1], scores(firstRow, squares.lboundColumn)[0]};
-        for (int y = firstRow; y <= lastRow; ++y) {
-            const SquareScores* row = &scores(y, squares.lboundColumn);
-            for (std::int64_t x = 0; x < squares.columns(); ++x) {
-                r.least = std::min(r.least, row[x][1]);
-                r.greatest = std::max(r.greatest, row[x][0]);
-            }
+    std::optional<ScoreRange> all;
+    for (const std::optional<ScoreRange>& band : bands) {
+        if (!band)
+            continue;
+        if (!all) {
+            all = band;
+        } else {
+            all->least = std::min(all->least, band->least);
+            all->greatest = std::max(all->greatest, band->greatest);
         }
-        bands[std::size_t(band)] = r;
-    });
-    ScoreRange all = bands.front();
-    for (const ScoreRange& r : bands) {
-        all.least = std::min(all.least, r.least);
-        all.greatest = std::max(all.greatest, r.greatest);
     }
     return all;
 }
 
-// Both scores of one square as bytes.
+// Both scores of one square as bytes over [least lower, greatest upper].
 struct SquareBytes {
     std::uint8_t upper;
     std::uint8_t lower;
 };
 
-// Scales both scores of every square to bytes over [least lower, greatest upper] and sets
-// state.gradientScale.
-blitz::Array<SquareBytes, 2> scoreBytes(ClassificationState& state, const blitz::Array<SquareScores, 2>& scores,
-                                        const IndexRect& squares)
-{
-    const ScoreRange range = scoreRange(scores, squares);
-    const float least = range.least;
-    const float scale = range.greatest == least ? 1.0f : 255.99f / (range.greatest - least);
-    state.gradientScale = scale;
-    const auto toByte = [least, scale](float score) { return std::uint8_t(int((score - least) * scale + 0.005f)); };
-    blitz::Array<SquareBytes, 2> bytes(blitz::Range(squares.lboundRow, squares.uboundRow),
-                                       blitz::Range(squares.lboundColumn, squares.uboundColumn));
-    forEachRowBand(squares.lboundRow, squares.uboundRow, kBandRows, [&](int, int firstRow, int lastRow) {
-        for (int y = firstRow; y <= lastRow; ++y) {
-            const SquareScores* in = &scores(y, squares.lboundColumn);
-            SquareBytes* out = &bytes(y, squares.lboundColumn);
-            for (std::int64_t x = 0; x < squares.columns(); ++x)
-                out[x] = SquareBytes{toByte(in[x][0]), toByte(in[x][1])};
-        }
-    });
-    return bytes;
-}
+struct ScoreScale {
+    float least;
+    float scale;
+
+    std::uint8_t toByte(float score) const { return std::uint8_t(int((score - least) * scale + 0.005f)); }
+    SquareBytes toBytes(const SquareScores& s) const { return {toByte(s[0]), toByte(s[1])}; }
+};
 
 // Every pixel of `inner` (the analysis rectangle shrunk by one) takes the greatest upper byte
-// (byte 0) and the least lower byte (byte 1) of the four squares holding it.
-void spreadOverFourSquares(ClassificationState& state, const blitz::Array<SquareBytes, 2>& bytes, const IndexRect& inner)
+// (byte 0) and the least lower byte (byte 1) of the four squares holding it. Each band turns
+// the score rows it reads into bytes as it goes.
+void spreadOverFourSquares(ClassificationState& state, const blitz::Array<SquareScores, 2>& scores,
+                           const ScoreScale& scale, const IndexRect& inner)
 {
     blitz::Array<GradientRecord, 2>& view = state.gradientView;
+    const std::size_t squareColumns = std::size_t(inner.columns()) + 1;
     forEachRowBand(inner.lboundRow, inner.uboundRow, kBandRows, [&](int, int firstRow, int lastRow) {
+        std::vector<SquareBytes> above(squareColumns);
+        std::vector<SquareBytes> below(squareColumns);
+        const auto rowBytes = [&](int y, std::vector<SquareBytes>& bytes) {
+            const SquareScores* in = &scores(y, inner.lboundColumn - 1);
+            for (std::size_t x = 0; x < squareColumns; ++x)
+                bytes[x] = scale.toBytes(in[x]);
+        };
+        rowBytes(firstRow - 1, above);
         for (int y = firstRow; y <= lastRow; ++y) {
-            const SquareBytes* above = &bytes(y - 1, inner.lboundColumn - 1);
-            const SquareBytes* below = &bytes(y, inner.lboundColumn - 1);
-            for (int x = inner.lboundColumn; x <= inner.uboundColumn; ++x, ++above, ++below) {
+            rowBytes(y, below);
+            const SquareBytes* a = above.data();
+            const SquareBytes* b = below.data();
+            for (int x = inner.lboundColumn; x <= inner.uboundColumn; ++x, ++a, ++b) {
                 GradientRecord& g = view(y, x);
-                g[kGradientPriority] =
-                    std::max(std::max(above[0].upper, above[1].upper), std::max(below[0].upper, below[1].upper));
-                g[kGradientLevel] =
-                    std::min(std::min(above[0].lower, above[1].lower), std::min(below[0].lower, below[1].lower));
+                g[kGradientPriority] = std::max(std::max(a[0].upper, a[1].upper), std::max(b[0].upper, b[1].upper));
+                g[kGradientLevel] = std::min(std::min(a[0].lower, a[1].lower), std::min(b[0].lower, b[1].lower));
             }
+            above.swap(below);
         }
     });
 }
@@ -291,16 +296,23 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
     work.next = work.start = IndexPoint{r.lboundRow, r.lboundColumn};
     work.last = IndexPoint{r.uboundRow, r.uboundColumn};
     work.passSpan = span.sub(0.6f);
+    std::vector<std::optional<ScoreRange>> bandRanges(
+        std::size_t(rowBandCount(work.start.row, work.last.row, work.bandHeight)));
     runWorkerThreads(
         WorkerCount::onePerProcessor, [&work] { return takeBand(work); },
-        [&scorer](const IndexRect& band) { scorer.scoreBand(band); });
+        [&](const IndexRect& band) {
+            bandRanges[std::size_t((band.lboundRow - work.start.row) / work.bandHeight)] = scorer.scoreBand(band);
+        });
 
-    if (squares.empty()) {
+    const std::optional<ScoreRange> range = combinedRange(bandRanges);
+    if (!range) {
         state.gradientScale = 1.0f;
         clearGradientImage(state);
         return true;
     }
-    const blitz::Array<SquareBytes, 2> bytes = scoreBytes(state, scores, squares);
+    const ScoreScale scale{range->least,
+                           range->greatest == range->least ? 1.0f : 255.99f / (range->greatest - range->least)};
+    state.gradientScale = scale.scale;
     span.set(0.8f);
     if (r.rows() < 3 || r.columns() < 3) {
         // No pixel has four squares around it.
@@ -309,7 +321,7 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
     }
 
     const IndexRect inner(r.lboundRow + 1, r.lboundColumn + 1, r.uboundRow - 1, r.uboundColumn - 1);
-    spreadOverFourSquares(state, bytes, inner);
+    spreadOverFourSquares(state, scores, scale, inner);
     span.set(0.9f);
     replicateBorder(state.gradientImage[kGradientPriority], inner);
     replicateBorder(state.gradientImage[kGradientLevel], inner);

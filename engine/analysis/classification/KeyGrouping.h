@@ -105,7 +105,7 @@ KeyGroups groupByFirstOccurrence(std::size_t n, const KeyOf& keyOf, const Weight
             placed += std::exchange(counts[std::size_t(p)], placed);
     }
     partitionBegin[kKeyPartitions] = placed;
-    PageArray<std::uint32_t> inputs(n);
+    PageArray<std::uint32_t> inputs(n, PageUse::dense);
     forEachIndexChunk(n, kChunkInputs, [&](int chunk, std::size_t first, std::size_t end) {
         PartitionCounts& next = place[std::size_t(chunk)];
         for (std::size_t i = first; i < end; ++i)

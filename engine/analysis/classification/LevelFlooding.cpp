@@ -35,7 +35,7 @@ using DigitCounts = std::array<std::size_t, kDigits>;
 PageArray<PackedBin> binsByKey(const LevelTable& table)
 {
     const std::size_t n = table.size();
-    PageArray<PackedBin> sorted(n);
+    PageArray<PackedBin> sorted(n, PageUse::dense);
     forEachIndexChunk(n, kChunkBins, [&](int, std::size_t first, std::size_t end) {
         for (std::size_t b = first; b < end; ++b) {
             std::uint64_t packed = 0;
@@ -44,7 +44,7 @@ PageArray<PackedBin> binsByKey(const LevelTable& table)
             sorted[b] = PackedBin{packed, static_cast<std::int32_t>(b)};
         }
     });
-    PageArray<PackedBin> buffer(n);
+    PageArray<PackedBin> buffer(n, PageUse::dense);
     std::vector<DigitCounts> place((n + kChunkBins - 1) / kChunkBins);
     for (int shift = 0; shift < kKeyBits; shift += kRadixBits) {
         forEachIndexChunk(n, kChunkBins, [&](int chunk, std::size_t first, std::size_t end) {
@@ -116,7 +116,7 @@ void walkNeighbours(const PageArray<PackedBin>& sorted, std::size_t first, std::
 // cursor per direction only moves forward over the sorted keys. The sorted keys are walked in
 // chunks on worker threads, twice: once counting each bin's neighbours, so that the lists can
 // be laid out in one array in bin order, and once writing them.
-BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
+BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1, PageUse::dense)
 {
     const PageArray<PackedBin> sorted = binsByKey(table);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
@@ -124,7 +124,7 @@ BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
     });
     for (std::size_t b = 0; b < table.size(); ++b)
         begin_[b + 1] += begin_[b];
-    bins_ = PageArray<std::int32_t>(begin_[table.size()]);
+    bins_ = PageArray<std::int32_t>(begin_[table.size()], PageUse::dense);
     forEachIndexChunk(sorted.size(), kChunkBins, [&](int, std::size_t first, std::size_t end) {
         std::size_t listing = first; // the sorted bin whose list is being written, and where
         std::uint32_t next = first < end ? begin_[std::size_t(sorted[first].bin)] : 0;
@@ -140,8 +140,9 @@ BinNeighbours::BinNeighbours(const LevelTable& table) : begin_(table.size() + 1)
 
 namespace {
 
-// The flood reads counts and labels from arrays of their own, which stay in cache far better
-// than the table's bins; the labels go back into the table however the flood ends.
+// The flood reads each bin's count and label from one array of its own, which stays in cache
+// far better than the table's bins, and finds both in one cache line; the labels go back into
+// the table however the flood ends.
 class HistogramGraph {
 public:
     using Node = std::int32_t;
@@ -149,45 +150,88 @@ public:
     static constexpr bool kMeetsLabelled = false;
 
     HistogramGraph(HistogramWatershedWork& work, const BinNeighbours& neighbours)
-        : work_(work), neighbours_(neighbours), counts_(work.table.size()), labels_(work.table.size()),
-          queued_(work.table.size())
+        : work_(work), neighbours_(neighbours), bins_(work.table.size(), PageUse::dense),
+          queued_(work.table.size(), PageUse::dense)
     {
         for (std::size_t b = 0; b < work.table.size(); ++b) {
             const HistogramBin& bin = work.table.element(b).value;
-            counts_[b] = bin.count;
-            labels_[b] = bin.label;
+            bins_[b] = {bin.count, bin.label};
         }
     }
 
     ~HistogramGraph()
     {
-        for (std::size_t b = 0; b < labels_.size(); ++b)
-            work_.table.element(b).value.label = labels_[b];
+        for (std::size_t b = 0; b < bins_.size(); ++b)
+            work_.table.element(b).value.label = bins_[b].label;
     }
 
     HistogramGraph(const HistogramGraph&) = delete;
     HistogramGraph& operator=(const HistogramGraph&) = delete;
 
-    // By decreasing count, equal counts in table order: one sort of packed 64-bit keys.
+    // By decreasing count, equal counts in table order: a stable radix sort of the unlabelled
+    // bins, in table order, by their count's complement, a byte at a time from the lowest;
+    // bytes in which all counts agree (most of them, counts being small) take no pass.
     void collectPoints(std::vector<Node>& points) const
     {
-        PageArray<std::uint64_t> order(labels_.size());
+        PageArray<std::uint64_t> order(bins_.size(), PageUse::dense);
+        std::array<DigitCounts, 4> digits{};
         std::size_t unlabelled = 0;
-        for (std::size_t b = 0; b < labels_.size(); ++b)
-            if (labels_[b] == kUnlabelled)
-                order[unlabelled++] = std::uint64_t(std::numeric_limits<std::uint32_t>::max() - counts_[b]) << 32 | b;
-        std::sort(order.begin(), order.begin() + unlabelled);
+        for (std::size_t b = 0; b < bins_.size(); ++b)
+            if (bins_[b].label == kUnlabelled) {
+                const std::uint32_t key = ~bins_[b].count;
+                for (std::size_t d = 0; d < digits.size(); ++d)
+                    ++digits[d][key >> (8 * d) & 0xff];
+                order[unlabelled++] = std::uint64_t(key) << 32 | b;
+            }
+        std::vector<int> passes;
+        for (std::size_t d = 0; d < digits.size(); ++d)
+            if (std::count(digits[d].begin(), digits[d].end(), unlabelled) == 0)
+                passes.push_back(int(d));
         points.resize(unlabelled);
+        PageArray<std::uint64_t> buffer(passes.size() > 1 ? unlabelled : 0, PageUse::dense);
+        for (std::size_t p = 0; p < passes.size(); ++p) {
+            const int shift = 32 + 8 * passes[p];
+            DigitCounts& next = digits[std::size_t(passes[p])];
+            std::size_t sum = 0;
+            for (std::size_t& count : next)
+                sum += std::exchange(count, sum);
+            if (p + 1 == passes.size()) {
+                for (std::size_t i = 0; i < unlabelled; ++i)
+                    points[next[order[i] >> shift & 0xff]++] = static_cast<Node>(order[i] & 0xffffffffu);
+                return;
+            }
+            for (std::size_t i = 0; i < unlabelled; ++i)
+                buffer[next[order[i] >> shift & 0xff]++] = order[i];
+            std::swap(order, buffer);
+        }
         for (std::size_t i = 0; i < unlabelled; ++i)
             points[i] = static_cast<Node>(order[i] & 0xffffffffu);
     }
 
-    Priority height(Node b) const { return counts_[std::size_t(b)]; }
-    std::int32_t label(Node b) const { return labels_[std::size_t(b)]; }
-    void setLabel(Node b, std::int32_t label) { labels_[std::size_t(b)] = label; }
+    Priority height(Node b) const { return bins_[std::size_t(b)].count; }
+    std::int32_t label(Node b) const { return bins_[std::size_t(b)].label; }
+    void setLabel(Node b, std::int32_t label) { bins_[std::size_t(b)].label = label; }
     void labelSeed(Node b) { setLabel(b, work_.labels.take()); }
     Priority stepValue(Node b, Node) const { return height(b) >> 1; }
-    WatershedHeap<HistogramWatershedEntry>& queue() { return work_.queue; }
+    // The queue, fetching what the next few pops will read into cache a step at a time while
+    // the flood works on this one: first their states and where their lists start, then their
+    // lists, then their neighbours' states.
+    class PrefetchingQueue {
+    public:
+        explicit PrefetchingQueue(const HistogramGraph& graph) : graph_(graph) {}
+        bool empty() const { return graph_.work_.queue.empty(); }
+        std::size_t size() const { return graph_.work_.queue.size(); }
+        Priority topPriority() const { return graph_.work_.queue.topPriority(); }
+        HistogramWatershedEntry pop()
+        {
+            graph_.prefetchAhead();
+            return graph_.work_.queue.pop();
+        }
+
+    private:
+        const HistogramGraph& graph_;
+    };
+    PrefetchingQueue& queue() { return prefetchingQueue_; }
     void meetLabelled(const HistogramWatershedEntry&) {}
 
     template <typename F>
@@ -216,8 +260,11 @@ public:
 private:
     HistogramWatershedWork& work_;
     const BinNeighbours& neighbours_;
-    PageArray<std::uint32_t> counts_;
-    PageArray<std::int32_t> labels_;
+    struct BinState {
+        std::uint32_t count;
+        std::int32_t label;
+    };
+    PageArray<BinState> bins_;
     // The best offer queued for a bin, its source counted from 1 so that the zero bytes the
     // array starts with stand for no offer yet, and no bin needs to be written before the flood.
     struct QueuedOffer {
@@ -227,6 +274,20 @@ private:
         std::int32_t distance;
     };
     PageArray<QueuedOffer> queued_;
+    PrefetchingQueue prefetchingQueue_{*this};
+
+    void prefetchAhead() const
+    {
+        const SortedBucketQueue<HistogramWatershedEntry>& queue = work_.queue;
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(8)) {
+            __builtin_prefetch(&bins_[std::size_t(ahead->to)]);
+            neighbours_.prefetchStart(ahead->to);
+        }
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(4))
+            neighbours_.prefetchList(ahead->to);
+        if (const HistogramWatershedEntry* ahead = queue.upcoming(1))
+            neighbours_.forEach(ahead->to, [this](std::int32_t n) { __builtin_prefetch(&bins_[std::size_t(n)]); });
+    }
 };
 
 } // namespace

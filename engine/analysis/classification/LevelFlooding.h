@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelTable.h"
-#include "engine/analysis/watershed/WatershedQueue.h"
+#include "engine/analysis/watershed/SortedBucketQueue.h"
 #include "engine/base/PageArray.h"
 #include "engine/base/Progress.h"
 
@@ -17,7 +17,7 @@ using HistogramWatershedEntry = WatershedEntry<std::int32_t, std::uint32_t>;
 struct HistogramWatershedWork {
     LevelTable& table;
     LevelLabels& labels;
-    WatershedHeap<HistogramWatershedEntry> queue;
+    SortedBucketQueue<HistogramWatershedEntry> queue;
 };
 
 // For every bin of a table, the bins whose key differs from its key by one in one byte, in
@@ -35,6 +35,11 @@ public:
         for (std::uint32_t k = begin_[std::size_t(bin)]; k < begin_[std::size_t(bin) + 1]; ++k)
             f(bins_[k]);
     }
+
+    // Hints that the list of `bin` will be read soon: where it starts, or (once that is at hand)
+    // the list itself.
+    void prefetchStart(std::int32_t bin) const { __builtin_prefetch(&begin_[std::size_t(bin)]); }
+    void prefetchList(std::int32_t bin) const { __builtin_prefetch(&bins_[begin_[std::size_t(bin)]]); }
 
 private:
     PageArray<std::uint32_t> begin_; // per bin, where its list starts, and one past the last

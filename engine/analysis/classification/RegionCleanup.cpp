@@ -1,7 +1,9 @@
 #include "engine/analysis/classification/RegionCleanup.h"
 
+#include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace classification {
@@ -12,6 +14,8 @@ constexpr std::int32_t kIsolated = 0;   // an isolated pixel not decided yet, an
 constexpr std::int32_t kUndecided = -1; // an isolated pixel that touched an undecided or unlabelled one
 constexpr std::int32_t kOutside = -2;   // outside the rectangle during the renumbering
 
+constexpr int kBandRows = 64;
+
 // Per label, the votes of the pixel being decided; `stamp` tells whose votes they are, so the
 // table is never cleared between pixels.
 struct VoteEntry {
@@ -20,17 +24,19 @@ struct VoteEntry {
 };
 
 // A pixel's label is confirmed when one of its four axial neighbours carries it too; the
-// working array then holds the label, otherwise it stays kIsolated.
+// working array then holds the label, otherwise kIsolated. Each pixel decides its own entry
+// alone, so bands of rows run side by side.
 void confirmLabels(const blitz::Array<std::int32_t, 2>& labels, blitz::Array<std::int32_t, 2>& work, const IndexRect& r)
 {
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            const std::int32_t label = labels(y, x);
-            if (labels(y, x + 1) == label)
-                work(y, x) = work(y, x + 1) = label;
-            if (labels(y + 1, x) == label)
-                work(y, x) = work(y + 1, x) = label;
-        }
+    forEachRowBand(r.lboundRow, r.uboundRow, kBandRows, [&](int, int first, int last) {
+        for (int y = first; y <= last; ++y)
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+                const std::int32_t label = labels(y, x);
+                const bool confirmed = labels(y, x - 1) == label || labels(y, x + 1) == label ||
+                                       labels(y - 1, x) == label || labels(y + 1, x) == label;
+                work(y, x) = confirmed ? label : kIsolated;
+            }
+    });
 }
 
 // Every isolated pixel, in raster order, takes the label with the most votes among its
@@ -106,49 +112,97 @@ std::int32_t unionFindRoot(std::vector<std::int32_t>& nodes, std::int32_t node)
     return root;
 }
 
+// The root of the set holding both nodes, after joining their sets: the smaller root stays.
+std::int32_t unite(std::vector<std::int32_t>& nodes, std::int32_t a, std::int32_t b)
+{
+    const std::int32_t rootA = unionFindRoot(nodes, a);
+    const std::int32_t rootB = unionFindRoot(nodes, b);
+    nodes[static_cast<std::size_t>(std::max(rootA, rootB))] = std::min(rootA, rootB);
+    return std::min(rootA, rootB);
+}
+
+// Writes into `output` over rows first..last, for every 4-connected set of equal working values
+// within those rows, the index of a node of the returned forest whose root is the node of the
+// set's first pixel. Only pixels that start a provisional set get a node, in raster order, and
+// a parent always has a smaller index than its child.
+std::vector<std::int32_t> labelBandSets(blitz::Array<std::int32_t, 2>& output, const blitz::Array<std::int32_t, 2>& work,
+                                        int first, int last)
+{
+    const IndexRect r = domainOf(output);
+    std::vector<std::int32_t> nodes;
+    for (int y = first; y <= last; ++y) {
+        const bool hasUp = y > first;
+        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
+            const std::int32_t value = work(y, x);
+            // The working array holds kOutside left of the rectangle, so the first column
+            // never matches its left neighbour.
+            const bool likeLeft = work(y, x - 1) == value;
+            const bool likeUp = hasUp && work(y - 1, x) == value;
+            std::int32_t node;
+            if (likeLeft) {
+                node = output(y, x - 1);
+                if (likeUp && output(y - 1, x) != node)
+                    node = unite(nodes, node, output(y - 1, x));
+            } else if (likeUp) {
+                node = output(y - 1, x);
+            } else {
+                node = static_cast<std::int32_t>(nodes.size());
+                nodes.push_back(node);
+            }
+            output(y, x) = node;
+        }
+    }
+    return nodes;
+}
+
 // Writes into `output` (a view over the rectangle) a new label for every 4-connected set of
 // equal working values, numbered from `count` on in the raster order of each set's first
 // pixel; `count` is raised past the last label. The working array must hold kOutside around
 // the rectangle, so no set reaches across its edge.
+//
+// Bands of rows find their own sets side by side; their forests then become one, numbered band
+// after band, so a parent still comes before its child and every set's root is the node of its
+// first pixel in raster order. Sets meeting across a band's top edge are joined, and the roots
+// are numbered in node order, as one pass over the whole rectangle would number them.
 void labelConnectedComponents(blitz::Array<std::int32_t, 2>& output, const blitz::Array<std::int32_t, 2>& work,
                               std::int32_t& count)
 {
     const IndexRect r = domainOf(output);
-    // Only pixels that start a provisional set get a node; the output holds node indices
-    // until the end. A parent always has a smaller index than its child.
+    const int bands = rowBandCount(r.lboundRow, r.uboundRow, kBandRows);
+    std::vector<std::vector<std::int32_t>> bandNodes(static_cast<std::size_t>(bands));
+    forEachRowBand(r.lboundRow, r.uboundRow, kBandRows, [&](int band, int first, int last) {
+        bandNodes[static_cast<std::size_t>(band)] = labelBandSets(output, work, first, last);
+    });
+    std::vector<std::int32_t> firstNode(static_cast<std::size_t>(bands) + 1, 0);
+    for (std::size_t band = 0; band < bandNodes.size(); ++band)
+        firstNode[band + 1] = firstNode[band] + static_cast<std::int32_t>(bandNodes[band].size());
     std::vector<std::int32_t> nodes;
-    const auto join = [&nodes](std::int32_t k, std::int32_t j) {
-        const std::int32_t root = unionFindRoot(nodes, j);
-        const std::int32_t current = nodes[static_cast<std::size_t>(k)];
-        if (current < root) {
-            nodes[static_cast<std::size_t>(root)] = current;
-            nodes[static_cast<std::size_t>(j)] = current;
-        } else if (root < current) {
-            nodes[static_cast<std::size_t>(current)] = root;
-            nodes[static_cast<std::size_t>(k)] = root;
-        }
-    };
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
+    nodes.reserve(static_cast<std::size_t>(firstNode.back()));
+    for (std::size_t band = 0; band < bandNodes.size(); ++band) {
+        for (std::int32_t parent : bandNodes[band])
+            nodes.push_back(firstNode[band] + parent);
+        std::vector<std::int32_t>().swap(bandNodes[band]);
+    }
+
+    for (int band = 1; band < bands; ++band) {
+        const int y = r.lboundRow + band * kBandRows;
         for (int x = r.lboundColumn; x <= r.uboundColumn; ++x) {
-            const std::int32_t k = static_cast<std::int32_t>(nodes.size());
-            nodes.push_back(k);
-            const std::int32_t value = work(y, x);
-            if (work(y - 1, x) == value)
-                join(k, output(y - 1, x));
-            if (work(y, x - 1) == value)
-                join(k, output(y, x - 1));
-            output(y, x) = nodes.back();
-            if (nodes.back() != k)
-                nodes.pop_back();
+            if (work(y - 1, x) != work(y, x))
+                continue;
+            unite(nodes, firstNode[std::size_t(band) - 1] + output(y - 1, x), firstNode[std::size_t(band)] + output(y, x));
         }
+    }
 
     for (std::int32_t& parent : nodes) {
         const std::size_t i = static_cast<std::size_t>(&parent - nodes.data());
         parent = (parent == static_cast<std::int32_t>(i)) ? count++ : nodes[static_cast<std::size_t>(parent)];
     }
-    for (int y = r.lboundRow; y <= r.uboundRow; ++y)
-        for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
-            output(y, x) = nodes[static_cast<std::size_t>(output(y, x))];
+    forEachRowBand(r.lboundRow, r.uboundRow, kBandRows, [&](int band, int first, int last) {
+        const std::int32_t* bandLabels = nodes.data() + firstNode[static_cast<std::size_t>(band)];
+        for (int y = first; y <= last; ++y)
+            for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
+                output(y, x) = bandLabels[output(y, x)];
+    });
 }
 
 } // namespace
@@ -168,7 +222,7 @@ void postProcessRegions(float imageTolerance, const IndexRect& analysisRect, bli
     const IndexRect all = domainOf(labels);
     blitz::Array<std::int32_t, 2> work(blitz::Range(all.lboundRow, all.uboundRow),
                                        blitz::Range(all.lboundColumn, all.uboundColumn));
-    work = kIsolated;
+    fillOutsideRect(work, r, kIsolated);
     fillOutsideRect(labels, r, 0);
     confirmLabels(labels, work, r);
     voteIsolatedPixels(work, r, count);

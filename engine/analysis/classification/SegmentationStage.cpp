@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace classification {
 
@@ -72,19 +73,20 @@ void runPasses(ClassificationState& state, ProgressSpan span)
 
     if (!state.modeLists)
         state.modeLists = std::make_shared<ModeLists>();
-    bool modes = false;
-    CellModes cells;
+    std::vector<ChannelModeSearch> searches;
     for (int c = 0; c < kAnalysisChannels; ++c) {
         // The six channels share the second seventh; the last ends a hundredth of a sixth short.
         const float t = (float(c) + 0.99f) / 6.0f;
         const float end = (1.0f - t) * kSeventh + t * 2.0f * kSeventh;
-        std::vector<HistogramMode>& list = state.modeLists->channels[std::size_t(c)];
-        const blitz::Array<Histogram1D, 2> channel = state.cellGrid->channel(c);
-        if (watershedFirst(histograms, state.params.featureTol, state.stageParams[std::size_t(c)].featureTol, channel,
-                           list, span.sub(end)))
-            modes = true;
-        cells[std::size_t(c)].refer(channel, list.data());
+        const ProgressSpan channelSpan = span.sub(end);
+        if (histograms || state.params.featureTol != state.stageParams[std::size_t(c)].featureTol)
+            searches.push_back({state.cellGrid->channel(c), &state.modeLists->channels[std::size_t(c)], channelSpan});
     }
+    findModes(searches, state.params.featureTol);
+    const bool modes = !searches.empty();
+    CellModes cells;
+    for (int c = 0; c < kAnalysisChannels; ++c)
+        cells[std::size_t(c)].refer(state.cellGrid->channel(c), state.modeLists->channels[std::size_t(c)].data());
 
     const bool beforeGradient = histograms || modes;
     const bool gradient = updateGradient(state, cells, beforeGradient, between(span, 2.0f * kSeventh, 3.0f * kSeventh));

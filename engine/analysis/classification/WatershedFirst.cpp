@@ -100,57 +100,84 @@ void chooseBestMode(Histogram1D& h, std::vector<HistogramMode>& modes)
 
 } // namespace
 
-bool watershedFirst(bool force, float tolerance, float previousTolerance, const blitz::Array<Histogram1D, 2>& channel,
-                    std::vector<HistogramMode>& modes, ProgressSpan span)
+void findModes(const std::vector<ChannelModeSearch>& channels, float tolerance)
 {
-    if (!force && previousTolerance == tolerance)
-        return false;
+    for (const ChannelModeSearch& c : channels) {
+        ProgressSpan span = c.span;
+        span.set(0.25f, kWatershedFirstCheckpoint);
+        span.set(0.5f);
+        span.set(0.75f);
+        span.set(1.0f);
+    }
 
-    // The old list's storage goes first: the new one is built beside the bands' lists.
-    std::vector<HistogramMode>(1, kPlaceholderMode).swap(modes);
-    span.set(0.25f, kWatershedFirstCheckpoint);
+    // Work item k is band k - firstItem[c] of channel c.
+    std::vector<int> firstItem(channels.size() + 1, 0);
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        const IndexRect cells = domainOf(channels[c].histograms);
+        firstItem[c + 1] = firstItem[c] + rowBandCount(cells.lboundRow, cells.uboundRow, kModeBandRows);
+    }
+    const auto forEachBand = [&](auto doBand) {
+        forEachIndexChunk(std::size_t(firstItem.back()), 1, [&](int item, std::size_t, std::size_t) {
+            const auto c = std::size_t(std::upper_bound(firstItem.begin(), firstItem.end(), item) - firstItem.begin() - 1);
+            blitz::Array<Histogram1D, 2> histograms = channels[c].histograms;
+            const IndexRect cells = domainOf(histograms);
+            const int band = item - firstItem[c];
+            const int firstRow = cells.lboundRow + band * kModeBandRows;
+            const int lastRow = std::min(firstRow + kModeBandRows - 1, cells.uboundRow);
+            doBand(c, std::size_t(item), [&](auto visit) {
+                for (int i = firstRow; i <= lastRow; ++i)
+                    for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j)
+                        visit(histograms(i, j));
+            });
+        });
+    };
+
+    // The old lists' storage goes first: the new ones are built beside the bands' lists.
+    for (const ChannelModeSearch& c : channels)
+        std::vector<HistogramMode>(1, kPlaceholderMode).swap(*c.modes);
 
     // Bands of rows find their modes side by side, each into a list of its own numbered from
-    // 0; the lists are then joined in row order behind the placeholder and the histograms'
-    // mode indices moved by their band's offset, which gives the row-major numbering.
-    blitz::Array<Histogram1D, 2> histograms = channel;
-    const IndexRect cells = domainOf(histograms);
-    const auto forEachCell = [&](int firstRow, int lastRow, auto visit) {
-        for (int i = firstRow; i <= lastRow; ++i)
-            for (int j = cells.lboundColumn; j <= cells.uboundColumn; ++j)
-                visit(histograms(i, j));
-    };
-    std::vector<std::vector<HistogramMode>> bandModes(
-        std::size_t(rowBandCount(cells.lboundRow, cells.uboundRow, kModeBandRows)));
-    forEachRowBand(cells.lboundRow, cells.uboundRow, kModeBandRows, [&](int band, int firstRow, int lastRow) {
-        std::vector<HistogramMode>& list = bandModes[std::size_t(band)];
-        forEachCell(firstRow, lastRow, [&](Histogram1D& h) { appendModes(h, tolerance, list); });
+    // 0; each channel's lists are then joined in row order behind the placeholder and the
+    // histograms' mode indices moved by their band's offset, which gives the row-major
+    // numbering.
+    std::vector<std::vector<HistogramMode>> bandModes(std::size_t(firstItem.back()));
+    forEachBand([&](std::size_t, std::size_t item, auto forEachCell) {
+        forEachCell([&](Histogram1D& h) { appendModes(h, tolerance, bandModes[item]); });
     });
 
     std::vector<std::int32_t> bandOffsets(bandModes.size());
-    std::size_t total = 1;
-    for (std::size_t b = 0; b < bandModes.size(); ++b) {
-        bandOffsets[b] = std::int32_t(total);
-        total += bandModes[b].size();
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        std::vector<HistogramMode>& modes = *channels[c].modes;
+        std::size_t total = 1;
+        for (auto b = std::size_t(firstItem[c]); b < std::size_t(firstItem[c + 1]); ++b) {
+            bandOffsets[b] = std::int32_t(total);
+            total += bandModes[b].size();
+        }
+        modes.resize(total);
+        for (auto b = std::size_t(firstItem[c]); b < std::size_t(firstItem[c + 1]); ++b) {
+            std::copy(bandModes[b].begin(), bandModes[b].end(), modes.begin() + bandOffsets[b]);
+            std::vector<HistogramMode>().swap(bandModes[b]);
+        }
     }
-    modes.resize(total);
-    for (std::size_t b = 0; b < bandModes.size(); ++b) {
-        std::copy(bandModes[b].begin(), bandModes[b].end(), modes.begin() + bandOffsets[b]);
-        std::vector<HistogramMode>().swap(bandModes[b]);
-    }
-    span.set(0.5f);
-    // The valley counts were taken while each histogram's modes were appended.
-    span.set(0.75f);
 
-    forEachRowBand(cells.lboundRow, cells.uboundRow, kModeBandRows, [&](int band, int firstRow, int lastRow) {
-        const std::int32_t offset = bandOffsets[std::size_t(band)];
-        forEachCell(firstRow, lastRow, [&](Histogram1D& h) {
+    // The valley counts were taken while each histogram's modes were appended.
+    forEachBand([&](std::size_t c, std::size_t item, auto forEachCell) {
+        const std::int32_t offset = bandOffsets[item];
+        std::vector<HistogramMode>& modes = *channels[c].modes;
+        forEachCell([&](Histogram1D& h) {
             h.firstMode += offset;
             h.modeEnd += offset;
             chooseBestMode(h, modes);
         });
     });
-    span.set(1.0f);
+}
+
+bool watershedFirst(bool force, float tolerance, float previousTolerance, const blitz::Array<Histogram1D, 2>& channel,
+                    std::vector<HistogramMode>& modes, ProgressSpan span)
+{
+    if (!force && previousTolerance == tolerance)
+        return false;
+    findModes({ChannelModeSearch{channel, &modes, span}}, tolerance);
     return true;
 }
 

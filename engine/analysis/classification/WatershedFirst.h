@@ -38,12 +38,23 @@ inline float valleyDepth(const HistogramMode& m)
 inline constexpr const char* kWatershedFirstCheckpoint =
     "include/classification/Segmentation: 1371:\n(before [Watershed first]): ";
 
-// Rebuilds `modes` and the mode fields of every histogram of `channel` (one channel's
-// histograms of the cell grid, each with at least one bin), with `tolerance` the relative
-// drop that separates two modes. Skipped, returning false, unless `force` is set or the
-// tolerance differs from `previousTolerance`, the one the modes were last built with.
-// The cells are searched in bands of rows on one worker thread per processor, which changes
-// neither the modes nor their order; progress is reported from the calling thread only.
+// One channel's part of a mode search: its histograms (of the cell grid, each with at least
+// one bin), the list its modes go to and the span its progress goes to.
+struct ChannelModeSearch {
+    blitz::Array<Histogram1D, 2> histograms;
+    std::vector<HistogramMode>* modes;
+    ProgressSpan span;
+};
+
+// Rebuilds each channel's mode list and the mode fields of its histograms, with `tolerance`
+// the relative drop that separates two modes. The cells of all the channels are searched
+// together in bands of rows on one worker thread per processor, which changes neither the
+// modes nor their order. Each channel's progress (0.25 with kWatershedFirstCheckpoint, 0.5,
+// 0.75, 1.0) is reported from the calling thread, channel after channel, before the search.
+void findModes(const std::vector<ChannelModeSearch>& channels, float tolerance);
+
+// findModes for one channel. Skipped, returning false, unless `force` is set or the tolerance
+// differs from `previousTolerance`, the one the modes were last built with.
 bool watershedFirst(bool force, float tolerance, float previousTolerance, const blitz::Array<Histogram1D, 2>& channel,
                     std::vector<HistogramMode>& modes, ProgressSpan span);
 

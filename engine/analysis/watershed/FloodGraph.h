@@ -51,6 +51,35 @@ void expandNode(Graph& graph, typename Graph::Node node, typename Graph::Priorit
     });
 }
 
+// A flood's progress, reported every kWatershedReportEvery pops from `span`'s current fraction
+// towards 0.95 of it: the share of the largest queue seen (counting what was popped) that has
+// left it, never moving back.
+class FloodProgress {
+public:
+    explicit FloodProgress(const ProgressSpan& span)
+        : receiver_(span.receiver()), start_(span.map(span.current())), end_(span.map(0.95f))
+    {
+    }
+
+    // After each pop, with the entries still queued.
+    void popped(std::size_t queued)
+    {
+        largestSize_ = std::max<std::uint64_t>(largestSize_, pops_ + queued);
+        if (++pops_ % kWatershedReportEvery == 0 && receiver_) {
+            shownFraction_ = std::max(shownFraction_, 1.0f - float(queued) / float(largestSize_));
+            receiver_->setProgress((1.0f - shownFraction_) * start_ + shownFraction_ * end_, kWatershedCheckpoint);
+        }
+    }
+
+private:
+    orvane::utility::IiUI* receiver_;
+    float start_;
+    float end_;
+    std::uint64_t pops_ = 0;
+    std::uint64_t largestSize_ = 1;
+    float shownFraction_ = 0.0f;
+};
+
 template <typename Graph>
 void floodGraph(Graph& graph, ProgressSpan span)
 {
@@ -63,11 +92,7 @@ void floodGraph(Graph& graph, ProgressSpan span)
             ++cursor;
     };
 
-    const float start = span.map(span.current());
-    const float end = span.map(0.95f);
-    std::uint64_t pops = 0;
-    std::uint64_t largestSize = 1;
-    float shownFraction = 0.0f;
+    FloodProgress progress(span);
     auto& queue = graph.queue();
 
     while (!queue.empty() || cursor < points.size()) {
@@ -82,11 +107,7 @@ void floodGraph(Graph& graph, ProgressSpan span)
                 graph.meetLabelled(entry);
             }
             skipLabelled();
-            largestSize = std::max<std::uint64_t>(largestSize, pops + queue.size());
-            if (++pops % kWatershedReportEvery == 0 && span.receiver()) {
-                shownFraction = std::max(shownFraction, 1.0f - float(queue.size()) / float(largestSize));
-                span.receiver()->setProgress((1.0f - shownFraction) * start + shownFraction * end, kWatershedCheckpoint);
-            }
+            progress.popped(queue.size());
         }
         if (cursor < points.size()) {
             const Node seed = points[cursor];

@@ -103,6 +103,17 @@ public:
         ++count_;
     }
 
+    // The target of the entry `ahead` places behind the front of the highest list, or nullptr
+    // when it is not in the front's block: where a flood may prefetch what it will touch next.
+    const decltype(Entry::to)* upcomingTarget(std::int32_t ahead) const
+    {
+        const List& list = lists_[static_cast<std::size_t>(top_)];
+        const std::int32_t pos = list.headPos + ahead;
+        if (list.head == kNone || pos >= (list.head == list.tail ? list.tailPos : kBlockSize))
+            return nullptr;
+        return &pool_[list.head].entries[pos].to;
+    }
+
     // The front of the highest non-empty list; the queue must not be empty.
     Entry pop()
     {

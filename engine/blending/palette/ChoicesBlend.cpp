@@ -1,12 +1,13 @@
 #include "engine/blending/palette/ChoicesBlend.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
-#include "engine/base/IndexPoint.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/blending/palette/ColourMedian.h"
 #include "engine/blending/palette/PaletteGeometry.h"
+#include "engine/blending/palette/PaletteKeepEdge.h"
 #include "engine/blending/palette/PaletteQuadtree.h"
 #include "engine/blending/palette/PaletteSolve.h"
 #include "engine/blending/palette/PaletteSteps.h"
@@ -17,10 +18,6 @@ namespace orvane::matting {
 
 namespace {
 
-using Mask = blitz::Array<std::uint8_t, 2>;
-
-bool inPass(std::uint8_t s) { return (s & LmStatusWorkMarkB) != 0 && (s & LmStatusWorkMarkA) == 0; }
-
 template <typename Element>
 blitz::Array<Element, 2> arrayOver(const IndexRect& r)
 {
@@ -30,72 +27,29 @@ blitz::Array<Element, 2> arrayOver(const IndexRect& r)
 // The pixels the solve works on: their own workspace pixel is in the pass and not settled.
 bool solvedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int y, int x)
 {
-    return inPass(status(map.solveRow(y), map.solveColumn(x)));
+    return inPalettePass(status(map.solveRow(y), map.solveColumn(x)));
 }
 
-// The pixels the output stage unmixes: in the pass at their nearest workspace pixel, and
-// neither pure Keep nor pure Delete around it.
-bool unmixedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int y, int x)
-{
-    const BilinearTaps& row = map.tapRow(y);
-    const BilinearTaps& column = map.tapColumn(x);
-    if (!inPass(status(row.nearest, column.nearest)))
-        return false;
-    const ClassShares shares = classShares(status, row, column);
-    return !isPureShare(shares.keep) && !isPureShare(shares.remove);
-}
+// The bands of rows that a pass over the output rectangle hands to the workers: enough for
+// every processor to stay busy while the rows' costs differ.
+constexpr int kRowBands = 64;
 
-// A Keep pixel beside a non-Keep one takes that neighbour's element, so that the background
-// estimate reaches into the keep edge from outside it. Works in place in raster order, so a
-// pixel may take an element that this step has already changed.
-template <typename Element>
-void completeKeepEdge(blitz::Array<Element, 2>& image, const StatusArray& status, const PaletteWorkspaceMap& map)
-{
-    static constexpr int kOffsets[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
-    const IndexRect& out = map.out;
-    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
-        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
-            if ((status(map.solveRow(y), map.solveColumn(x)) & LmStatusKeep) == 0)
-                continue;
-            for (const auto& offset : kOffsets) {
-                const int ny = std::clamp(y + offset[0], out.lboundRow, out.uboundRow);
-                const int nx = std::clamp(x + offset[1], out.lboundColumn, out.uboundColumn);
-                if ((status(map.coverRow(ny), map.coverColumn(nx)) & LmStatusKeep) == 0) {
-                    image(y, x) = image(ny, nx);
-                    break;
-                }
-            }
-        }
-}
-
-// Which pixels' solved colours can reach the output: a pixel's foreground colour reaches the
-// unmixed pixels whose 3 x 3 median window holds it, its background colour also those
-// reached through the keep-edge completion. The solve of every other pixel would be lost.
-Mask pixelsThatReachTheOutput(const StatusArray& status, const PaletteWorkspaceMap& map)
+// The solve's progress reports: doRows(firstRow, endRow) runs for bands of rows on the
+// palette workers, the rows taken in chunks with a report of the share of rows done (and a
+// chance to cancel) before each.
+constexpr int kReportedChunks = 16;
+constexpr int kBandsPerReportedChunk = 48;
+void runReportedRowBands(const PaletteWorkspaceMap& map, ProgressSpan span,
+                         const std::function<void(int, int)>& doRows)
 {
     const IndexRect& out = map.out;
-    // Where each pixel's completed background comes from.
-    blitz::Array<IndexPoint, 2> origin = arrayOver<IndexPoint>(out);
-    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
-        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x)
-            origin(y, x) = IndexPoint{y, x};
-    completeKeepEdge(origin, status, map);
-
-    Mask reaches = arrayOver<std::uint8_t>(out);
-    reaches = 0;
-    for (int y = out.lboundRow; y <= out.uboundRow; ++y)
-        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
-            if (!unmixedPixel(status, map, y, x))
-                continue;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int wy = std::clamp(y + dy, out.lboundRow, out.uboundRow);
-                    const int wx = std::clamp(x + dx, out.lboundColumn, out.uboundColumn);
-                    reaches(wy, wx) = 1;
-                    reaches(origin(wy, wx).row, origin(wy, wx).column) = 1;
-                }
-        }
-    return reaches;
+    const EvenRuns chunks(int(out.rows()), kReportedChunks);
+    for (int chunk = 0; chunk < chunks.runs; ++chunk) {
+        const int firstRow = out.lboundRow + chunks.first(chunk);
+        span.set(map.rowShare(firstRow));
+        const IndexRect rows(firstRow, out.lboundColumn, out.lboundRow + chunks.first(chunk + 1) - 1, out.uboundColumn);
+        runRowBands(rows, kBandsPerReportedChunk, doRows);
+    }
 }
 
 // True when the side has no sample at all: the single cell of the last level, where every
@@ -112,11 +66,6 @@ bool paletteEmpty(const PaletteLevels<T>& levels)
 template <typename Format>
 using Colours = ColourImage<typename Format::Sample>;
 
-// The solve's progress reports, and the bands of rows per report handed to the workers:
-// enough for every processor to stay busy while the rows' costs differ.
-constexpr int kSolveChunks = 16;
-constexpr int kSolveBandsPerChunk = 48;
-
 // Chooses the foreground and background colour of every solved pixel that reaches the
 // output. A pixel without any fit keeps the source colour in both images. Returns false,
 // with the reason, when a side has no sample: the climb of the first solved pixel would find
@@ -125,7 +74,8 @@ template <typename Format>
 bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
                   const blitz::Array<typename Format::Pixel, 2>& source, const StatusArray& status,
                   const PaletteWorkspaceMap& map, const PaletteLevels<PaletteSteps<typename Format::Sample>>& keep,
-                  const PaletteLevels<PaletteSteps<typename Format::Sample>>& remove, ProgressSpan span, std::string* failure)
+                  const PaletteLevels<PaletteSteps<typename Format::Sample>>& remove,
+                  const std::vector<KeepEdgeStep>& keepEdge, ProgressSpan span, std::string* failure)
 {
     using Sample = typename Format::Sample;
     const IndexRect& out = map.out;
@@ -139,7 +89,7 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
         return false;
     }
 
-    const Mask reaches = pixelsThatReachTheOutput(status, map);
+    const blitz::Array<std::uint8_t, 2> reaches = pixelsThatReachTheOutput(status, map, keepEdge);
     constexpr double scale = Format::kSampleScale;
     const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
@@ -156,19 +106,12 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
             }
         }
     };
-    // Every pixel's solve stands alone, so the rows are shared among worker threads; the
-    // rows are taken in chunks, with a progress report (and a chance to cancel) before each.
-    const EvenRuns chunks(int(out.rows()), kSolveChunks);
-    for (int chunk = 0; chunk < chunks.runs; ++chunk) {
-        const int firstRow = out.lboundRow + chunks.first(chunk);
-        span.set(map.rowShare(firstRow));
-        const EvenRuns bands(chunks.first(chunk + 1) - chunks.first(chunk), kSolveBandsPerChunk);
-        runPaletteItems(bands.runs, [&](int band) {
-            SolveScratch scratch;
-            for (int y = firstRow + bands.first(band); y < firstRow + bands.first(band + 1); ++y)
-                solveRow(y, scratch);
-        });
-    }
+    // Every pixel's solve stands alone, so the rows are shared among worker threads.
+    runReportedRowBands(map, span, [&](int firstRow, int endRow) {
+        SolveScratch scratch;
+        for (int y = firstRow; y < endRow; ++y)
+            solveRow(y, scratch);
+    });
     return true;
 }
 
@@ -179,19 +122,21 @@ void writeOutput(const blitz::Array<typename Format::Pixel, 2>& output,
                  const Colours<Format>& background, ProgressSpan span)
 {
     auto& out = const_cast<blitz::Array<typename Format::Pixel, 2>&>(output);
-    for (int y = map.out.lboundRow; y <= map.out.uboundRow; ++y) {
-        const BilinearTaps& row = map.tapRow(y);
-        for (int x = map.out.lboundColumn; x <= map.out.uboundColumn; ++x) {
-            const BilinearTaps& column = map.tapColumn(x);
-            if (!inPass(status(row.nearest, column.nearest)))
-                continue;
-            const ClassShares shares = classShares(status, row, column);
-            unmixPalettePixel<Format>(out(y, x), source(y, x), shares.keep, shares.remove, foreground(y, x),
-                                      background(y, x));
+    // A short pass: one report, and one run of the workers rather than one per report.
+    span.set(0.0f);
+    runRowBands(map.out, kRowBands, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y) {
+            const BilinearTaps& row = map.tapRow(y);
+            for (int x = map.out.lboundColumn; x <= map.out.uboundColumn; ++x) {
+                const BilinearTaps& column = map.tapColumn(x);
+                if (!inPalettePass(status(row.nearest, column.nearest)))
+                    continue;
+                const ClassShares shares = classShares(status, row, column);
+                unmixPalettePixel<Format>(out(y, x), source(y, x), shares.keep, shares.remove, foreground(y, x),
+                                          background(y, x));
+            }
         }
-        if (y % 16 == 0)
-            span.set(map.rowShare(y));
-    }
+    });
 }
 
 } // namespace
@@ -230,11 +175,17 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     if (!anyFlaggedWithout(regionStatus, LmStatusWorkMarkB, regionStatus, LmStatusWorkMarkA) || out.empty())
         return 0;
 
+    // Both colour images start as the source colours.
     Colours<Format> foreground = arrayOver<blitz::TinyVector<Sample, 3>>(out);
-    const blitz::Array<typename Format::Pixel, 2> sourceOut = viewOf(source, out);
-    for (int k = 0; k < 3; ++k)
-        foreground[k] = sourceOut[k];
-    Colours<Format> background = foreground.copy();
+    Colours<Format> background = arrayOver<blitz::TinyVector<Sample, 3>>(out);
+    runRowBands(out, kRowBands, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+            for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
+                const typename Format::Pixel& s = source(y, x);
+                foreground(y, x) = blitz::TinyVector<Sample, 3>(s[0], s[1], s[2]);
+                background(y, x) = foreground(y, x);
+            }
+    });
 
     PaletteLevels<PaletteSteps<Sample>> keep, remove;
     const PaletteSampling keepSampling{&status, 1.0f / params.rowScale, 1.0f / params.columnScale, LmStatusKeep,
@@ -247,7 +198,9 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(0.2f));
 
     const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
-    if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, span.sub(0.85f), failure))
+    const std::vector<KeepEdgeStep> keepEdge = keepEdgeSteps(status, map);
+    if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, keepEdge, span.sub(0.85f),
+                              failure))
         return 1;
     keep.clear();
     remove.clear();
@@ -255,7 +208,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     ProgressSpan smoothing = span.sub(0.9f);
     ColourMedian<Sample> median(out);
     median.smooth(foreground, smoothing, {0.1f, 0.2f, 0.3f, 0.4f});
-    completeKeepEdge(background, status, map);
+    completeKeepEdge(background, keepEdge);
     smoothing.set(0.5f);
     median.smooth(background, smoothing, {0.6f, 0.7f, 0.8f, 0.9f});
 

@@ -1,10 +1,8 @@
 #include "engine/blending/palette/ColourMedian.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
-#include "engine/base/RancourFilter.h"
 #include "engine/base/ReplicateBorder.h"
 #include "engine/blending/palette/PaletteWorkers.h"
 
@@ -37,11 +35,8 @@ constexpr int kMedianBands = 64;
 
 template <typename T>
 ColourMedian<T>::ColourMedian(const IndexRect& rect)
-    : rect_(rect), padded_(colourImageOver<T>(grownByOne(rect))), window_(blitz::Range(-1, 1), blitz::Range(-1, 1))
+    : rect_(rect), padded_(colourImageOver<T>(grownByOne(rect)))
 {
-    window_ = 1;
-    if constexpr (kByHistogram)
-        filtered_.reference(colourImageOver<T>(grownByOne(rect)));
 }
 
 template <typename T>
@@ -50,15 +45,9 @@ void ColourMedian<T>::smooth(const ColourImage<T>& image, ProgressSpan& span, co
     viewOf(padded_, rect_) = viewOf(image, rect_);
     replicateBorder(padded_, rect_);
     for (int k = 0; k < 3; ++k) {
-        if constexpr (kByHistogram)
-            rancourFilter<T>(filtered_[k], padded_[k], window_, 0.5f, 0, std::numeric_limits<T>::max(),
-                             ProgressSpan());
-        else
-            selectMedians(image, k);
+        selectMedians(image, k);
         span.set(reports[std::size_t(k)]);
     }
-    if constexpr (kByHistogram)
-        viewOf(image, rect_) = viewOf(filtered_, rect_);
     span.set(reports[3]);
 }
 

@@ -28,17 +28,11 @@ public:
     void smooth(const ColourImage<T>& image, ProgressSpan& span, const std::array<float, 4>& reports);
 
 private:
-    // 8-bit samples go through the engine's sliding-histogram rank filter; for 16-bit ones
-    // its 65536 bins cost several times more than selecting each median directly.
-    static constexpr bool kByHistogram = sizeof(T) == 1;
-
     // Channel k of `image` over the rectangle becomes the median of the padded image's.
     void selectMedians(const ColourImage<T>& image, int k) const;
 
     IndexRect rect_;
-    ColourImage<T> padded_;   // the image with its edge pixels repeated one pixel beyond it
-    ColourImage<T> filtered_; // the rank filter's output (8-bit samples only)
-    blitz::Array<std::int32_t, 2> window_;
+    ColourImage<T> padded_; // the image with its edge pixels repeated one pixel beyond it
 };
 
 } // namespace orvane::matting

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/PixelStatus.h"
 #include "engine/base/StatusArray.h"
 
 namespace orvane::matting {
@@ -58,6 +59,9 @@ struct PaletteWorkspaceMap {
     // The share of the rectangle's rows above row y.
     float rowShare(int y) const { return float(y - out.lboundRow) / float(out.rows()); }
 };
+
+// A workspace pixel of the pass that is not settled: the in-pass mark without the settled one.
+inline bool inPalettePass(std::uint8_t s) { return (s & LmStatusWorkMarkB) != 0 && (s & LmStatusWorkMarkA) == 0; }
 
 // The bilinear shares of Keep and of Delete among the four workspace neighbours.
 struct ClassShares {

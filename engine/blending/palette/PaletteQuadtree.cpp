@@ -123,16 +123,73 @@ void condenseCluster(ColourCluster<T>& c, double minDistance, std::vector<Colour
     clusterPrincipalAxis(c);
 }
 
+// The clusters of a band of a level's cells while the band is built, laid out as in the level.
 template <typename T>
-void releaseSlack(PaletteLevel<T>& level)
-{
-    level.samples.shrink_to_fit();
-    level.clusterStarts.shrink_to_fit();
-    level.representatives.shrink_to_fit();
-}
+struct LevelPart {
+    std::vector<std::uint32_t> clusterStarts = {0};
+    std::vector<ColourSample<T>> samples;
+    std::vector<ColourSample<T>> representatives;
+
+    // Stores the non-empty clusters as the cell's, and sets the cell without a parent.
+    void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
+    {
+        cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
+        cell.clusterCount = 0;
+        cell.parent = nullptr;
+        for (const ColourCluster<T>& c : clusters) {
+            if (c.empty())
+                continue;
+            samples.insert(samples.end(), c.samples.begin(), c.samples.end());
+            clusterStarts.push_back(std::uint32_t(samples.size()));
+            representatives.push_back(representativeSample(c.samples.data(), c.samples.data() + c.size()));
+            ++cell.clusterCount;
+        }
+    }
+};
 
 // Enough bands of cell rows to keep every processor busy while their costs differ.
-constexpr int kCoarserLevelBands = 64;
+constexpr int kLevelBands = 64;
+
+// Builds a level whose cells are independent: bands of cell rows (runs of `rowBlocks`, the
+// finer rows of each cell row) are built apart on the workers, each into its own pools by
+// buildBand(part, firstBlock, endBlock), and joined in row order, so that the level is laid
+// out as if built in one pass.
+template <typename T, typename BuildBand>
+void buildInBands(PaletteLevel<T>& level, const std::vector<std::pair<int, int>>& rowBlocks,
+                  const BuildBand& buildBand)
+{
+    const EvenRuns bands(int(rowBlocks.size()), kLevelBands);
+    std::vector<LevelPart<T>> parts(std::size_t(bands.runs));
+    runPaletteItems(bands.runs, [&](int band) {
+        buildBand(parts[std::size_t(band)], bands.first(band), bands.first(band + 1));
+    });
+
+    // Where each part goes in the level's pools, which take their final size at once.
+    std::vector<std::size_t> sampleOffsets{0}, clusterOffsets{0};
+    for (const LevelPart<T>& part : parts) {
+        sampleOffsets.push_back(sampleOffsets.back() + part.samples.size());
+        clusterOffsets.push_back(clusterOffsets.back() + part.representatives.size());
+    }
+    level.samples = PageArray<ColourSample<T>>(sampleOffsets.back());
+    level.clusterStarts = PageArray<std::uint32_t>(clusterOffsets.back() + 1); // the first start is 0
+    level.representatives = PageArray<ColourSample<T>>(clusterOffsets.back());
+    runPaletteItems(bands.runs, [&](int band) {
+        LevelPart<T>& part = parts[std::size_t(band)];
+        const std::size_t sampleOffset = sampleOffsets[std::size_t(band)];
+        const std::size_t clusterOffset = clusterOffsets[std::size_t(band)];
+        const int firstRow = rowBlocks[std::size_t(bands.first(band))].first / 2;
+        const int lastRow = rowBlocks[std::size_t(bands.first(band + 1) - 1)].first / 2;
+        blitz::Array<PaletteCell, 2> cells = level.cells(blitz::Range(firstRow, lastRow), blitz::Range::all());
+        for (auto it = cells.begin(); it != cells.end(); ++it)
+            it->firstCluster += std::uint32_t(clusterOffset);
+        std::copy(part.samples.begin(), part.samples.end(), level.samples.begin() + sampleOffset);
+        for (std::size_t k = 1; k < part.clusterStarts.size(); ++k)
+            level.clusterStarts[clusterOffset + k] = std::uint32_t(part.clusterStarts[k] + sampleOffset);
+        std::copy(part.representatives.begin(), part.representatives.end(),
+                  level.representatives.begin() + clusterOffset);
+        part = LevelPart<T>();
+    });
+}
 
 } // namespace
 
@@ -151,34 +208,6 @@ ColourSample<T> representativeSample(const ColourSample<T>* first, const ColourS
         }
     }
     return chosen;
-}
-
-template <typename T>
-void PaletteLevel<T>::store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters)
-{
-    cell.firstCluster = std::uint32_t(clusterStarts.size() - 1);
-    cell.clusterCount = 0;
-    for (const ColourCluster<T>& c : clusters) {
-        if (c.empty())
-            continue;
-        samples.insert(samples.end(), c.samples.begin(), c.samples.end());
-        clusterStarts.push_back(std::uint32_t(samples.size()));
-        representatives.push_back(representativeSample(c.samples.data(), c.samples.data() + c.size()));
-        ++cell.clusterCount;
-    }
-}
-
-template <typename T>
-void PaletteLevel<T>::append(const PaletteLevel& part, blitz::Array<PaletteCell, 2> partCells)
-{
-    const std::uint32_t clusterOffset = std::uint32_t(clusterStarts.size() - 1);
-    const std::uint32_t sampleOffset = std::uint32_t(samples.size());
-    for (auto it = partCells.begin(); it != partCells.end(); ++it)
-        it->firstCluster += clusterOffset;
-    for (std::size_t k = 1; k < part.clusterStarts.size(); ++k)
-        clusterStarts.push_back(part.clusterStarts[k] + sampleOffset);
-    samples.insert(samples.end(), part.samples.begin(), part.samples.end());
-    representatives.insert(representatives.end(), part.representatives.begin(), part.representatives.end());
 }
 
 template <typename S>
@@ -201,37 +230,43 @@ PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S
         const int s = status(statusRows[std::size_t(i - i0)], statusColumns[std::size_t(j - j0)]);
         return (s & LmStatusWorkMarkB) != 0 && (s & sampling.classMask) != 0;
     };
-    // The level's pools take their final size at once (a growing pool is copied anew with
-    // every doubling): one sample per sample pixel, at most one cluster per cell.
-    std::size_t sampleCount = 0;
-    for (int i = image.lbound(0); i <= image.ubound(0); ++i)
-        for (int j = j0; j <= image.ubound(1); ++j)
-            sampleCount += isSample(i, j) ? 1 : 0;
-    level.samples.reserve(sampleCount);
-    level.clusterStarts.reserve(std::size_t(level.cells.numElements()) + 1);
-    level.representatives.reserve(std::size_t(level.cells.numElements()));
-
-    // One row of cells at a time: each gathers the samples of its pixels in row order.
     const int cell0 = level.cells.lbound(1);
-    std::vector<std::vector<ColourCluster<T>>> gathered(std::size_t(level.cells.extent(1)),
-                                                        std::vector<ColourCluster<T>>(1));
-    for (const auto& [firstRow, lastRow] : finerBlocks(image.lbound(0), image.ubound(0))) {
-        for (int i = firstRow; i <= lastRow; ++i) {
-            const PalettePixel<S>* pixel = &image(i, j0);
-            for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1))
-                if (isSample(i, j))
-                    gathered[std::size_t(j / 2 - cell0)][0].append({stepsOf((*pixel)[0], sampling.sampleScale),
-                                                                     stepsOf((*pixel)[1], sampling.sampleScale),
-                                                                     stepsOf((*pixel)[2], sampling.sampleScale)});
+    const auto rowBlocks = finerBlocks(image.lbound(0), image.ubound(0));
+    buildInBands(level, rowBlocks, [&](LevelPart<T>& part, int firstBlock, int endBlock) {
+        const int firstRow = rowBlocks[std::size_t(firstBlock)].first;
+        const int lastRow = rowBlocks[std::size_t(endBlock - 1)].second;
+        // The part's pools take their final size at once (a growing pool is copied anew with
+        // every doubling): one sample per sample pixel, at most one cluster per cell.
+        std::size_t sampleCount = 0;
+        for (int i = firstRow; i <= lastRow; ++i)
+            for (int j = j0; j <= image.ubound(1); ++j)
+                sampleCount += isSample(i, j) ? 1 : 0;
+        const std::size_t cellCount = std::size_t(endBlock - firstBlock) * std::size_t(level.cells.extent(1));
+        part.samples.reserve(sampleCount);
+        part.clusterStarts.reserve(cellCount + 1);
+        part.representatives.reserve(cellCount);
+
+        // One row of cells at a time: each gathers the samples of its pixels in row order.
+        std::vector<std::vector<ColourCluster<T>>> gathered(std::size_t(level.cells.extent(1)),
+                                                            std::vector<ColourCluster<T>>(1));
+        for (int b = firstBlock; b < endBlock; ++b) {
+            const auto [blockFirst, blockLast] = rowBlocks[std::size_t(b)];
+            for (int i = blockFirst; i <= blockLast; ++i) {
+                const PalettePixel<S>* pixel = &image(i, j0);
+                for (int j = j0; j <= image.ubound(1); ++j, pixel += image.stride(1))
+                    if (isSample(i, j))
+                        gathered[std::size_t(j / 2 - cell0)][0].append({stepsOf((*pixel)[0], sampling.sampleScale),
+                                                                         stepsOf((*pixel)[1], sampling.sampleScale),
+                                                                         stepsOf((*pixel)[2], sampling.sampleScale)});
+            }
+            for (int c = cell0; c <= level.cells.ubound(1); ++c) {
+                ColourCluster<T>& cluster = gathered[std::size_t(c - cell0)][0];
+                part.store(level.cells(blockFirst / 2, c), gathered[std::size_t(c - cell0)]);
+                cluster.samples.clear(); // keeps its storage for the next row of cells
+                cluster.sampleValues.clear();
+            }
         }
-        for (int c = cell0; c <= level.cells.ubound(1); ++c) {
-            ColourCluster<T>& cluster = gathered[std::size_t(c - cell0)][0];
-            level.store(level.cells(firstRow / 2, c), gathered[std::size_t(c - cell0)]);
-            cluster.samples.clear(); // keeps its storage for the next row of cells
-            cluster.sampleValues.clear();
-        }
-    }
-    releaseSlack(level);
+    });
     return level;
 }
 
@@ -243,19 +278,9 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
     const auto rowBlocks = finerBlocks(finer.cells.lbound(0), finer.cells.ubound(0));
     const auto columnBlocks = finerBlocks(finer.cells.lbound(1), finer.cells.ubound(1));
 
-    // Cells are independent: bands of coarser rows are built apart, each into its own pools,
-    // and joined in row order, so the level is laid out as if built in one pass.
-    const EvenRuns bands(int(rowBlocks.size()), kCoarserLevelBands);
-    std::vector<PaletteLevel<T>> parts(std::size_t(bands.runs));
-    const auto bandCells = [&](int band) {
-        const int firstRow = rowBlocks[std::size_t(bands.first(band))].first / 2;
-        const int lastRow = rowBlocks[std::size_t(bands.first(band + 1) - 1)].first / 2;
-        return coarser.cells(blitz::Range(firstRow, lastRow), blitz::Range::all());
-    };
-    runPaletteItems(bands.runs, [&](int band) {
-        PaletteLevel<T>& part = parts[std::size_t(band)];
+    buildInBands(coarser, rowBlocks, [&](LevelPart<T>& part, int firstBlock, int endBlock) {
         std::vector<ColourCluster<T>> clusters, scratch;
-        for (int b = bands.first(band); b < bands.first(band + 1); ++b) {
+        for (int b = firstBlock; b < endBlock; ++b) {
             const auto [firstRow, lastRow] = rowBlocks[std::size_t(b)];
             for (const auto& [firstColumn, lastColumn] : columnBlocks) {
                 PaletteCell& cell = coarser.cells(firstRow / 2, firstColumn / 2);
@@ -283,21 +308,6 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
             }
         }
     });
-    // The pools take their final size at once: grown band by band they would be copied anew
-    // with every doubling.
-    std::size_t sampleCount = 0, clusterCount = 0;
-    for (const PaletteLevel<T>& part : parts) {
-        sampleCount += part.samples.size();
-        clusterCount += part.representatives.size();
-    }
-    coarser.samples.reserve(sampleCount);
-    coarser.clusterStarts.reserve(clusterCount + 1);
-    coarser.representatives.reserve(clusterCount);
-    for (int band = 0; band < bands.runs; ++band) {
-        coarser.append(parts[std::size_t(band)], bandCells(band));
-        parts[std::size_t(band)] = PaletteLevel<T>();
-    }
-    releaseSlack(coarser);
     return coarser;
 }
 

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <blitz/array.h>
 #include <blitz/tinyvec2.h>
 
+#include "engine/base/PageArray.h"
 #include "engine/base/Progress.h"
 #include "engine/base/StatusArray.h"
 #include "engine/blending/palette/ColourCluster.h"
@@ -30,15 +32,18 @@ namespace orvane::matting {
 // most 27 clusters per cell and 27 colours per cluster.
 inline constexpr int kMaxPaletteSplits = 26;
 
+// A level's cells are set when the level is built, each by the worker that builds it; a new
+// cell array is left unset, so that its pages are first written by those workers.
 struct PaletteCell {
-    std::uint32_t firstCluster = 0; // index of the cell's first cluster in its level
-    std::uint32_t clusterCount = 0; // 0 while the cell has no sample; no cluster is empty
+    std::uint32_t firstCluster; // index of the cell's first cluster in its level
+    std::uint32_t clusterCount; // 0 while the cell has no sample; no cluster is empty
     // The cell of the next coarser level that contains this one; null on the last level.
     // Points into the next level's cell storage, which never moves while the levels are held.
-    const PaletteCell* parent = nullptr;
+    const PaletteCell* parent;
 
     bool hasSamples() const { return clusterCount != 0; }
 };
+static_assert(std::is_trivially_default_constructible_v<PaletteCell>);
 
 // The sample of [first, last) nearest their mean (squared distance); the first of equally
 // near ones. Only for a non-empty range.
@@ -61,24 +66,21 @@ struct ClusterList {
     std::uint32_t clusterSize(std::uint32_t k) const { return starts[k + 1] - starts[k]; }
 };
 
+// The pools are mapped for the level alone: their pages are first written by the workers
+// that fill them, and go back to the system with the level.
 template <typename T>
 struct PaletteLevel {
     blitz::Array<PaletteCell, 2> cells;
-    std::vector<std::uint32_t> clusterStarts = {0}; // one entry more than the level has clusters
-    std::vector<ColourSample<T>> samples;
+    PageArray<std::uint32_t> clusterStarts; // one entry more than the level has clusters
+    PageArray<ColourSample<T>> samples;
     // One per cluster, found once here rather than by every pixel that reads the cluster.
-    std::vector<ColourSample<T>> representatives;
+    PageArray<ColourSample<T>> representatives;
 
     ClusterList<T> clustersOf(const PaletteCell& cell) const
     {
         return {samples.data(), clusterStarts.data() + cell.firstCluster, representatives.data() + cell.firstCluster,
                 cell.clusterCount};
     }
-    // Stores the non-empty clusters as the cell's.
-    void store(PaletteCell& cell, const std::vector<ColourCluster<T>>& clusters);
-    // Appends the clusters of `part`, whose cells are `partCells` (a view of this level's
-    // cells), behind this level's own.
-    void append(const PaletteLevel& part, blitz::Array<PaletteCell, 2> partCells);
 };
 
 // Index 0 the finest level, the last one a single cell.

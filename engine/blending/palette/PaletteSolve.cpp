@@ -52,31 +52,51 @@ bool cannotBeat(float best, double foregroundPenalty, double backgroundPenalty, 
     return distance <= 0.0 || squared >= distance * distance * (1.0 + 1e-6);
 }
 
+// The distance loop is built twice, for the processor's widest vectors and for any x86-64:
+// without fused multiply-adds both give the same bits. The loader picks one through a
+// resolver that runs before ThreadSanitizer's runtime is up, so that build keeps one loop.
+#if defined(__SANITIZE_THREAD__)
+#define TW_VECTOR_CLONES
+#else
+#define TW_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // squared[j] = the squared distance of the segment from background j to f, for every j.
-void segmentDistances(const Vec3& f, const ColourColumns& backgrounds, const Vec3& c, std::vector<double>& squared)
+TW_VECTOR_CLONES void
+segmentDistances(const Vec3& f, const SegmentEndColumns& backgrounds, const Vec3& c, std::vector<double>& squared)
 {
     const std::size_t n = backgrounds.size();
     squared.resize(n);
-    const double* red = backgrounds.red.data();
-    const double* green = backgrounds.green.data();
-    const double* blue = backgrounds.blue.data();
-    double* out = squared.data();
-    for (std::size_t j = 0; j < n; ++j)
-        out[j] = segmentDistance(f, Vec3{red[j], green[j], blue[j]}, c).squared;
+    // Local copies and plain pointers: the compiler need not fear that a write through `out`
+    // changes them.
+    const Vec3 colour = c;
+    const SegmentEnd foreground = segmentEnd(f, colour);
+    const double *red = backgrounds.red.data(), *green = backgrounds.green.data(), *blue = backgrounds.blue.data();
+    const double *toRed = backgrounds.toRed.data(), *toGreen = backgrounds.toGreen.data(),
+                 *toBlue = backgrounds.toBlue.data(), *toSquared = backgrounds.squared.data();
+    double* __restrict out = squared.data();
+    for (std::size_t j = 0; j < n; ++j) {
+        const SegmentEnd background{{red[j], green[j], blue[j]}, {toRed[j], toGreen[j], toBlue[j]}, toSquared[j]};
+        out[j] = segmentDistance(foreground, background, colour).squared;
+    }
 }
 
 } // namespace
 
 template <typename T>
-void ColourColumns::assign(const ColourSample<T>* first, const ColourSample<T>* last)
+void SegmentEndColumns::assign(const ColourSample<T>* first, const ColourSample<T>* last, const Vec3& c)
 {
-    red.clear();
-    green.clear();
-    blue.clear();
+    for (std::vector<double>* column : {&red, &green, &blue, &toRed, &toGreen, &toBlue, &squared})
+        column->clear();
     for (; first != last; ++first) {
-        red.push_back((*first)[0]);
-        green.push_back((*first)[1]);
-        blue.push_back((*first)[2]);
+        const SegmentEnd end = segmentEnd(toVec3(*first), c);
+        red.push_back(end.colour[0]);
+        green.push_back(end.colour[1]);
+        blue.push_back(end.colour[2]);
+        toRed.push_back(end.toC[0]);
+        toGreen.push_back(end.toC[1]);
+        toBlue.push_back(end.toC[2]);
+        squared.push_back(end.squared);
     }
 }
 
@@ -84,7 +104,8 @@ SolveScratch::SolveScratch()
 {
     // A palette cell holds at most this many clusters, and a cluster this many samples.
     constexpr std::size_t kMostInCell = kMaxPaletteSplits + 1;
-    for (std::vector<double>* v : {&backgrounds.red, &backgrounds.green, &backgrounds.blue, &squared,
+    for (std::vector<double>* v : {&backgrounds.red, &backgrounds.green, &backgrounds.blue, &backgrounds.toRed,
+                                   &backgrounds.toGreen, &backgrounds.toBlue, &backgrounds.squared, &squared,
                                    &foregroundPenalties, &backgroundPenalties})
         v->reserve(kMostInCell);
 }
@@ -115,7 +136,7 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
     const Vec3 c{colour[0], colour[1], colour[2]};
 
     // Phase 1: the cluster pair.
-    scratch.backgrounds.assign(background.representatives, background.representatives + background.size());
+    scratch.backgrounds.assign(background.representatives, background.representatives + background.size(), c);
     float best = -FLT_MAX;
     double bestSquared = HUGE_VAL;
     std::uint32_t chosenForeground = 0, chosenBackground = 0;
@@ -145,7 +166,7 @@ void solveBlendPixels(BlendFit& fit, const ClusterList<T>& foreground, const Clu
     samplePenalties(scratch.backgroundPenalties, background, chosenBackground);
     const ColourSample<T>* fgSamples = foreground.begin(chosenForeground);
     const ColourSample<T>* bgSamples = background.begin(chosenBackground);
-    scratch.backgrounds.assign(bgSamples, background.end(chosenBackground));
+    scratch.backgrounds.assign(bgSamples, background.end(chosenBackground), c);
     for (std::size_t i = 0; i < scratch.foregroundPenalties.size(); ++i) {
         const Vec3 f = toVec3(fgSamples[i]);
         const double foregroundPenalty = scratch.foregroundPenalties[i];
@@ -195,8 +216,9 @@ BlendFit solveAcrossLevels(int row, int column, const PaletteLevels<T>& foregrou
     return best;
 }
 
-template void ColourColumns::assign(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*);
-template void ColourColumns::assign(const ColourSample<float>*, const ColourSample<float>*);
+template void SegmentEndColumns::assign(const ColourSample<std::uint8_t>*, const ColourSample<std::uint8_t>*,
+                                        const Vec3&);
+template void SegmentEndColumns::assign(const ColourSample<float>*, const ColourSample<float>*, const Vec3&);
 template ClusterLookup<std::uint8_t> clustersAt(const PaletteLevels<std::uint8_t>&, int, int, int);
 template ClusterLookup<float> clustersAt(const PaletteLevels<float>&, int, int, int);
 template void solveBlendPixels(BlendFit&, const ClusterList<std::uint8_t>&, const ClusterList<std::uint8_t>&,

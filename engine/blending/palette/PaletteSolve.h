@@ -39,6 +39,21 @@ inline double selectBits(bool first, double chosen, double otherwise)
                                  (~mask & std::bit_cast<std::uint64_t>(otherwise)));
 }
 
+// An end of a colour segment as a colour c sees it: its colour, the offset from it to c and
+// that offset's squared length. The solve measures many segments that share an end, so each
+// end is prepared once.
+struct SegmentEnd {
+    Vec3 colour;
+    Vec3 toC;
+    double squared = 0.0;
+};
+inline double dotProduct(const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; }
+inline SegmentEnd segmentEnd(const Vec3& e, const Vec3& c)
+{
+    const Vec3 toC{c[0] - e[0], c[1] - e[1], c[2] - e[2]};
+    return {e, toC, dotProduct(toC, toC)};
+}
+
 // Where the point of the segment from b (alpha 0) to f (alpha 1) nearest to c lies, and the
 // squared distance from c to it. Inline and without branches: the solve measures every
 // colour pair of every pixel, many pairs side by side.
@@ -46,19 +61,22 @@ struct SegmentDistance {
     float alpha = 0.0f; // 0 before b, 1 beyond f
     double squared = 0.0;
 };
-inline SegmentDistance segmentDistance(const Vec3& f, const Vec3& b, const Vec3& c)
+inline SegmentDistance segmentDistance(const SegmentEnd& f, const SegmentEnd& b, const Vec3& c)
 {
-    const auto dot = [](const Vec3& u, const Vec3& v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
-    const auto minus = [](const Vec3& u, const Vec3& v) { return Vec3{u[0] - v[0], u[1] - v[1], u[2] - v[2]}; };
-    const Vec3 d = minus(f, b), toB = minus(c, b), toF = minus(c, f);
-    const double t = float(dot(toB, d) / dot(d, d));
+    const Vec3 d{f.colour[0] - b.colour[0], f.colour[1] - b.colour[1], f.colour[2] - b.colour[2]};
+    const double t = float(dotProduct(b.toC, d) / dotProduct(d, d));
     const bool before = !(t >= 0.0); // also when F equals B (0 / 0)
     const bool beyond = t > 1.0;
-    const Vec3 toPoint = minus(c, Vec3{b[0] + t * d[0], b[1] + t * d[1], b[2] + t * d[2]});
+    const Vec3 toPoint{c[0] - (b.colour[0] + t * d[0]), c[1] - (b.colour[1] + t * d[1]),
+                       c[2] - (b.colour[2] + t * d[2])};
     SegmentDistance s;
     s.alpha = before ? 0.0f : beyond ? 1.0f : float(t);
-    s.squared = selectBits(before, dot(toB, toB), selectBits(beyond, dot(toF, toF), dot(toPoint, toPoint)));
+    s.squared = selectBits(before, b.squared, selectBits(beyond, f.squared, dotProduct(toPoint, toPoint)));
     return s;
+}
+inline SegmentDistance segmentDistance(const Vec3& f, const Vec3& b, const Vec3& c)
+{
+    return segmentDistance(segmentEnd(f, c), segmentEnd(b, c), c);
 }
 
 // The score of a fit at a squared distance: minus the distance. It never rises as the squared
@@ -87,19 +105,22 @@ struct BlendFit {
     bool found() const { return score > -FLT_MAX; }
 };
 
-// Colours channel by channel, so that the distances of many segments are measured side by side.
-struct ColourColumns {
-    std::vector<double> red, green, blue;
+// Segment ends channel by channel, so that the distances of many segments are measured side
+// by side.
+struct SegmentEndColumns {
+    std::vector<double> red, green, blue;       // the colours
+    std::vector<double> toRed, toGreen, toBlue; // the offsets to c
+    std::vector<double> squared;                // their squared lengths
 
     std::size_t size() const { return red.size(); }
     template <typename T>
-    void assign(const ColourSample<T>* first, const ColourSample<T>* last);
+    void assign(const ColourSample<T>* first, const ColourSample<T>* last, const Vec3& c);
 };
 
 // Working storage of the solve, reused from pixel to pixel. It starts with room for the
 // largest palette cell, so the solve does not allocate.
 struct SolveScratch {
-    ColourColumns backgrounds; // the background colours of the pairs being measured
+    SegmentEndColumns backgrounds; // the background ends of the pairs being measured
     std::vector<double> squared; // per background: the squared distance of its segment
     std::vector<double> foregroundPenalties, backgroundPenalties;
 

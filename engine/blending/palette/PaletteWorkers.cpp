@@ -34,4 +34,12 @@ EvenRuns::EvenRuns(int count, int most) : count(std::max(count, 0)), runs(std::c
 
 int EvenRuns::first(int item) const { return runs == 0 ? 0 : int(std::int64_t(count) * item / runs); }
 
+void runRowBands(const IndexRect& rect, int most, const std::function<void(int, int)>& doRows)
+{
+    const EvenRuns bands(int(rect.rows()), most);
+    runPaletteItems(bands.runs, [&](int band) {
+        doRows(rect.lboundRow + bands.first(band), rect.lboundRow + bands.first(band + 1));
+    });
+}
+
 } // namespace orvane::matting

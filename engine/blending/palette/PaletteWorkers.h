@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/base/IndexRect.h"
+
 namespace orvane::matting {
 
 // Runs doItem(0) to doItem(count - 1), in no particular order, on worker threads (one per
@@ -21,5 +23,9 @@ struct EvenRuns {
     EvenRuns(int count, int most);
     int first(int item) const;
 };
+
+// Calls doRows(firstRow, endRow) for up to `most` bands of consecutive rows of the
+// rectangle, [firstRow, endRow) each, through runPaletteItems.
+void runRowBands(const IndexRect& rect, int most, const std::function<void(int, int)>& doRows);
 
 } // namespace orvane::matting

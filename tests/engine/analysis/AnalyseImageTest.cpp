@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/AnalyseImage.h"
 
 #include "engine/analysis/classification/SegmentationStage.h"
+#include "engine/base/ProcessorCount.h"
 #include "engine/base/WorkerThreads.h"
 #include "engine/state/ClassificationState.h"
 
@@ -134,7 +135,8 @@ TEST(AnalyseImage, AnInterruptedStageLeavesTheEarlierOnesAndIsRedoneNextTime)
         const char* stage;
         float from, to; // of the 0 .. 0.72 operation span
     };
-    for (const Case& c : {Case{"colour levels", 0.072f, 0.216f}, Case{"segmentation", 0.3f, 0.6f},
+    // The colour levels are built beside the segmentation: a cancel in its first passes waits for them.
+    for (const Case& c : {Case{"first segmentation passes", 0.072f, 0.216f}, Case{"segmentation", 0.3f, 0.6f},
                           Case{"partition", 0.649f, 0.72f}}) {
         SCOPED_TRACE(c.stage);
         AnalysedImage s;
@@ -153,6 +155,24 @@ TEST(AnalyseImage, AnInterruptedStageLeavesTheEarlierOnesAndIsRedoneNextTime)
         EXPECT_TRUE(sameLabels(s.state.segmentLabelView, reference.state.segmentLabelView));
         EXPECT_TRUE(sameLabels(s.state.classLabelView, reference.state.classLabelView));
         EXPECT_EQ(s.state.classCount, reference.state.classCount);
+    }
+}
+
+TEST(AnalyseImage, GivesTheSameLabelsWhetherTheColourLevelsAreBuiltBesideTheSegmentationOrBefore)
+{
+    AnalysedImage one;
+    {
+        const orvane::utility::ForcedProcessorCount single(1);
+        analyse(one.state, nullptr, ProgressSpan());
+    }
+    for (int processors : {2, 8}) {
+        SCOPED_TRACE(processors);
+        const orvane::utility::ForcedProcessorCount count(processors);
+        AnalysedImage several;
+        analyse(several.state, nullptr, ProgressSpan());
+        EXPECT_TRUE(sameLabels(several.state.segmentLabelView, one.state.segmentLabelView));
+        EXPECT_TRUE(sameLabels(several.state.classLabelView, one.state.classLabelView));
+        EXPECT_EQ(several.state.classCount, one.state.classCount);
     }
 }
 

@@ -74,8 +74,8 @@ TEST(ColourLevelsBuildingTest, GroupingMatchesAOneByOneGroupingOnAnyNumberOfThre
     }
 }
 
-// The level tables as counting every pixel into level 0, then every bin of each level into the
-// next, one at a time, makes them.
+// The level tables (down to the order of their buckets' chains) as counting every pixel into
+// level 0, then every bin of each level into the next, one at a time, makes them.
 std::vector<LevelTable> plainLevels(const blitz::Array<AnalysisPixel, 2>& image)
 {
     std::vector<LevelTable> levels(classification::kColourLevels);
@@ -108,7 +108,7 @@ TEST(ColourLevelsBuildingTest, LevelsHoldTheBinsOfAOneByOneBuildInItsOrder)
                 for (int k = 0; k < kAnalysisChannels; ++k)
                     whole(r, c)[k] = std::uint8_t(100 + int(random() % range) - int(range) / 2);
         const std::vector<LevelTable> expected = plainLevels(image);
-        for (int processors : {1, 8}) {
+        for (int processors : {1, 3, 8}) {
             SCOPED_TRACE(processors);
             const orvane::utility::ForcedProcessorCount forced(processors);
             classification::GlobalClassification levels;
@@ -122,6 +122,7 @@ TEST(ColourLevelsBuildingTest, LevelsHoldTheBinsOfAOneByOneBuildInItsOrder)
                 for (std::size_t b = 0; b < built.size(); ++b) {
                     ASSERT_EQ(built.element(b).key, expected[std::size_t(k)].element(b).key) << b;
                     ASSERT_EQ(built.element(b).value.count, expected[std::size_t(k)].element(b).value.count) << b;
+                    ASSERT_EQ(built.element(b).next, expected[std::size_t(k)].element(b).next) << b;
                     ASSERT_EQ(built.find(built.element(b).key), std::int32_t(b));
                 }
             }

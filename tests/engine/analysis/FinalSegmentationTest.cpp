@@ -2,11 +2,16 @@
 
 #include "CellModesFixture.h"
 #include "engine/analysis/classification/GradientUpdater.h"
+#include "engine/base/ProcessorCount.h"
+#include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <random>
+#include <vector>
 
 using classification::buildEdgeWidthMap;
 using classification::labelSegments;
@@ -80,6 +85,47 @@ TEST(EdgeWidthMap, NarrowEdgeSpreadsByAtMostTheChamferStep)
             const int expected = int(float(std::min(1117, 279 + chamfer)) / 145.54f + 0.5f);
             EXPECT_EQ(setup.s.state.widthView(y, x), expected) << y << "," << x;
         }
+}
+
+TEST(EdgeWidthMap, SameBytesAndReportsOnAnyThreadCount)
+{
+    // Random valleys in cells of 4 pixels over a rectangle tall enough for several bands and
+    // for reports at rows 512 and 1024 of each pass.
+    const IndexRect r(3, 5, 1100, 90);
+    const IndexRect cellRect(r.lboundRow / 4, r.lboundColumn / 4, r.uboundRow / 4, r.uboundColumn / 4);
+    std::mt19937 random(3);
+    HandMadeCellModes modes(cellRect);
+    modes.setEverywhere({lastMode(3, 40)});
+    for (int i = cellRect.lboundRow; i <= cellRect.uboundRow; ++i)
+        for (int j = cellRect.lboundColumn; j <= cellRect.uboundColumn; ++j)
+            if (random() % 3 != 0)
+                modes.set(int(random() % kAnalysisChannels), i, j,
+                          {modeWithValley(3, 8, 100, 100, 1 + int(random() % 12), int(random() % 2000)),
+                           lastMode(12, 100)},
+                          int(random() % 3), 0);
+
+    std::optional<blitz::Array<std::uint8_t, 2>> firstBytes;
+    std::vector<float> firstFractions;
+    for (const int processors : {1, 3, 8}) {
+        SCOPED_TRACE(processors);
+        const orvane::utility::ForcedProcessorCount forced(processors);
+        AnalysisState s(r, 4);
+        s.state.params.inFocusEdgeWidth = 2;
+        classification::updateGradient(s.state, modes.cells(), false, ProgressSpan());
+        ProgressRecorder receiver;
+        ASSERT_TRUE(buildEdgeWidthMap(s.state, modes.cells(), true, spanOver(receiver, 0.0f, 1.0f)));
+        // 0.1 after the cell widths, then rows 512 and 1024 of the upsampling and of each slope pass.
+        ASSERT_EQ(receiver.reports(), 7);
+        EXPECT_TRUE(std::is_sorted(receiver.fractions.begin(), receiver.fractions.end()));
+        if (!firstBytes) {
+            firstBytes = s.state.widthView.copy();
+            firstFractions = receiver.fractions;
+            continue;
+        }
+        EXPECT_TRUE(blitz::all(s.state.widthView == *firstBytes));
+        EXPECT_EQ(receiver.fractions, firstFractions);
+    }
+    EXPECT_GT(blitz::max(*firstBytes), blitz::min(*firstBytes));
 }
 
 TEST(FinalSegmentation, EachPassRunsWhenItsParametersChange)

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <queue>
 #include <random>
 #include <set>
 #include <vector>
+
+#include "engine/base/ProcessorCount.h"
 
 using classification::postProcessRegions;
 
@@ -194,6 +197,69 @@ TEST(RegionCleanup, CleaningCleanedLabelsChangesNothing)
         l.clean();
         EXPECT_TRUE(blitz::all(l.labels == once));
         EXPECT_EQ(l.count, count);
+    }
+}
+
+// The 4-connected pieces of equal labels, numbered in the raster order of their first pixels.
+Grid rasterPieces(const Grid& grid)
+{
+    const int rows = int(grid.size());
+    const int columns = int(grid[0].size());
+    Grid pieces(grid.size(), std::vector<std::int32_t>(grid[0].size(), -1));
+    std::int32_t next = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            if (pieces[std::size_t(y)][std::size_t(x)] >= 0)
+                continue;
+            const std::int32_t label = grid[std::size_t(y)][std::size_t(x)];
+            std::queue<std::pair<int, int>> open;
+            open.emplace(y, x);
+            pieces[std::size_t(y)][std::size_t(x)] = next;
+            while (!open.empty()) {
+                const auto [py, px] = open.front();
+                open.pop();
+                for (auto [dy, dx] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const int ny = py + dy, nx = px + dx;
+                    if (ny < 0 || nx < 0 || ny >= rows || nx >= columns)
+                        continue;
+                    std::int32_t& piece = pieces[std::size_t(ny)][std::size_t(nx)];
+                    if (piece < 0 && grid[std::size_t(ny)][std::size_t(nx)] == label) {
+                        piece = next;
+                        open.emplace(ny, nx);
+                    }
+                }
+            }
+            ++next;
+        }
+    return pieces;
+}
+
+TEST(RegionCleanup, PiecesWindingThroughManyRowsAreNumberedAsOnePassWould)
+{
+    // Blocks of 2 x 2 pixels leave no pixel isolated, so the clean-up only renumbers the pieces;
+    // with two or three labels the pieces wind through hundreds of rows and meet again far
+    // below where they split.
+    for (const std::int32_t labels : {2, 3}) {
+        SCOPED_TRACE(labels);
+        std::mt19937 random{std::uint32_t(labels)};
+        Grid grid(301, std::vector<std::int32_t>(90));
+        std::vector<std::int32_t> blockRow(grid[0].size() / 2);
+        for (std::size_t y = 0; y < grid.size(); ++y) {
+            if (y % 2 == 0)
+                for (std::int32_t& block : blockRow)
+                    block = 1 + std::int32_t(random() % std::uint32_t(labels));
+            for (std::size_t x = 0; x < grid[y].size(); ++x)
+                grid[y][x] = blockRow[x / 2];
+        }
+        const Grid expected = rasterPieces(grid);
+        for (int processors : {1, 3, 8}) {
+            SCOPED_TRACE(processors);
+            const orvane::utility::ForcedProcessorCount forced(processors);
+            Labelling l(grid);
+            l.clean();
+            EXPECT_EQ(l.grid(), expected);
+            expectCleanLabelling(l);
+        }
     }
 }
 

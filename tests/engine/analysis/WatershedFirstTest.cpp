@@ -1,12 +1,15 @@
 #include "engine/analysis/classification/WatershedFirst.h"
 
+#include "engine/base/ProcessorCount.h"
 #include "tests/engine/ProgressRecorder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace classification;
@@ -29,6 +32,23 @@ struct OneCell {
     const Histogram1D& h() const { return channel(0, 0); }
     bool run(float t) { return watershedFirst(true, t, t, channel, modes, ProgressSpan()); }
 };
+
+// Cells whose histograms have random counts below 20 over a random run of at most `widest`
+// bins.
+blitz::Array<Histogram1D, 2> randomChannel(std::mt19937& rng, HistogramBinPool& pool, const blitz::Range& rows,
+                                           const blitz::Range& columns, int widest)
+{
+    blitz::Array<Histogram1D, 2> channel(rows, columns);
+    for (int i = channel.lbound(0); i <= channel.ubound(0); ++i)
+        for (int j = channel.lbound(1); j <= channel.ubound(1); ++j) {
+            const int low = int(rng() % 200);
+            Histogram1D& h = channel(i, j);
+            setHistogramRange(h, low, low + int(rng() % std::uint32_t(widest)), 0, pool);
+            for (int k = h.firstBin(); k <= h.lastBin(); ++k)
+                h.bin(k) = int(rng() % 20);
+        }
+    return channel;
+}
 
 } // namespace
 
@@ -141,15 +161,7 @@ TEST(WatershedFirst, LargeGridGivesEachCellTheModesItGetsAlone)
 {
     std::mt19937 rng(17);
     HistogramBinPool pool;
-    blitz::Array<Histogram1D, 2> channel(blitz::Range(-3, 60), blitz::Range(2, 8));
-    for (int i = channel.lbound(0); i <= channel.ubound(0); ++i)
-        for (int j = channel.lbound(1); j <= channel.ubound(1); ++j) {
-            const int low = int(rng() % 200);
-            Histogram1D& h = channel(i, j);
-            setHistogramRange(h, low, low + int(rng() % 12), 0, pool);
-            for (int k = h.firstBin(); k <= h.lastBin(); ++k)
-                h.bin(k) = int(rng() % 20);
-        }
+    blitz::Array<Histogram1D, 2> channel = randomChannel(rng, pool, blitz::Range(-3, 60), blitz::Range(2, 8), 12);
     std::vector<HistogramMode> modes;
     ASSERT_TRUE(watershedFirst(true, 1.3f, 1.3f, channel, modes, ProgressSpan()));
 
@@ -182,6 +194,60 @@ TEST(WatershedFirst, LargeGridGivesEachCellTheModesItGetsAlone)
             }
         }
     EXPECT_EQ(std::size_t(expectedFirst), modes.size());
+}
+
+TEST(WatershedFirst, ChannelsSearchedTogetherGetTheModesOfTheirOwnSearch)
+{
+    // Channels of different sizes and bin shapes, each of several bands of rows, searched
+    // together on 1, 3 and 8 threads and then each on its own.
+    std::mt19937 rng(23);
+    HistogramBinPool pool;
+    std::vector<blitz::Array<Histogram1D, 2>> together;
+    std::vector<blitz::Array<Histogram1D, 2>> alone;
+    for (const int rows : {40, 7, 70}) {
+        blitz::Array<Histogram1D, 2> channel = randomChannel(rng, pool, blitz::Range(2, 1 + rows), blitz::Range(-1, 9), 16);
+        together.push_back(channel);
+        alone.push_back(channel.copy());
+    }
+    std::vector<std::vector<HistogramMode>> aloneModes(alone.size());
+    for (std::size_t c = 0; c < alone.size(); ++c)
+        ASSERT_TRUE(watershedFirst(true, 1.2f, 1.2f, alone[c], aloneModes[c], ProgressSpan()));
+
+    for (const int processors : {1, 3, 8}) {
+        SCOPED_TRACE(processors);
+        const orvane::utility::ForcedProcessorCount forced(processors);
+        ProgressRecorder r;
+        ProgressSpan whole(&r, 0.0f);
+        std::vector<std::vector<HistogramMode>> modes(together.size(), std::vector<HistogramMode>(3));
+        std::vector<ChannelModeSearch> searches;
+        for (std::size_t c = 0; c < together.size(); ++c)
+            searches.push_back({together[c], &modes[c], whole.sub(float(c + 1) / 3.0f)});
+        r.clear();
+        findModes(searches, 1.2f);
+
+        ASSERT_EQ(r.reports(), 12);
+        for (int k = 0; k < r.reports(); ++k)
+            EXPECT_EQ(r.texts[std::size_t(k)], k % 4 == 0 ? kWatershedFirstCheckpoint : "");
+        EXPECT_TRUE(std::is_sorted(r.fractions.begin(), r.fractions.end()));
+        for (std::size_t c = 0; c < together.size(); ++c) {
+            SCOPED_TRACE(c);
+            ASSERT_EQ(modes[c].size(), aloneModes[c].size());
+            for (std::size_t m = 0; m < modes[c].size(); ++m) {
+                const HistogramMode& a = modes[c][m];
+                const HistogramMode& b = aloneModes[c][m];
+                ASSERT_EQ(std::tie(a.peakBin, a.valleyBin, a.peakCount, a.lowerDominantPeak, a.peakDistance, a.valleyCount),
+                          std::tie(b.peakBin, b.valleyBin, b.peakCount, b.lowerDominantPeak, b.peakDistance, b.valleyCount))
+                    << "mode " << m;
+            }
+            for (int i = together[c].lbound(0); i <= together[c].ubound(0); ++i)
+                for (int j = together[c].lbound(1); j <= together[c].ubound(1); ++j) {
+                    const Histogram1D& a = together[c](i, j);
+                    const Histogram1D& b = alone[c](i, j);
+                    ASSERT_EQ(std::tie(a.firstMode, a.modeEnd, a.bestMode), std::tie(b.firstMode, b.modeEnd, b.bestMode))
+                        << i << "," << j;
+                }
+        }
+    }
 }
 
 TEST(WatershedFirst, SkipsWhenTheToleranceIsUnchangedAndReportsItsSteps)

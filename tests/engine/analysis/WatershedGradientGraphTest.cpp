@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <random>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
+#include "engine/base/ProcessorCount.h"
 #include "tests/engine/ProgressRecorder.h"
 #include "tests/engine/analysis/WatershedFixtures.h"
 
@@ -74,9 +76,9 @@ TEST(WatershedGradientGraphTest, BasinsJoinWhenTheStepBetweenThemReachesTheirPri
 
 TEST(WatershedGradientGraphTest, ReportsEvery32768EntriesWithinTheSpan)
 {
-    std::vector<std::vector<int>> priorities(200, std::vector<int>(200));
-    for (int r = 0; r < 200; ++r)
-        for (int c = 0; c < 200; ++c)
+    std::vector<std::vector<int>> priorities(600, std::vector<int>(600));
+    for (int r = 0; r < 600; ++r)
+        for (int c = 0; c < 600; ++c)
             priorities[r][c] = (r * 37 + c * 91) % 256;
     GradientFlood flood(priorities);
     ProgressRecorder receiver;
@@ -159,13 +161,17 @@ void referenceFlood(const FloodGrid& grid, blitz::Array<std::int32_t, 2> labels,
 }
 
 // Random images with few distinct heights and steps (long plateaus, so arrival order decides
-// many pixels) and some pixels labelled beforehand.
+// many pixels) and some pixels labelled beforehand; small ones, and ones tall enough to be
+// copied in several bands of rows on 1, 3 and 8 threads.
 TEST(WatershedGradientGraphTest, FloodsExactlyLikeThePlainAlgorithm)
 {
     std::mt19937 random(11);
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 48; ++round) {
         SCOPED_TRACE(round);
-        const int rows = 1 + int(random() % 40), columns = 1 + int(random() % 40);
+        const int processors = std::array{1, 3, 8}[std::size_t(round % 3)];
+        const orvane::utility::ForcedProcessorCount forced(processors);
+        const int largest = round < 30 ? 40 : 200;
+        const int rows = 1 + int(random() % std::uint32_t(largest)), columns = 1 + int(random() % std::uint32_t(largest));
         const int levels = round % 2 == 0 ? 3 : 256;
         std::vector<std::vector<int>> priorities(static_cast<std::size_t>(rows), std::vector<int>(static_cast<std::size_t>(columns)));
         for (auto& row : priorities)

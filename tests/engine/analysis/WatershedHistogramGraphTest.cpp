@@ -129,14 +129,19 @@ void referenceFlood(LevelTable& table, LevelLabels& labels)
 }
 
 // Random levels dense enough in key space for long floods, with many equal counts (so the tie
-// order matters) and a few bins classified beforehand.
+// order matters) or counts of up to four bytes (0 among them), and a few bins classified
+// beforehand.
 TEST(WatershedHistogramGraphTest, FloodsExactlyLikeThePlainAlgorithm)
 {
     std::mt19937 random(7);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         const int span = 2 + round % 4;
-        const std::uint32_t maxCount = round % 2 == 0 ? 4u : 300u;
+        const auto randomCount = [&]() -> std::uint32_t {
+            if (round % 4 == 3)
+                return random() % 8 == 0 ? random() % 3 : std::uint32_t(random());
+            return 1 + random() % (round % 2 == 0 ? 4u : 300u);
+        };
         LevelTable table;
         const int bins = 50 + int(random() % 1500);
         for (int i = 0; i < bins; ++i) {
@@ -144,7 +149,7 @@ TEST(WatershedHistogramGraphTest, FloodsExactlyLikeThePlainAlgorithm)
             for (std::size_t j = 0; j < 6; ++j)
                 key[j] = std::uint8_t(j < 2 && round % 3 == 0 ? 254 + random() % 2 : random() % std::uint32_t(span));
             auto& bin = table.element(std::size_t(table.findOrInsert(key))).value;
-            bin.count = 1 + random() % maxCount;
+            bin.count = randomCount();
             if (random() % 40 == 0)
                 bin.label = std::int32_t(random() % 3);
         }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
+#include "engine/analysis/watershed/SortedBucketQueue.h"
 #include "engine/analysis/watershed/WatershedQueue.h"
 
 namespace {
@@ -51,6 +53,37 @@ TEST(WatershedQueueTest, BucketQueueIsFirstInFirstOutWithinAPriority)
         targets.push_back(queue.pop().to);
     EXPECT_EQ(targets, (std::vector<std::int32_t>{3, 5, 2, 6}));
     EXPECT_EQ(queue.topPriority(), 0);
+}
+
+// The sorted buckets against the heap, on random pushes and pops with many ties: pushes below,
+// at and above the priority being popped, so that every bucket is pushed to before and while it
+// is popped from, and emptied and made anew.
+TEST(WatershedQueueTest, SortedBucketQueueLeavesInTheHeapsOrder)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        const int priorities = 1 + round % 6;
+        WatershedHeap<Entry> heap;
+        SortedBucketQueue<Entry> buckets;
+        for (int step = 0; step < 400; ++step) {
+            if (heap.empty() || random() % 5 < 3) {
+                const auto small = [&](int n) { return std::int32_t(random() % std::uint32_t(n)); };
+                const Entry entry{small(4), small(4), small(priorities) * 7 - 3, small(3), small(3)};
+                heap.push(entry);
+                buckets.push(entry);
+            } else {
+                ASSERT_EQ(buckets.topPriority(), heap.topPriority());
+                const Entry expected = heap.pop(), popped = buckets.pop();
+                ASSERT_EQ(std::vector<std::int32_t>({popped.from, popped.to, popped.priority, popped.levelSteps,
+                                                     popped.distance}),
+                          std::vector<std::int32_t>({expected.from, expected.to, expected.priority,
+                                                     expected.levelSteps, expected.distance}))
+                    << "round " << round << ", step " << step;
+            }
+            ASSERT_EQ(buckets.size(), heap.size());
+            ASSERT_EQ(buckets.empty(), heap.empty());
+        }
+    }
 }
 
 } // namespace

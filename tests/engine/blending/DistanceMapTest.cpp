@@ -2,6 +2,7 @@
 
 #include "engine/base/IndexRect.h"
 #include "engine/base/PixelStatus.h"
+#include "engine/base/ProcessorCount.h"
 #include "engine/blending/StatusFormulas.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,30 @@ TEST(KeepDeleteDistances, EmptyViewGivesEmptyMap)
 {
     const StatusArray empty(0, 4);
     EXPECT_EQ(keepDeleteDistances(empty).numElements(), 0);
+}
+
+// Taller than the bands the seeding runs side by side, seen through a view: the map is bit
+// for bit the same on any number of threads, and still the exact distances.
+TEST(KeepDeleteDistances, SameMapOnAnyThreadCount)
+{
+    std::mt19937 random(48);
+    std::uniform_real_distribution<double> draw(0.0, 1.0);
+    StatusArray whole(160, 75);
+    for (auto& s : whole) {
+        const double x = draw(random);
+        s = x < 0.01 ? LmStatusKeep : x < 0.05 ? LmStatusDelete : LmStatusUnassigned;
+    }
+    const StatusArray view = viewOf(whole, IndexRect(3, 2, 151, 70));
+    blitz::Array<DistancePair, 2> single;
+    {
+        orvane::utility::ForcedProcessorCount processors(1);
+        single.reference(keepDeleteDistances(view));
+    }
+    expectMatchesDijkstra(view, single);
+    for (int threads : {3, 8}) {
+        orvane::utility::ForcedProcessorCount processors(threads);
+        const blitz::Array<DistancePair, 2> distances = keepDeleteDistances(view);
+        ASSERT_EQ(domainOf(distances), domainOf(single));
+        EXPECT_TRUE(blitz::all(distances[0] == single[0] && distances[1] == single[1])) << threads << " threads";
+    }
 }

@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "engine/base/PixelStatus.h"
+#include "engine/base/ProcessorCount.h"
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/DistanceMap.h"
 #include "tests/engine/ArrayOver.h"
@@ -366,6 +370,61 @@ TEST(MembraneOctavesBlend, WideningWrappersKeepTheSessionImageIndices)
 {
     expectWideningWrapperMatches<Output16>();
     expectWideningWrapperMatches<Output16Half>();
+}
+
+// Random blobs of Keep, Delete and undecided pixels with random colours, some settled by an
+// earlier pass, blended over a region inside the workspace at scales 1 and 2: the output and
+// the marks the pass leaves are the same on any number of threads.
+TEST(MembraneOctavesBlend, SameOutputAndMarksOnAnyThreadCount)
+{
+    const IndexRect workspace(0, 0, 69, 44);
+    const IndexRect region(2, 3, 66, 41);
+    std::mt19937 random(48);
+    StatusArray status = arrayOver<StatusByte>(workspace);
+    blitz::Array<ImagePixel8, 2> session = arrayOver<ImagePixel8>(workspace);
+    blitz::Array<std::uint8_t, 2> ratio = arrayOver<std::uint8_t>(workspace);
+    for (int i = 0; i <= workspace.uboundRow; ++i)
+        for (int j = 0; j <= workspace.uboundColumn; ++j) {
+            const int zone = (i / 7 + j / 5 + int(random() % 2)) % 5;
+            status(i, j) = zone == 0 ? kKeep : zone == 1 ? kDelete : kUnassigned;
+            if (region.contains(i, j))
+                status(i, j) |= random() % 10 == 0 ? kSettled : kInPass;
+            session(i, j) = ImagePixel8(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 255);
+            ratio(i, j) = std::uint8_t(random());
+        }
+    for (int s : {1, 2})
+        for (BlendMethod method : kMethods) {
+            const IndexRect out(0, 0, 70 * s - 1, 45 * s - 1);
+            blitz::Array<ImagePixel8, 2> input = arrayOver<ImagePixel8>(out);
+            for (int i = 0; i <= out.uboundRow; ++i)
+                for (int j = 0; j <= out.uboundColumn; ++j)
+                    input(i, j) = session(i / s, j / s);
+            std::vector<std::pair<blitz::Array<ImagePixel8, 2>, StatusArray>> results;
+            for (int threads : {1, 3, 8}) {
+                orvane::utility::ForcedProcessorCount processors(threads);
+                BlendPassInputs inputs;
+                inputs.sessionImage.reference(session);
+                inputs.status.reference(status.copy());
+                inputs.regionRect = region;
+                inputs.contextRect = workspace;
+                inputs.scale = {float(s), float(s)};
+                inputs.blendRatio.reference(ratio);
+                inputs.distances.reference(keepDeleteDistances(inputs.status));
+                inputs.edgeSmoothness = 0.3f;
+                blitz::Array<ImagePixel8, 2> output = filledArrayOver(out, ImagePixel8(1, 2, 3, 4));
+                membraneOctavesBlend<Output8>(output, input, input, inputs, method, {});
+                results.emplace_back(output, inputs.status);
+            }
+            for (std::size_t k = 1; k < results.size(); ++k) {
+                EXPECT_TRUE(blitz::all(results[k].first[0] == results[0].first[0] &&
+                                       results[k].first[1] == results[0].first[1] &&
+                                       results[k].first[2] == results[0].first[2] &&
+                                       results[k].first[3] == results[0].first[3]))
+                    << "scale " << s << ", method " << int(method) << ", run " << k;
+                EXPECT_TRUE(blitz::all(results[k].second == results[0].second))
+                    << "scale " << s << ", method " << int(method) << ", run " << k;
+            }
+        }
 }
 
 } // namespace

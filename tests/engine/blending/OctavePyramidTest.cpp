@@ -2,7 +2,11 @@
 #include "tests/engine/ArrayOver.h"
 #include "tests/engine/ProgressRecorder.h"
 
+#include "engine/base/ProcessorCount.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <random>
 #include <vector>
@@ -36,6 +40,76 @@ struct Scene {
 };
 
 IndexRect boundsOf(const OctaveLevel& level) { return domainOf(level); }
+
+// The pyramid as one raster pass over the domain sums it: each boundary pixel added to its
+// cell in raster order, cells listed in order of first contribution, then halved.
+OctavePyramid plainPyramid(const blitz::Array<StatusByte, 2>& status, const blitz::Array<ImagePixel16, 2>& colour,
+                           const IndexRect& domain, StatusByte classBit)
+{
+    const auto has = [&](int i, int j) { return (status(i, j) & classBit) != 0; };
+    OctaveLevel level(blitz::Range(domain.lboundRow / 2, domain.uboundRow / 2),
+                      blitz::Range(domain.lboundColumn / 2, domain.uboundColumn / 2));
+    level = 0.0f;
+    OctaveCellList cells;
+    for (int i = domain.lboundRow; i <= domain.uboundRow; ++i)
+        for (int j = domain.lboundColumn; j <= domain.uboundColumn; ++j) {
+            const bool boundary = (i > domain.lboundRow && !has(i - 1, j)) || (j > domain.lboundColumn && !has(i, j - 1)) ||
+                                  (i < domain.uboundRow && !has(i + 1, j)) || (j < domain.uboundColumn && !has(i, j + 1));
+            if (!has(i, j) || !boundary)
+                continue;
+            OctaveCell& cell = level(i / 2, j / 2);
+            if (cell[3] == 0.0f)
+                cells.push_back({i / 2, j / 2});
+            for (int k = 0; k < 3; ++k)
+                cell[k] += float(colour(i, j)[k]);
+            cell[3] += 1.0f;
+        }
+    OctavePyramid pyramid;
+    if (cells.empty())
+        return pyramid;
+    pyramid.push_back(level);
+    while (std::max(level.extent(0), level.extent(1)) >= 2) {
+        OctaveCellList coarser;
+        level.reference(halveLevel(level, cells, coarser));
+        pyramid.push_back(level);
+        cells.swap(coarser);
+    }
+    return pyramid;
+}
+
+// Random classes and 16-bit colours (whose sums outgrow the float's integers, so that the
+// order of additions shows) over a domain taller than the bands summed side by side,
+// starting on an odd row: every level is bit for bit the plain pass's on any thread count.
+TEST(OctavePyramid, SameAsOneRasterPassOnAnyThreadCount)
+{
+    const IndexRect whole(0, 0, 180, 70);
+    blitz::Array<StatusByte, 2> status = arrayOver<StatusByte>(whole);
+    blitz::Array<ImagePixel16, 2> colour = arrayOver<ImagePixel16>(whole);
+    std::mt19937 random(48);
+    for (int i = 0; i <= whole.uboundRow; ++i)
+        for (int j = 0; j <= whole.uboundColumn; ++j) {
+            status(i, j) = random() % 3 == 0 ? kKeep : kDelete;
+            colour(i, j) =
+                ImagePixel16(std::uint16_t(random()), std::uint16_t(random()), std::uint16_t(random()), 0xffff);
+        }
+    const IndexRect domain(3, 1, 176, 66);
+    for (const StatusByte classBit : {kKeep, kDelete}) {
+        const OctavePyramid expected = plainPyramid(status, colour, domain, classBit);
+        ASSERT_GT(expected.size(), 5u);
+        for (int threads : {1, 3, 8}) {
+            orvane::utility::ForcedProcessorCount processors(threads);
+            OctavePyramid pyramid;
+            buildOctavePyramid(status, domain, classBit, pyramid, colour, ProgressSpan());
+            ASSERT_EQ(pyramid.size(), expected.size());
+            for (std::size_t k = 0; k < pyramid.size(); ++k) {
+                ASSERT_EQ(boundsOf(pyramid[k]), boundsOf(expected[k]));
+                EXPECT_TRUE(blitz::all(pyramid[k][0] == expected[k][0] && pyramid[k][1] == expected[k][1] &&
+                                       pyramid[k][2] == expected[k][2] && pyramid[k][3] == expected[k][3]))
+                    << "level " << k << ", class " << int(classBit) << ", " << threads << " threads";
+            }
+        }
+    }
+}
 
 TEST(OctavePyramid, LevelsHalveUntilOneCellRemains)
 {

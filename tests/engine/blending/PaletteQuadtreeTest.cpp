@@ -221,7 +221,7 @@ struct LevelContents {
 template <typename T>
 std::vector<LevelContents> contentsOf(const PaletteLevels<T>& levels)
 {
-    const auto asFloats = [](const std::vector<ColourSample<T>>& from) {
+    const auto asFloats = [](const PageArray<ColourSample<T>>& from) {
         std::vector<ColourSample<float>> to;
         for (const ColourSample<T>& s : from)
             to.push_back({float(s[0]), float(s[1]), float(s[2])});
@@ -229,7 +229,8 @@ std::vector<LevelContents> contentsOf(const PaletteLevels<T>& levels)
     };
     std::vector<LevelContents> contents;
     for (const PaletteLevel<T>& level : levels)
-        contents.push_back({level.clusterStarts, asFloats(level.samples), asFloats(level.representatives)});
+        contents.push_back({std::vector<std::uint32_t>(level.clusterStarts.begin(), level.clusterStarts.end()),
+                            asFloats(level.samples), asFloats(level.representatives)});
     return contents;
 }
 

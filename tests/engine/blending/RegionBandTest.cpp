@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "engine/base/ProcessorCount.h"
+#include "tests/engine/blending/PlainChamferSweeps.h"
+
 #include "tests/engine/ArrayOver.h"
 #include "tests/engine/ProgressRecorder.h"
 
 namespace {
 
 constexpr StatusByte kKeep = 0x02;
+constexpr StatusByte kDelete = 0x04;
+constexpr StatusByte kSettled = 0x40;
 constexpr StatusByte kInPass = 0x80;
 
 Rgb8 rgbOf(const ImagePixel8& p) { return Rgb8(p[0], p[1], p[2]); }
@@ -89,6 +96,61 @@ TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
     ProgressRecorder canceller;
     canceller.cancelAtReport = 5; // the first report of the backward sweep
     EXPECT_THROW(buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&canceller, 0.0f)), LmExCancel);
+}
+
+// The band as plain loops over the whole view build it: labels, seeded distances and colours,
+// both chamfer sweeps, then the relaxation.
+blitz::Array<Rgb8, 2> plainRegionBand(const blitz::Array<ImagePixel8, 2>& image, const StatusArray& status,
+                                      StatusByte side, float edgeSmoothness)
+{
+    const IndexRect r = domainOf(status);
+    const IndexRect g = dilateRect(r, IndexRect(0, 0, 2, 2));
+    blitz::Array<std::uint8_t, 2> labels = filledArrayOver<std::uint8_t>(g, kBandExcluded);
+    blitz::Array<std::int32_t, 2> distance = filledArrayOver<std::int32_t>(g, kChamferUnreached);
+    blitz::Array<Rgb8, 2> colour = arrayOver<Rgb8>(r);
+    for (int i = r.lboundRow; i <= r.uboundRow; ++i)
+        for (int j = r.lboundColumn; j <= r.uboundColumn; ++j) {
+            const StatusByte s = status(i, j);
+            labels(i, j) = (s & side) ? kBandKnown : (s & (kInPass | kSettled)) == kInPass ? kBandEstimated : kBandExcluded;
+            distance(i, j) = labels(i, j) == kBandKnown ? 0 : kChamferUnreached;
+            colour(i, j) = rgbOf(image(i, j));
+        }
+    plainChamferSweeps(r, distance, colour);
+    relaxColours(colour, labels, r, relaxSweepCount(edgeSmoothness));
+    return colour;
+}
+
+// Random statuses (Keep, Delete and undecided, in the pass or settled) and colours, in a view
+// taller than the bands the set-up runs side by side and wider than a chamfer row's chunks.
+TEST(RegionBand, SameAsPlainLoopsOnAnyThreadCount)
+{
+    const IndexRect whole(0, 0, 170, 600);
+    std::mt19937 random(48);
+    StatusArray status = arrayOver<StatusByte>(whole);
+    blitz::Array<ImagePixel8, 2> image = arrayOver<ImagePixel8>(whole);
+    const StatusByte classes[] = {kKeep, kDelete, 0x01, 0x08};
+    const StatusByte marks[] = {0, kInPass, kInPass, kInPass, kInPass | kSettled, kSettled};
+    for (int i = whole.lboundRow; i <= whole.uboundRow; ++i)
+        for (int j = whole.lboundColumn; j <= whole.uboundColumn; ++j) {
+            // Runs of one class along the rows, so that bands form.
+            const StatusByte cls = classes[((i / 9 + j / 13 + int(random() % 3)) / 2) % 4];
+            status(i, j) = StatusByte(cls | marks[random() % 6]);
+            image(i, j) = ImagePixel8(std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), 255);
+        }
+    const IndexRect view(5, 3, 163, 590);
+    for (const StatusByte side : {kKeep, kDelete}) {
+        const blitz::Array<Rgb8, 2> expected = plainRegionBand(image, viewOf(status, view), side, 0.1f);
+        for (int threads : {1, 3, 8}) {
+            orvane::utility::ForcedProcessorCount processors(threads);
+            const blitz::Array<Rgb8, 2> band = buildRegionBand(image, viewOf(status, view), side, 0.1f, {});
+            ASSERT_EQ(domainOf(band), view);
+            int differing = 0;
+            for (int i = view.lboundRow; i <= view.uboundRow; ++i)
+                for (int j = view.lboundColumn; j <= view.uboundColumn; ++j)
+                    differing += sameColour(band(i, j), expected(i, j)) ? 0 : 1;
+            EXPECT_EQ(differing, 0) << "side " << int(side) << ", " << threads << " threads";
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,42 @@
+#include "engine/base/SideWork.h"
+
+#include "engine/base/ProcessorCount.h"
+
+#include <system_error>
+#include <utility>
+
+SideWork::SideWork(std::function<void()> work) : work_(std::move(work))
+{
+    if (orvane::utility::activeProcessorCount() > 1) {
+        try {
+            thread_ = std::thread([this] { run(); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: the work runs here instead.
+        }
+    }
+    run();
+}
+
+SideWork::~SideWork()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void SideWork::run() noexcept
+{
+    try {
+        work_();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+}
+
+void SideWork::finish()
+{
+    if (thread_.joinable())
+        thread_.join();
+    if (failure_)
+        std::rethrow_exception(std::exchange(failure_, nullptr));
+}
