@@ -139,7 +139,9 @@ start_program() {
     [[ -n $name ]] && log=$logs/$name
     sleep 0.1
   done
-  mark_log
+  # The log is the new program's own: everything in it counts, even what it wrote before the
+  # log was found (a plug-in run begins its session at once).
+  mark=0
 }
 
 # The session log's lines so far: waits look only at later lines.
