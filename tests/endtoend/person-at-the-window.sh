@@ -147,16 +147,17 @@ start_program() {
 # The session log's lines so far: waits look only at later lines.
 mark_log() { mark=$(wc -l <"$log"); }
 
-# Waits until a line after the mark holds `text`, at most `limit` seconds.
+# Waits until a line after the mark holds `text`, at most `limit` seconds; the mark moves to
+# that line, so a later wait still sees what the program logged after it.
 wait_log() {
   local limit=$1 text=$2
-  local end=$((SECONDS + limit))
-  until tail -n +$((mark + 1)) "$log" | grep -qF -- "$text"; do
+  local end=$((SECONDS + limit)) found
+  until found=$(tail -n +$((mark + 1)) "$log" | grep -nF -m 1 -- "$text"); do
     ((SECONDS < end)) || fail "no \"$text\" in the session log within $limit s"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended while waiting for \"$text\""
     sleep 0.2
   done
-  mark_log
+  mark=$((mark + ${found%%:*}))
 }
 
 # Waits for an engine command to run to its end.
