@@ -196,10 +196,13 @@ public:
     {
         const IndexRect& region = in_.regionRect;
         const IndexRect view = domainOf(output_);
-        const auto [firstRow, lastRow] =
+        // Plain variables rather than structured bindings: the row lambdas below capture them.
+        const std::pair<int, int> rowRange =
             outputRange(region.lboundRow, region.uboundRow, in_.scale.rows, view.lboundRow, view.uboundRow);
-        const auto [firstColumn, lastColumn] = outputRange(region.lboundColumn, region.uboundColumn,
-                                                           in_.scale.columns, view.lboundColumn, view.uboundColumn);
+        const std::pair<int, int> columnRange = outputRange(region.lboundColumn, region.uboundColumn,
+                                                            in_.scale.columns, view.lboundColumn, view.uboundColumn);
+        const int firstRow = rowRange.first, lastRow = rowRange.second;
+        const int firstColumn = columnRange.first, lastColumn = columnRange.second;
         rows_ = {firstRow, lastRow};
         columns_ = {firstColumn, lastColumn};
         columnSamples_.clear();
