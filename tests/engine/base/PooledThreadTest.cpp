@@ -4,12 +4,12 @@
 #include "engine/base/Progress.h"
 #include "engine/base/WorkerThreads.h"
 #include "tests/engine/AllocationFailure.h"
+#include "tests/engine/ProcessThreads.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <latch>
 #include <new>
@@ -59,24 +59,6 @@ std::multiset<int> numbers(int count)
     for (int i = 0; i < count; ++i)
         all.insert(i);
     return all;
-}
-
-long threadsOfThisProcess()
-{
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return std::distance(begin(tasks), end(tasks));
-}
-
-// A joined thread may still be listed for a moment while the system clears it away.
-bool threadsBecome(long count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (threadsOfThisProcess() != count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 } // namespace
