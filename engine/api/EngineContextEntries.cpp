@@ -1,6 +1,7 @@
 // The entry points of the engine context itself.
 #include "engine/api/EntryFrame.h"
 #include "engine/base/Diagnostics.h"
+#include "engine/base/PooledThread.h"
 
 #include <type_traits>
 
@@ -16,6 +17,8 @@ int LmFinish(LmEngine* engine)
     // A broken engine fails the check and is never torn down: its objects may be inconsistent.
     return runOnEngine(engine, [](LmInEngine& e) {
         destroyEngine(&e);
+        // A finished engine leaves no idle worker thread behind; a later operation starts new ones.
+        endParkedThreads();
         return int(LmOk);
     });
 }

@@ -9,7 +9,7 @@ SideWork::SideWork(std::function<void()> work) : work_(std::move(work))
 {
     if (orvane::utility::activeProcessorCount() > 1) {
         try {
-            thread_ = std::thread([this] { run(); });
+            thread_ = PooledThread([this] { run(); });
             return;
         } catch (const std::system_error&) {
             // No thread to be had: the work runs here instead.

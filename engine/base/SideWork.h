@@ -1,10 +1,11 @@
 // Work that runs beside the calling thread while the caller goes on with something else.
 //
-// With more than one processor the work starts at once on a thread of its own; with one (or
-// when no thread can be started) it runs on the calling thread before the constructor returns,
-// so a single processor never switches between the two. `finish()` waits for the work and
-// throws what it threw. The destructor waits too but drops the work's exception: it runs when
-// the caller leaves early, and the caller's own exception is the one to report.
+// With more than one processor the work starts at once on a thread of its own (a parked one of
+// the engine's pool, see PooledThread.h); with one (or when no thread can be had) it runs on
+// the calling thread before the constructor returns, so a single processor never switches
+// between the two. `finish()` waits for the work and throws what it threw. The destructor
+// waits too but drops the work's exception: it runs when the caller leaves early, and the
+// caller's own exception is the one to report.
 //
 // Example (the colour levels beside the segmentation, which do not share what they write):
 //     SideWork levels([&] { colourLevels.run(ProgressSpan()); });
@@ -12,9 +13,10 @@
 //     levels.finish();
 #pragma once
 
+#include "engine/base/PooledThread.h"
+
 #include <exception>
 #include <functional>
-#include <thread>
 
 class SideWork {
 public:
@@ -31,5 +33,5 @@ private:
 
     std::function<void()> work_;
     std::exception_ptr failure_;
-    std::thread thread_;
+    PooledThread thread_;
 };

@@ -1,17 +1,17 @@
 #include "engine/base/WorkerThreads.h"
 
+#include "engine/base/PooledThread.h"
 #include "engine/base/ProcessorCount.h"
 #include "engine/base/Progress.h"
 
-#include <thread>
 #include <vector>
 
 namespace worker_detail {
 namespace {
 
-void joinAll(std::vector<std::thread>& threads) noexcept
+void joinAll(std::vector<PooledThread>& threads) noexcept
 {
-    for (std::thread& t : threads)
+    for (PooledThread& t : threads)
         t.join();
 }
 
@@ -28,23 +28,17 @@ void WorkerRun::noteException(std::exception_ptr e) noexcept
     }
 }
 
-void WorkerRun::guard(const std::function<void()>& body) noexcept
-{
-    try {
-        body();
-    } catch (...) {
-        noteException(std::current_exception());
-    }
-}
-
 void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread)
 {
-    std::vector<std::thread> threads;
+    std::vector<PooledThread> threads;
     try {
-        // The count is re-read before each start and may drop below the threads already
-        // started: stop as soon as the index reaches or passes it.
-        for (int i = 0; i < (count == WorkerCount::single ? 1 : orvane::utility::activeProcessorCount()); ++i)
-            threads.emplace_back(prepareThread());
+        // The count is re-read before each thread and may drop below the threads already
+        // engaged: stop as soon as the index reaches or passes it.
+        for (int i = 0; i < (count == WorkerCount::single ? 1 : orvane::utility::activeProcessorCount()); ++i) {
+            std::function<void()> body = prepareThread();
+            if (body)
+                threads.emplace_back(std::move(body));
+        }
     } catch (...) {
         // The running workers point into the caller's arrays: stop them and wait for them
         // before the starter's own exception leaves.

@@ -1,20 +1,23 @@
 // The one way the engine spreads a stage over worker threads.
 //
-// The calling (starter) thread starts worker threads, hands each its first work item, waits
-// for all of them and turns a failure inside any worker into one exception of its own:
+// The calling (starter) thread engages worker threads (parked ones of the engine's pool, or new
+// ones when too few are parked), hands each its first work item, waits for all of them and
+// turns a failure inside any worker into one exception of its own:
 //   - LmExCancel thrown by any worker (or by a progress report) becomes LmExCancel again;
 //   - any other exception becomes the text exception kWorkerFailureText (a const char*);
 //   - cancellation wins when both happened.
 // Once a worker has failed or been cancelled, every further take hands out nothing, so the
-// others stop after the item they are on. No worker outlives the call: if the starter itself
-// fails (a progress report while handing out first items, a thread that cannot be started),
-// every started worker is stopped and joined before the starter's exception leaves.
+// others stop after the item they are on. A thread whose first item would be nothing is not
+// engaged at all. No worker outlives the call: if the starter itself fails (a progress report
+// while handing out first items, a thread that cannot be started), every engaged worker is
+// stopped and joined before the starter's exception leaves.
 //
 // Example (three colour channels, items 2, 1, 0, one thread per processor):
 //     runNumberedWorkItems(2, WorkerCount::onePerProcessor, [&](int channel) { filter(channel); });
 #pragma once
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -23,7 +26,7 @@
 inline constexpr const char* kWorkerFailureText = "Unhandled exception in worker thread.";
 
 enum class WorkerCount {
-    onePerProcessor, // the processor count is read anew before each thread start
+    onePerProcessor, // the processor count is read anew before each thread is engaged
     single,          // exactly one worker thread
 };
 
@@ -36,12 +39,21 @@ public:
 
     bool stopped() const noexcept { return cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed); }
 
-    // Runs `body` in a worker; an exception leaving it sets a stop flag instead of leaving the thread.
-    void guard(const std::function<void()>& body) noexcept;
+    // Runs `body` in a worker; an exception leaving it sets a stop flag instead of leaving the
+    // thread. Takes the body as it is: wrapping it would allocate outside the guard.
+    template <typename Body>
+    void guard(const Body& body) noexcept
+    {
+        try {
+            body();
+        } catch (...) {
+            noteException(std::current_exception());
+        }
+    }
 
-    // Starts threads as `count` says; for each, `prepareThread` (run in the starting thread)
-    // takes the first item and returns the thread's body. Joins them all, then throws what
-    // the workers reported.
+    // Engages threads as `count` says; for each, `prepareThread` (run in the starting thread)
+    // takes the first item and returns the thread's body, or an empty function when there was
+    // no item. Joins them all, then throws what the workers reported.
     void startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread);
 
 private:
@@ -71,7 +83,10 @@ void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doIt
         return nextItem();
     };
     run.startJoinAndRethrow(count, [&]() -> std::function<void()> {
-        return [&run, &take, &doItem, first = take()] {
+        std::optional<Item> first = take();
+        if (!first)
+            return {};
+        return [&run, &take, &doItem, first = std::move(first)] {
             run.guard([&] {
                 for (std::optional<Item> item = first; item; item = take())
                     doItem(*item);

@@ -1,4 +1,7 @@
 #include "engine/api/EntryFrame.h"
+#include "engine/base/PooledThread.h"
+#include "engine/base/WorkerThreads.h"
+#include "tests/engine/ProcessThreads.h"
 #include "tests/engine/api/TestSession.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +51,17 @@ TEST(EngineContext, TwoEnginesLiveSideBySide)
     EXPECT_EQ(LmDeleteStatusImage(secondImage), LmOk) << "the other engine is untouched";
     EXPECT_EQ(LmFinish(first), LmBadEngine) << "a finished engine is stale";
     EXPECT_EQ(LmFinish(second), LmOk);
+}
+
+TEST(EngineContext, FinishEndsTheWorkerThreadsParkedBetweenOperations)
+{
+    endParkedThreads(); // what earlier tests of this process left parked
+    const long before = threadsOfThisProcess();
+    LmEngine* engine = LmInit();
+    runNumberedWorkItems(0, WorkerCount::single, [](int) {});
+    EXPECT_EQ(threadsOfThisProcess(), before + 1) << "the worker is parked for the next operation";
+    EXPECT_EQ(LmFinish(engine), LmOk);
+    EXPECT_TRUE(threadsBecome(before));
 }
 
 TEST(EngineContext, FinishRefusesBadHandles)
