@@ -1,23 +1,69 @@
 #include "engine/base/PageArray.h"
 
+#include <cstdint>
 #include <new>
 
 #include <sys/mman.h>
+
+namespace {
+
+constexpr std::size_t kLargePageBytes = std::size_t(2) << 20;
+
+char* mapOrThrow(std::size_t bytes)
+{
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        throw std::bad_alloc();
+    return static_cast<char*>(pages);
+}
+
+std::size_t roundUp(std::size_t bytes, std::size_t unit)
+{
+    return (bytes + unit - 1) / unit * unit;
+}
+
+// The bytes mapped for an array of `bytes`: a dense array of a large page or more takes whole
+// large pages, its last one too, as it is written whole anyway.
+std::size_t mappedBytes(std::size_t bytes, PageUse use)
+{
+    if (use == PageUse::sparse || bytes < kLargePageBytes)
+        return bytes;
+    return roundUp(bytes, kLargePageBytes);
+}
+
+// Whole large pages on a large-page boundary (the system gives large pages only to aligned
+// ranges inside a mapping): maps a large page more, then returns the unused head and tail.
+char* mapLargePages(std::size_t bytes)
+{
+    const std::size_t mappedBytes = bytes + kLargePageBytes;
+    char* mapped = mapOrThrow(mappedBytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+    char* start = mapped + (roundUp(address, kLargePageBytes) - address);
+    if (start != mapped)
+        munmap(mapped, std::size_t(start - mapped));
+    if (start + bytes != mapped + mappedBytes)
+        munmap(start + bytes, std::size_t(mapped + mappedBytes - (start + bytes)));
+    return start;
+}
+
+} // namespace
 
 void* mapZeroedPages(std::size_t bytes, PageUse use)
 {
     if (bytes == 0)
         return nullptr;
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
+    if (bytes > std::size_t(-1) - 2 * kLargePageBytes) // more than any system gives, and no room to round up
         throw std::bad_alloc();
-    if (use == PageUse::dense)
-        madvise(pages, bytes, MADV_HUGEPAGE); // advice only: without large pages the array works alike
+    const std::size_t mapped = mappedBytes(bytes, use);
+    if (mapped == bytes)
+        return mapOrThrow(bytes);
+    char* pages = mapLargePages(mapped);
+    madvise(pages, mapped, MADV_HUGEPAGE); // advice only: without large pages the array works alike
     return pages;
 }
 
-void unmapPages(void* pages, std::size_t bytes) noexcept
+void unmapPages(void* pages, std::size_t bytes, PageUse use) noexcept
 {
     if (pages)
-        munmap(pages, bytes);
+        munmap(pages, mappedBytes(bytes, use));
 }
