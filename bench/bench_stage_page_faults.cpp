@@ -30,20 +30,28 @@ LmSession* beginSession(LmEngine* engine, QImage& photo)
                           photo.bits(), nullptr, nullptr, nullptr);
 }
 
-long pageFaults()
+struct Usage {
+    long faults;
+    double cpuSeconds; // of all threads, in the program and in the system
+};
+
+Usage usageNow()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt + usage.ru_majflt;
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+    return {usage.ru_minflt + usage.ru_majflt, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void measure(const char* name, const auto& work)
 {
-    const long faults = pageFaults();
+    const Usage before = usageNow();
     const auto start = std::chrono::steady_clock::now();
     work();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("  %-16s %8ld faults %7.3f s\n", name, pageFaults() - faults, seconds);
+    const Usage after = usageNow();
+    std::printf("  %-16s %8ld faults %7.3f s, processor time %7.3f s\n", name, after.faults - before.faults, seconds,
+                after.cpuSeconds - before.cpuSeconds);
 }
 
 void measureStages(LmEngine* engine, QImage& photo, const char* threads)
