@@ -67,3 +67,11 @@ void unmapPages(void* pages, std::size_t bytes, PageUse use) noexcept
     if (pages)
         munmap(pages, mappedBytes(bytes, use));
 }
+
+void adviseDensePages(void* start, std::size_t bytes) noexcept
+{
+    const auto first = roundUp(reinterpret_cast<std::uintptr_t>(start), kLargePageBytes);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + bytes) / kLargePageBytes * kLargePageBytes;
+    if (first < end)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE); // advice only, as above
+}

@@ -16,6 +16,10 @@ enum class PageUse { sparse, dense };
 // refuses. Unmapping takes the same size and use.
 void* mapZeroedPages(std::size_t bytes, PageUse use = PageUse::sparse);
 void unmapPages(void* pages, std::size_t bytes, PageUse use = PageUse::sparse) noexcept;
+// Asks that the whole large pages among `bytes` at `start`, memory the allocator gave and not
+// yet written, take 2 MB pages when first written, as a dense array's do. For long-lived
+// arrays written whole that must stay with the allocator, as other arrays share them.
+void adviseDensePages(void* start, std::size_t bytes) noexcept;
 
 // The bytes of `count` elements of `elementBytes` each; throws std::bad_alloc when they do not
 // fit a size_t.

@@ -52,3 +52,12 @@ private:
     PageArray<std::byte> pages_;
     blitz::Array<T, 2> array_;
 };
+
+// Gives a freshly allocated Blitz++ array, not yet written and to be written whole, 2 MB pages
+// where the system allows (see adviseDensePages).
+template <typename T>
+void adviseDense(blitz::Array<T, 2>& array)
+{
+    if (array.isStorageContiguous())
+        adviseDensePages(array.dataFirst(), std::size_t(array.numElements()) * sizeof(T));
+}

@@ -140,6 +140,7 @@ blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>
                                              const ChannelFilterParams& params)
 {
     blitz::Array<AnalysisPixel, 2> features(image.shape());
+    adviseDense(features);
     features.reindexSelf(image.base());
     if (features.numElements() == 0)
         return features; // no storage to take channel views of

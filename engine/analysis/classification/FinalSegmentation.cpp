@@ -192,8 +192,10 @@ bool labelSegments(ClassificationState& state, bool force, ProgressSpan span)
     const IndexRect r = state.analysisRect;
     const IndexRect grown = dilateRect(r, IndexRect(0, 0, 2, 2));
     blitz::Array<std::int32_t, 2>& labels = state.segmentLabels;
-    if (labels.extent(0) != grown.rows() || labels.extent(1) != grown.columns())
+    if (labels.extent(0) != grown.rows() || labels.extent(1) != grown.columns()) {
         labels.resize(int(grown.rows()), int(grown.columns()));
+        adviseDense(labels);
+    }
     labels.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
     state.segmentLabelView.reference(viewOf(labels, r));
 

@@ -195,8 +195,10 @@ void shapeGradientImage(ClassificationState& state)
 {
     const IndexRect grown = dilateRect(state.analysisRect, IndexRect(0, 0, 2, 2));
     blitz::Array<GradientRecord, 2>& image = state.gradientImage;
-    if (image.extent(0) != grown.rows() || image.extent(1) != grown.columns())
+    if (image.extent(0) != grown.rows() || image.extent(1) != grown.columns()) {
         image.resize(int(grown.rows()), int(grown.columns()));
+        adviseDense(image);
+    }
     image.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
     if (state.analysisRect.empty())
         state.gradientView.reference(blitz::Array<GradientRecord, 2>());

@@ -88,3 +88,23 @@ TEST(PageBlitzArray, AnEmptyRectangleGivesAnEmptyArray)
         EXPECT_EQ(pages.array().numElements(), 0);
     }
 }
+
+TEST(PageBlitzArray, AdviceOnAllocatorMemoryLeavesEveryElementAlone)
+{
+    // Smaller than, and spanning several, large pages; a strided view is left as it is.
+    for (const int columns : {3, 3001}) {
+        blitz::Array<std::int32_t, 2> a(1000, columns);
+        adviseDense(a);
+        for (int i = 0; i < 1000; ++i)
+            for (int j = 0; j < columns; ++j)
+                a(i, j) = i * columns + j;
+        blitz::Array<std::int32_t, 2> everyOther = a(blitz::Range::all(), blitz::Range(0, columns - 1, 2));
+        adviseDense(everyOther);
+        adviseDense(a);
+        for (int i = 0; i < 1000; ++i)
+            for (int j = 0; j < columns; ++j)
+                ASSERT_EQ(a(i, j), i * columns + j) << "at " << i << "," << j;
+    }
+    blitz::Array<std::int32_t, 2> empty;
+    adviseDense(empty);
+}
