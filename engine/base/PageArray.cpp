@@ -35,14 +35,14 @@ std::size_t mappedBytes(std::size_t bytes, PageUse use)
 // ranges inside a mapping): maps a large page more, then returns the unused head and tail.
 char* mapLargePages(std::size_t bytes)
 {
-    const std::size_t mappedBytes = bytes + kLargePageBytes;
-    char* mapped = mapOrThrow(mappedBytes);
-    const auto address = reinterpret_cast<std::uintptr_t>(mapped);
-    char* start = mapped + (roundUp(address, kLargePageBytes) - address);
-    if (start != mapped)
-        munmap(mapped, std::size_t(start - mapped));
-    if (start + bytes != mapped + mappedBytes)
-        munmap(start + bytes, std::size_t(mapped + mappedBytes - (start + bytes)));
+    const std::size_t spanBytes = bytes + kLargePageBytes;
+    char* span = mapOrThrow(spanBytes);
+    const auto address = reinterpret_cast<std::uintptr_t>(span);
+    char* start = span + (roundUp(address, kLargePageBytes) - address);
+    if (start != span)
+        munmap(span, std::size_t(start - span));
+    if (start + bytes != span + spanBytes)
+        munmap(start + bytes, std::size_t(span + spanBytes - (start + bytes)));
     return start;
 }
 

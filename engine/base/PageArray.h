@@ -18,7 +18,9 @@ void* mapZeroedPages(std::size_t bytes, PageUse use = PageUse::sparse);
 void unmapPages(void* pages, std::size_t bytes, PageUse use = PageUse::sparse) noexcept;
 // Asks that the whole large pages among `bytes` at `start`, memory the allocator gave and not
 // yet written, take 2 MB pages when first written, as a dense array's do. For long-lived
-// arrays written whole that must stay with the allocator, as other arrays share them.
+// arrays written whole that must stay with the allocator, as other arrays share them. The
+// advice stays with those addresses after the array is freed, where the allocator may place
+// other blocks, so it suits only a few large arrays.
 void adviseDensePages(void* start, std::size_t bytes) noexcept;
 
 // The bytes of `count` elements of `elementBytes` each; throws std::bad_alloc when they do not
