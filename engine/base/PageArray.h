@@ -13,9 +13,24 @@
 enum class PageUse { sparse, dense };
 
 // Maps `bytes` of zeroed pages (none for 0 bytes); throws std::bad_alloc when the system
-// refuses.
+// refuses. Unmapping takes the same size and use.
 void* mapZeroedPages(std::size_t bytes, PageUse use = PageUse::sparse);
-void unmapPages(void* pages, std::size_t bytes) noexcept;
+void unmapPages(void* pages, std::size_t bytes, PageUse use = PageUse::sparse) noexcept;
+// Asks that the whole large pages among `bytes` at `start`, memory the allocator gave and not
+// yet written, take 2 MB pages when first written, as a dense array's do. For long-lived
+// arrays written whole that must stay with the allocator, as other arrays share them. The
+// advice stays with those addresses after the array is freed, where the allocator may place
+// other blocks, so it suits only a few large arrays.
+void adviseDensePages(void* start, std::size_t bytes) noexcept;
+
+// The bytes of `count` elements of `elementBytes` each; throws std::bad_alloc when they do not
+// fit a size_t.
+inline std::size_t arrayBytes(std::size_t count, std::size_t elementBytes)
+{
+    if (elementBytes != 0 && count > std::size_t(-1) / elementBytes)
+        throw std::bad_alloc();
+    return count * elementBytes;
+}
 
 // A fixed number of elements in pages of their own: returned to the system when the array is
 // destroyed, where the allocator would keep a freed block for later (per worker thread, too),
@@ -27,19 +42,20 @@ class PageArray {
 public:
     PageArray() = default;
     explicit PageArray(std::size_t size, PageUse use = PageUse::sparse)
-        : data_(static_cast<T*>(mapZeroedPages(bytesFor(size), use))), size_(size)
+        : data_(static_cast<T*>(mapZeroedPages(arrayBytes(size, sizeof(T)), use))), size_(size), use_(use)
     {
     }
-    ~PageArray() { unmapPages(data_, size_ * sizeof(T)); }
+    ~PageArray() { unmapPages(data_, size_ * sizeof(T), use_); }
 
     PageArray(PageArray&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0))
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), use_(other.use_)
     {
     }
     PageArray& operator=(PageArray&& other) noexcept
     {
         std::swap(data_, other.data_);
         std::swap(size_, other.size_);
+        std::swap(use_, other.use_);
         return *this;
     }
     PageArray(const PageArray&) = delete;
@@ -56,13 +72,7 @@ public:
     const T* end() const { return data_ + size_; }
 
 private:
-    static std::size_t bytesFor(std::size_t size)
-    {
-        if (size > std::size_t(-1) / sizeof(T))
-            throw std::bad_alloc();
-        return size * sizeof(T);
-    }
-
     T* data_ = nullptr;
     std::size_t size_ = 0;
+    PageUse use_ = PageUse::sparse;
 };

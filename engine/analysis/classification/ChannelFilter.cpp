@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/ChannelFilter.h"
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/PageBlitzArray.h"
 #include "engine/base/Progress.h"
 #include "engine/base/RancourFilter.h"
 #include "engine/base/ReplicateBorder.h"
@@ -45,10 +46,8 @@ public:
     {
         const int a = params.discSize;
         for (int k = 0; k < kChannels; ++k) {
-            quantised_[k].resize(blitz::Range(rect_.lboundRow, rect_.uboundRow + a),
-                                 blitz::Range(rect_.lboundColumn, rect_.uboundColumn + a));
-            lowHigh_[k].resize(blitz::Range(rect_.lboundRow - a, rect_.uboundRow),
-                               blitz::Range(rect_.lboundColumn - a, rect_.uboundColumn));
+            quantised_[k] = PageBlitzArray<std::uint8_t>(grownHigh(rect_, a), PageUse::dense);
+            lowHigh_[k] = PageBlitzArray<RankPair>(grownLow(rect_, a), PageUse::dense);
         }
     }
 
@@ -56,7 +55,7 @@ public:
     {
         forEachChannel([this](int k) { quantise(k); });
         forEachChannelBand([this](int k, const IndexRect& band) { filterLowHigh(k, band); });
-        forEachChannel([this](int k) { replicateBorder(lowHigh_[k], rect_); });
+        forEachChannel([this](int k) { replicateBorder(lowHigh_[k].array(), rect_); });
         forEachChannelBand([this](int k, const IndexRect& band) { filterOpeningAndClosing(k, band); });
     }
 
@@ -68,8 +67,8 @@ private:
     const blitz::Array<std::int32_t, 2> kernel_;
     const int top_; // the highest reduced value
     const int bands_;
-    std::array<Bytes, kChannels> quantised_;
-    std::array<blitz::Array<RankPair, 2>, kChannels> lowHigh_;
+    std::array<PageBlitzArray<std::uint8_t>, kChannels> quantised_;
+    std::array<PageBlitzArray<RankPair>, kChannels> lowHigh_;
 
     static void forEachChannel(const std::function<void(int)>& work)
     {
@@ -90,23 +89,24 @@ private:
 
     void quantise(int k)
     {
-        quantiseChannel(viewOf(quantised_[k], rect_), channel(k), 8 - params_.maxBits);
-        replicateBorder(quantised_[k], rect_);
+        quantiseChannel(viewOf(quantised_[k].array(), rect_), channel(k), 8 - params_.maxBits);
+        replicateBorder(quantised_[k].array(), rect_);
     }
 
     // The windows of `band`, reaching a rows and columns beyond it towards higher indices.
     void filterLowHigh(int k, const IndexRect& band) const
     {
         const float t = params_.rankFraction;
-        rancourFilterB(viewOf(lowHigh_[k], band), viewOf(quantised_[k], grownHigh(band, params_.discSize)), kernel_,
-                       {t, 1.0f - t}, 0, top_, ProgressSpan());
+        rancourFilterB(viewOf(lowHigh_[k].array(), band),
+                       viewOf(quantised_[k].array(), grownHigh(band, params_.discSize)), kernel_, {t, 1.0f - t}, 0,
+                       top_, ProgressSpan());
     }
 
     // The windows of `band`, reaching a rows and columns beyond it towards lower indices.
     void filterOpeningAndClosing(int k, const IndexRect& band) const
     {
         const float t = params_.rankFraction;
-        const blitz::Array<RankPair, 2> lowHigh = viewOf(lowHigh_[k], grownLow(band, params_.discSize));
+        const blitz::Array<RankPair, 2> lowHigh = viewOf(lowHigh_[k].array(), grownLow(band, params_.discSize));
         rancourFilter(viewOf(feature(k), band), Bytes(lowHigh.extractComponent(std::uint8_t(), 0, 2)), kernel_,
                       1.0f - t, 0, top_, ProgressSpan());
         rancourFilter(viewOf(feature(k + 3), band), Bytes(lowHigh.extractComponent(std::uint8_t(), 1, 2)), kernel_, t,
@@ -140,6 +140,7 @@ blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>
                                              const ChannelFilterParams& params)
 {
     blitz::Array<AnalysisPixel, 2> features(image.shape());
+    adviseDense(features);
     features.reindexSelf(image.base());
     if (features.numElements() == 0)
         return features; // no storage to take channel views of

@@ -3,6 +3,7 @@
 #include "engine/analysis/classification/CellInterpolation.h"
 #include "engine/analysis/watershed/FloodGraph.h"
 #include "engine/analysis/watershed/GradientWatershed.h"
+#include "engine/base/PageBlitzArray.h"
 #include "engine/base/ReplicateBorder.h"
 #include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
@@ -153,8 +154,8 @@ bool buildEdgeWidthMap(ClassificationState& state, const CellModes& cells, bool 
 
     const IndexRect r = state.analysisRect;
     const IndexRect framed = dilateRect(r, IndexRect(0, 0, 1, 1));
-    blitz::Array<std::int32_t, 2> widths(blitz::Range(framed.lboundRow, framed.uboundRow),
-                                         blitz::Range(framed.lboundColumn, framed.uboundColumn));
+    PageBlitzArray<std::int32_t> widthPages(framed, PageUse::dense);
+    blitz::Array<std::int32_t, 2>& widths = widthPages.array();
     upsampleWidths(widths, widthsPerCell, r, p.resolution, divisor, span.sub(0.5f));
     replicateBorder(widths, r);
     const ProgressSpan forwardSpan = span.sub(0.75f);
@@ -191,8 +192,10 @@ bool labelSegments(ClassificationState& state, bool force, ProgressSpan span)
     const IndexRect r = state.analysisRect;
     const IndexRect grown = dilateRect(r, IndexRect(0, 0, 2, 2));
     blitz::Array<std::int32_t, 2>& labels = state.segmentLabels;
-    if (labels.extent(0) != grown.rows() || labels.extent(1) != grown.columns())
+    if (labels.extent(0) != grown.rows() || labels.extent(1) != grown.columns()) {
         labels.resize(int(grown.rows()), int(grown.columns()));
+        adviseDense(labels);
+    }
     labels.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
     state.segmentLabelView.reference(viewOf(labels, r));
 

@@ -49,9 +49,9 @@ void GlobalClassification::clearLevels()
 {
     for (LevelTable& table : levels_)
         table.clear();
-    std::vector<std::int32_t>().swap(pixelBins_);
-    for (std::vector<std::int32_t>& bins : coarserBins_)
-        std::vector<std::int32_t>().swap(bins);
+    pixelBins_ = PageArray<std::int32_t>();
+    for (PageArray<std::int32_t>& bins : coarserBins_)
+        bins = PageArray<std::int32_t>();
     classCounts_.fill(-1);
     labelSources_.fill(LevelLabels{});
 }
@@ -143,7 +143,7 @@ void GlobalClassification::histogram(LevelTable& table, ProgressSpan span)
 // The coarser bins are numbered by the first finer bin that halves into them, as adding the
 // finer bins one by one would number them.
 void GlobalClassification::histogramSubsample(const LevelTable& finer, LevelTable& coarser,
-                                              std::vector<std::int32_t>& coarserBins, ProgressSpan span)
+                                              PageArray<std::int32_t>& coarserBins, ProgressSpan span)
 {
     for (std::size_t visit = 0; visit < finer.size(); visit += kSubsampleReportBins)
         span.set(float(double(visit) / double(finer.size())), kSubsampleInternalCheckpoint);
@@ -207,7 +207,7 @@ std::int32_t GlobalClassification::partition(const blitz::Array<std::int32_t, 2>
     for (std::size_t b = 0; b < table.size(); ++b)
         classes[b] = table.element(b).value.label;
     for (int k = level - 1; k >= 0; --k) {
-        const std::vector<std::int32_t>& coarser = coarserBins_[std::size_t(k)];
+        const PageArray<std::int32_t>& coarser = coarserBins_[std::size_t(k)];
         std::vector<std::int32_t> finer(coarser.size());
         for (std::size_t b = 0; b < coarser.size(); ++b)
             finer[b] = classes[std::size_t(coarser[b])];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/analysis/classification/LevelTable.h"
+#include "engine/base/PageArray.h"
 #include "engine/base/PixelTypes.h"
 #include "engine/base/Progress.h"
 
@@ -56,7 +57,7 @@ public:
 private:
     void clearLevels();
     void histogram(LevelTable& table, ProgressSpan span);
-    static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, std::vector<std::int32_t>& coarserBins,
+    static void histogramSubsample(const LevelTable& finer, LevelTable& coarser, PageArray<std::int32_t>& coarserBins,
                                    ProgressSpan span);
     void floodFrom(int level, ProgressSpan& span, float& end, std::array<std::int32_t, kColourLevels>& counts);
     std::int32_t floodLevel(int level, const BinNeighbours& neighbours);
@@ -68,8 +69,8 @@ private:
     // What the partition reads instead of looking every pixel up: the level-0 bin of each pixel
     // of the feature image (rows outer), and for each level but the last the bin of the next
     // level that each of its bins halves into.
-    std::vector<std::int32_t> pixelBins_;
-    std::array<std::vector<std::int32_t>, kColourLevels - 1> coarserBins_;
+    PageArray<std::int32_t> pixelBins_;
+    std::array<PageArray<std::int32_t>, kColourLevels - 1> coarserBins_;
 };
 
 // The state's colour levels, made the first time they are asked for. Throws std::bad_alloc.

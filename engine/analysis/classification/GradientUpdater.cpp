@@ -1,6 +1,7 @@
 #include "engine/analysis/classification/GradientUpdater.h"
 
 #include "engine/analysis/classification/CellInterpolation.h"
+#include "engine/base/PageBlitzArray.h"
 #include "engine/base/ReplicateBorder.h"
 #include "engine/base/RowBands.h"
 #include "engine/base/WorkerThreads.h"
@@ -194,8 +195,10 @@ void shapeGradientImage(ClassificationState& state)
 {
     const IndexRect grown = dilateRect(state.analysisRect, IndexRect(0, 0, 2, 2));
     blitz::Array<GradientRecord, 2>& image = state.gradientImage;
-    if (image.extent(0) != grown.rows() || image.extent(1) != grown.columns())
+    if (image.extent(0) != grown.rows() || image.extent(1) != grown.columns()) {
         image.resize(int(grown.rows()), int(grown.columns()));
+        adviseDense(image);
+    }
     image.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
     if (state.analysisRect.empty())
         state.gradientView.reference(blitz::Array<GradientRecord, 2>());
@@ -279,15 +282,12 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
 
     const IndexRect r = state.analysisRect;
     const IndexRect squares(r.lboundRow, r.lboundColumn, r.uboundRow - 1, r.uboundColumn - 1);
-    blitz::Array<SquareScores, 2> scores;
-    if (!squares.empty())
-        scores.resize(blitz::Range(squares.lboundRow, squares.uboundRow),
-                      blitz::Range(squares.lboundColumn, squares.uboundColumn));
+    PageBlitzArray<SquareScores> scores(squares, PageUse::dense);
     span.set(0.1f, kGradientCheckpoint);
 
     const int cellSize = state.params.resolution;
-    SquareScorer scorer{cells, inverseSquares(), state.analysisImage, scores, domainOf(cells[0].histograms), 1.0f / float(cellSize),
-                        0.5f / float(cellSize), r.lboundColumn, {}};
+    SquareScorer scorer{cells, inverseSquares(), state.analysisImage, scores.array(), domainOf(cells[0].histograms),
+                        1.0f / float(cellSize), 0.5f / float(cellSize), r.lboundColumn, {}};
     for (int x = r.lboundColumn; x <= r.uboundColumn; ++x)
         scorer.columnCells.push_back(cellPairAt(x, scorer.inverseCellSize, scorer.halfInverseCellSize,
                                                 scorer.cellRect.lboundColumn, scorer.cellRect.uboundColumn));
@@ -321,7 +321,7 @@ bool updateGradient(ClassificationState& state, const CellModes& cells, bool for
     }
 
     const IndexRect inner(r.lboundRow + 1, r.lboundColumn + 1, r.uboundRow - 1, r.uboundColumn - 1);
-    spreadOverFourSquares(state, scores, scale, inner);
+    spreadOverFourSquares(state, scores.array(), scale, inner);
     span.set(0.9f);
     replicateBorder(state.gradientImage[kGradientPriority], inner);
     replicateBorder(state.gradientImage[kGradientLevel], inner);

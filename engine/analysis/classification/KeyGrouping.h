@@ -19,7 +19,7 @@ namespace classification {
 struct KeyGroups {
     std::vector<std::uint64_t> keys;     // the distinct keys, by first occurrence
     std::vector<std::uint32_t> weights;  // per group, the sum of its keys' weights (modulo 2^32)
-    std::vector<std::int32_t> groupOf;   // per input key, its group
+    PageArray<std::int32_t> groupOf;     // per input key, its group
 };
 
 namespace key_grouping {
@@ -55,7 +55,7 @@ struct PartitionGroups {
 
 template <typename KeyOf, typename WeightOf>
 void groupPartition(const KeyOf& keyOf, const WeightOf& weightOf, const std::uint32_t* inputs, std::size_t count,
-                    PartitionGroups& groups, std::vector<std::int32_t>& groupOf)
+                    PartitionGroups& groups, PageArray<std::int32_t>& groupOf)
 {
     GroupTable table;
     const auto keyOfGroup = [&](std::int32_t g) { return groups.keys[g]; };
@@ -114,7 +114,7 @@ KeyGroups groupByFirstOccurrence(std::size_t n, const KeyOf& keyOf, const Weight
 
     // Each partition's groups; their first inputs are marked, and numbered in input order.
     KeyGroups out;
-    out.groupOf.resize(n);
+    out.groupOf = PageArray<std::int32_t>(n, PageUse::dense);
     FirstInputMarks marks(n);
     PageArray<std::uint32_t> firstInputs(n), groupWeights(n);
     PageArray<std::uint64_t> groupKeys(n);

@@ -7,6 +7,7 @@
 
 #include "engine/analysis/classification/GlobalClassification.h"
 #include "engine/base/IndexRect.h"
+#include "engine/base/PageBlitzArray.h"
 #include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
 
@@ -35,8 +36,10 @@ void fitClassLabels(ClassificationState& state, const IndexRect& image)
     }
     const IndexRect grown = dilateRect(image, IndexRect(0, 0, 2, 2));
     const blitz::TinyVector<int, 2> extent(int(grown.rows()), int(grown.columns()));
-    if (state.classLabels.extent(0) != extent[0] || state.classLabels.extent(1) != extent[1])
+    if (state.classLabels.extent(0) != extent[0] || state.classLabels.extent(1) != extent[1]) {
         state.classLabels.resize(extent);
+        adviseDense(state.classLabels);
+    }
     state.classLabels.reindexSelf(blitz::TinyVector<int, 2>(grown.lboundRow, grown.lboundColumn));
     state.classLabelView.reference(viewOf(state.classLabels, image));
 }

@@ -1,5 +1,6 @@
 #include "engine/analysis/classification/RegionCleanup.h"
 
+#include "engine/base/PageBlitzArray.h"
 #include "engine/base/RowBands.h"
 #include "engine/state/ClassificationState.h"
 
@@ -220,8 +221,8 @@ void postProcessRegions(float imageTolerance, const IndexRect& analysisRect, bli
         return;
 
     const IndexRect all = domainOf(labels);
-    blitz::Array<std::int32_t, 2> work(blitz::Range(all.lboundRow, all.uboundRow),
-                                       blitz::Range(all.lboundColumn, all.uboundColumn));
+    PageBlitzArray<std::int32_t> workPages(all, PageUse::dense);
+    blitz::Array<std::int32_t, 2>& work = workPages.array();
     fillOutsideRect(work, r, kIsolated);
     fillOutsideRect(labels, r, 0);
     confirmLabels(labels, work, r);

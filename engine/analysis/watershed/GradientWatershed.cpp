@@ -45,9 +45,9 @@ public:
         const std::size_t cells = std::size_t(domain_.rows()) * rowCells_;
         if (cells > std::numeric_limits<Cell>::max())
             throw std::length_error("label array too large for the gradient flood");
-        cells_ = PageArray<CellBytes>(cells);
-        labels_ = PageArray<std::int32_t>(cells);
-        labelled_ = PageArray<std::uint64_t>(cells / kWordBits);
+        cells_ = PageArray<CellBytes>(cells, PageUse::dense);
+        labels_ = PageArray<std::int32_t>(cells, PageUse::dense);
+        labelled_ = PageArray<std::uint64_t>(cells / kWordBits, PageUse::dense);
     }
 
     const IndexRect& domain() const { return domain_; }
@@ -179,7 +179,7 @@ public:
             }
             heightEnd_[std::size_t(h)] = placed;
         }
-        cells_ = PageArray<Cell>(placed);
+        cells_ = PageArray<Cell>(placed, PageUse::dense);
         forEachRowBand(d.lboundRow, d.uboundRow, kBandRows, [&](int band, int first, int last) {
             HeightCounts& next = bandCounts[std::size_t(band)];
             for (std::int32_t r = first; r <= last; ++r)

@@ -2,6 +2,7 @@
 // builds: the same bins, counts and numbering, whatever the number of threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -22,6 +23,7 @@ using classification::LevelTable;
 KeyGroups plainGrouping(const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& weights)
 {
     KeyGroups out;
+    out.groupOf = PageArray<std::int32_t>(keys.size());
     std::unordered_map<std::uint64_t, std::int32_t> groupOfKey;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const auto [it, added] = groupOfKey.emplace(keys[i], std::int32_t(out.keys.size()));
@@ -30,7 +32,7 @@ KeyGroups plainGrouping(const std::vector<std::uint64_t>& keys, const std::vecto
             out.weights.push_back(0);
         }
         out.weights[std::size_t(it->second)] += weights.empty() ? 1u : weights[i];
-        out.groupOf.push_back(it->second);
+        out.groupOf[i] = it->second;
     }
     return out;
 }
@@ -69,7 +71,8 @@ TEST(ColourLevelsBuildingTest, GroupingMatchesAOneByOneGroupingOnAnyNumberOfThre
                 [&](std::size_t i) { return weights.empty() ? 1u : weights[i]; });
             EXPECT_EQ(groups.keys, expected.keys);
             EXPECT_EQ(groups.weights, expected.weights);
-            EXPECT_EQ(groups.groupOf, expected.groupOf);
+            EXPECT_TRUE(std::equal(groups.groupOf.begin(), groups.groupOf.end(), expected.groupOf.begin(),
+                                   expected.groupOf.end()));
         }
     }
 }
