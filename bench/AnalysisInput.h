@@ -29,14 +29,23 @@ inline QImage noiseImage()
     return image;
 }
 
-// The RGBA image a benchmark's first argument names, a photograph's path or "noise" (LadyBird
-// without arguments), after a line with its size and the processor count; a null image after
-// a message when it cannot be read.
+// A photograph read with Qt as four 8-bit channels. A 16-bit photograph becomes the working
+// image the program makes of it: each sample rounded to the nearest byte, in the memory order
+// B, G, R, A of the program's images.
+inline QImage photographInput(const std::string& path)
+{
+    const QImage photo(QString::fromStdString(path));
+    const bool sixteenBit = photo.depth() == 64;
+    return photo.convertToFormat(sixteenBit ? QImage::Format_ARGB32 : QImage::Format_RGBA8888);
+}
+
+// The four-channel image a benchmark's first argument names, a photograph's path (8 or 16 bits)
+// or "noise" (LadyBird without arguments), after a line with its size and the processor
+// count; a null image after a message when it cannot be read.
 inline QImage analysisInput(int argc, char** argv)
 {
     const std::string path = argc > 1 ? argv[1] : TW_DATA_DIR "/photos/LadyBird.jpg";
-    const QImage image =
-        path == "noise" ? noiseImage() : QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGBA8888);
+    const QImage image = path == "noise" ? noiseImage() : photographInput(path);
     if (image.isNull())
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
     else

@@ -7,12 +7,9 @@
 // analysis builds the colour levels beside the segmentation; the stage runs take them in turn.
 // Usage: bench_analyse_image [photograph | "noise"] [runs, default 3]
 // "noise" is a seeded 2560 x 1600 noise image, where nearly every pixel has its own colour. A
-// 16-bit PNG or TIFF is opened as the program opens it, and its working image is analysed.
+// 16-bit PNG photograph is analysed as the working image the program makes of it.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
 #include "bench/AnalysisInput.h"
-#include "bench/SixteenBitInput.h"
-
-#include <QGuiApplication>
 
 #include "bench/AnalysisChecksums.h"
 #include "bench/PeakMemory.h"
@@ -121,16 +118,7 @@ int main(int argc, char** argv)
 {
     if (argc > 2)
         runs = std::max(1, std::atoi(argv[2]));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    QGuiApplication application(qtArgc, argv);
-    QImage photo = argc > 1 ? sixteenBitWorkingImage(argv[1]) : QImage();
-    if (!photo.isNull())
-        std::printf("%s: 16-bit photograph, working image %d x %d, %d processors\n", argv[1], photo.width(),
-                    photo.height(), orvane::utility::activeProcessorCount());
-    else
-        photo = analysisInput(argc, argv);
+    QImage photo = analysisInput(argc, argv);
     if (photo.isNull())
         return 1;
     LmEngine* engine = LmInit();
