@@ -8,6 +8,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/base/SafeConversion.h"
+#include "engine/base/SideWork.h"
 #include "engine/base/RowsWithOrderedReports.h"
 #include "engine/blending/MedianOfFive.h"
 #include "engine/blending/OctavePyramid.h"
@@ -120,13 +121,18 @@ struct Estimate {
 
 class MembraneEstimator {
 public:
-    MembraneEstimator(const BlendPassInputs& in, float bandFactor, ProgressSpan& steps)
-        : factor_(bandFactor),
-          keep_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmStatusKeep, in.edgeSmoothness,
-                                steps.sub(0.3f))),
-          delete_(buildRegionBand(in.sessionImage, viewOf(in.status, in.contextRect), LmStatusDelete, in.edgeSmoothness,
-                                  steps.sub(0.4f)))
+    // The Delete band is built beside the Keep band: both only read the inputs. Their sweeps wait
+    // on one another row by row and leave processors idle, which the other band then uses. The
+    // Keep band reports the progress of both.
+    MembraneEstimator(const BlendPassInputs& in, float bandFactor, ProgressSpan& steps) : factor_(bandFactor)
     {
+        const auto status = viewOf(in.status, in.contextRect);
+        SideWork deleteBand([&] {
+            delete_.reference(
+                buildRegionBand(in.sessionImage, status, LmStatusDelete, in.edgeSmoothness, ProgressSpan()));
+        });
+        keep_.reference(buildRegionBand(in.sessionImage, status, LmStatusKeep, in.edgeSmoothness, steps.sub(0.4f)));
+        deleteBand.finish();
     }
 
     Estimate operator()(const Bilinear& at, int, int) const
