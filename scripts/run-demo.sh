@@ -6,9 +6,10 @@
 # open, a picture of the screen is written to out/tarnwick.png and the program is ended.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/stage-times.sh"
 
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
+tw_stage "install" bash "$root/scripts/install-deps.sh"
+tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
 
 # Written by the configuration: the path of the `tarnwick` program.
 main_program="$root/build/main-program.txt"

@@ -6,21 +6,22 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
+source "$root/scripts/stage-times.sh"
 
-bash "$root/scripts/install-deps.sh"
+tw_stage "install" bash "$root/scripts/install-deps.sh"
 
-bash "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_SANITIZE=ON -DTW_BUILD_BENCH=OFF
+tw_stage "build (sanitizers)" bash "$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_SANITIZE=ON -DTW_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
+  tw_stage "tests (sanitizers)" ctest --test-dir "$root/build-asan" --output-on-failure --parallel "$jobs"
 
-bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
-ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
+tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
+tw_stage "tests (optimised)" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 # Qt is not built with ThreadSanitizer, so its own synchronisation is invisible to it: the
 # sanitizer ignores what the uninstrumented libraries touch and checks all of ours.
-bash "$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_TSAN=ON
+tw_stage "build (ThreadSanitizer)" bash "$root/scripts/build.sh" build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_TSAN=ON
 TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1 \
-  ctest --test-dir "$root/build-tsan" --output-on-failure --parallel "$jobs"
+  tw_stage "tests (ThreadSanitizer)" ctest --test-dir "$root/build-tsan" --output-on-failure --parallel "$jobs"
 
-CC=clang CXX=clang++ bash "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
-ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs"
+CC=clang CXX=clang++ tw_stage "build (fuzz)" bash "$root/scripts/build.sh" build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_FUZZ=ON
+tw_stage "tests (fuzz)" ctest --test-dir "$root/build-fuzz" --output-on-failure --parallel "$jobs"
