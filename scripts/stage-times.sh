@@ -2,22 +2,12 @@
 #   tw_stage "build (optimised)" bash scripts/build.sh build ...
 # Each stage prints one line when it ends; the whole table is printed when the script exits,
 # whether it passed or failed. Processor time is user + system of every process the stage
-# waited for, read from the shell's own accounting (`times`), so nothing extra is needed.
+# waited for.
 
 tw_stage_rows=()
+tw_stage_cpu_total=0
 tw_stage_started="$(date +%s.%N)"
-
-# Children's user + system seconds so far, from the second line of `times`. The builtin must
-# run in this shell (not in a command substitution's subshell) to see this shell's children.
-tw_times_file="$(mktemp)"
-tw_children_seconds() {
-  times > "$tw_times_file"
-  awk 'NR == 2 {
-    total = 0
-    for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); total += p[1] * 60 + p[2] }
-    printf "%.1f", total
-  }' "$tw_times_file"
-}
+tw_stage_timing="$(mktemp)"
 
 tw_stage_row() {
   printf '%-34s %9s %9s\n' "$1" "$2" "$3"
@@ -25,30 +15,26 @@ tw_stage_row() {
 
 tw_stage() {
   local name="$1"; shift
-  local wall0 cpu0 wall1 cpu1 status=0
-  tw_children_seconds > "$tw_times_file.0"; cpu0="$(cat "$tw_times_file.0")"
-  wall0="$(date +%s.%N)"
-  "$@" || status=$?
-  wall1="$(date +%s.%N)"
-  tw_children_seconds > "$tw_times_file.0"; cpu1="$(cat "$tw_times_file.0")"
-  local wall cpu
-  wall="$(awk -v a="$wall0" -v b="$wall1" 'BEGIN { printf "%.1f", b - a }')"
-  cpu="$(awk -v a="$cpu0" -v b="$cpu1" 'BEGIN { printf "%.1f", b - a }')"
+  local TIMEFORMAT='%R %U %S' status=0 wall user system cpu
+  # The shell's own timing goes to the file; the command keeps the script's error output.
+  { time "$@" 2>&4; } 4>&2 2>"$tw_stage_timing" || status=$?
+  read -r wall user system < "$tw_stage_timing"
+  wall="$(awk -v w="$wall" 'BEGIN { printf "%.1f", w }')"
+  cpu="$(awk -v u="$user" -v s="$system" 'BEGIN { printf "%.1f", u + s }')"
+  tw_stage_cpu_total="$(awk -v t="$tw_stage_cpu_total" -v c="$cpu" 'BEGIN { printf "%.1f", t + c }')"
   tw_stage_rows+=("$(tw_stage_row "$name" "$wall" "$cpu")")
-  echo "== stage \"$name\": ${wall} s wall, ${cpu} s processor (exit $status)"
+  echo "== stage \"$name\": $wall s wall, $cpu s processor (exit $status)"
   return "$status"
 }
 
 tw_stage_table() {
-  local total_wall
-  total_wall="$(awk -v a="$tw_stage_started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')"
+  local row
   echo
   echo "Stage times on $(nproc) processors (seconds):"
   tw_stage_row "stage" "wall" "processor"
-  local row
   for row in "${tw_stage_rows[@]}"; do echo "$row"; done
-  tw_children_seconds > "$tw_times_file.0"
-  tw_stage_row "total" "$total_wall" "$(cat "$tw_times_file.0")"
-  rm -f "$tw_times_file" "$tw_times_file.0"
+  tw_stage_row "total" "$(awk -v a="$tw_stage_started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')" \
+    "$tw_stage_cpu_total"
+  rm -f "$tw_stage_timing"
 }
 trap tw_stage_table EXIT

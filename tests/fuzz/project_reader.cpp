@@ -5,6 +5,7 @@
 #include "io/ProjectFile.h"
 #include "io/SessionLog.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/MendedPngChecksums.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInputDevice input(data, size);
+    FuzzInputDevice input(withPngChecksumsMended(data, size));
     TwProjectReader reader(input.device(), FuzzInputDevice::kPixelLimit);
     if (reader.readHeader() && reader.readContents()) {
         const TwProjectContents contents = reader.takeContents();
