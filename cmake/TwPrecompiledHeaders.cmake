@@ -3,14 +3,13 @@
 #
 #   tw_precompile(tw_model GUI)                 # Qt Core and Gui
 #   tw_precompile(tw_ui WIDGETS)                # ... and Qt Widgets
-#   tw_precompile(test_model GUI TESTS)         # ... and GoogleTest and Qt Test
+#   tw_precompile(test_model GUI TESTS QTTEST)  # ... and GoogleTest and Qt Test
 #   tw_precompile(tw_engine ENGINE)             # Blitz++ and the standard library
 #   tw_precompile(test_engine_base ENGINE TESTS)
 #
 # Only headers from outside the project are precompiled, so a source still reaches a header
 # of a layer it does not link no more than without them. A precompiled header does hide a
-# Qt include a source forgot; the optimised build is made without them (TW_PRECOMPILED_HEADERS
-# OFF) and catches that.
+# Qt include a source forgot; a tree configured with TW_PRECOMPILED_HEADERS OFF shows it.
 option(TW_PRECOMPILED_HEADERS "Precompile the Qt and GoogleTest headers of the targets that use them" ON)
 
 set(TW_PCH_CORE <QByteArray> <QDataStream> <QDir> <QFile> <QFileInfo> <QList> <QMap> <QObject>
@@ -28,7 +27,7 @@ function(tw_precompile target)
   if(NOT TW_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(PCH "ENGINE;GUI;WIDGETS;TESTS" "" "" ${ARGN})
+  cmake_parse_arguments(PCH "ENGINE;GUI;WIDGETS;TESTS;QTTEST" "" "" ${ARGN})
   # Qt's headers come before Blitz++'s, whose one-letter macros (CT) they would not survive.
   set(headers)
   if(PCH_GUI OR PCH_WIDGETS)
@@ -42,9 +41,9 @@ function(tw_precompile target)
   endif()
   if(PCH_TESTS)
     list(APPEND headers ${TW_PCH_TESTS})
-    if(PCH_GUI OR PCH_WIDGETS)
-      list(APPEND headers ${TW_PCH_QT_TESTS})
-    endif()
+  endif()
+  if(PCH_QTTEST)
+    list(APPEND headers ${TW_PCH_QT_TESTS})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
