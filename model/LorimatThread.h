@@ -41,8 +41,8 @@ public:
     static LorimatThread* instance();
 
     // Takes ownership of `command` (heap-allocated, never submitted before). Refused while
-    // closing (deleted without a signal) and once the library is dead
-    // (submissionRejectedLibraryDead, then deleted); otherwise queued and, when idle,
+    // closed (submissionRefusedWhileClosed and a log line, then deleted) and once the library
+    // is dead (submissionRejectedLibraryDead, then deleted); otherwise queued and, when idle,
     // launched at once.
     void submitCommand(LorimatCommand* command, int mode = Ordinary);
     // The current command is asked to stop (its engine call rolls back and answers 2); a
@@ -82,6 +82,8 @@ signals:
     void closureComplete();
     void deadLibrary(LorimatCommand* command, QString text);
     void submissionRejectedLibraryDead(LorimatCommand* command);
+    // A command submitted while the thread accepts none (closed for a drain); deleted after.
+    void submissionRefusedWhileClosed(LorimatCommand* command);
 
 public slots:
     void cancelCommandsSlot();

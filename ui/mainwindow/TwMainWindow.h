@@ -303,6 +303,8 @@ public slots:
     void commandCancellingSlot(LorimatCommand* command);
     void commandDiscardedSlot(LorimatCommand* command);
     void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // A command the thread refused while it waits to open or close an image.
+    void submissionRefusedWhileClosedSlot(LorimatCommand* command);
     // The "Internal Error" box.
     void deadLibrarySlot(LorimatCommand* command, const QString& message);
     void updateCancelEnabledness();
