@@ -62,13 +62,10 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     setWindowTitleSlot();
     setEnabledIfMade(openAction_, true);
     for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
-                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_, showEdgesAction_,
+                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_,
                             projectSaveAction_, projectSaveAsAction_})
         setEnabledIfMade(action, present);
-    if (showEdgesAction_)
-        showEdgesAction_->setChecked(present);
-    if (viewOptions_)
-        viewOptions_->setShowVectorEdgesEnabled(present);
+    updateShowEdgesSlot();
     setEnabledIfMade(projectLoadAction_, true);
     setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
 }
