@@ -1,5 +1,6 @@
 #include "app/FileHandler.h"
 
+#include "app/CutoutNameQuestion.h"
 #include "app/CutoutSaveTexts.h"
 #include "io/ProjectFile.h"
 #include "io/SessionLog.h"
@@ -19,8 +20,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSettings>
-
-#include <optional>
 
 namespace {
 
@@ -72,24 +71,6 @@ const ProductInfo& product()
 void warn(const QString& text)
 {
     UserDialogs::current().warning(product().displayName, text);
-}
-
-// The extension a dialog filter entry ends in: ".png" from "... (*.png)".
-QString filterExtension(const QString& filter)
-{
-    const qsizetype dot = filter.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : filter.mid(dot, filter.size() - 1 - dot);
-}
-
-// The format a cut-out name's extension asks for; none for other extensions.
-std::optional<TwCutoutFormat> cutoutFormatOfName(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return CutoutPng;
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-        return CutoutTiff;
-    return std::nullopt;
 }
 
 // The Open dialog's filter: every format Qt reads, and the TIFF files the program reads itself.
@@ -295,27 +276,8 @@ void FileHandler::fileSaveAsSlot()
 QString FileHandler::askCutoutName()
 {
     const QFileInfo source(GmModel::instance()->sourceImage()->fileName());
-    QString proposal =
-        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix());
-    for (;;) {
-        QString selectedFilter;
-        QString chosen =
-            UserDialogs::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
-        if (chosen.isEmpty())
-            return {};
-        if (QFileInfo(chosen).suffix().isEmpty())
-            chosen += filterExtension(selectedFilter);
-        if (cutoutFormatOfName(chosen))
-            return chosen;
-        const QFileInfo refused(chosen);
-        proposal = refused.completeBaseName() + QStringLiteral(".png");
-        UserDialogs::current().warning(
-            tr("Save As"),
-            tr("<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
-               "format.</p><p>The filename: <font color=blue>%1</font> will be replaced by <font "
-               "color=blue>%3</font></p>")
-                .arg(refused.fileName(), proposal));
-    }
+    return askCutoutFileName(
+        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix()));
 }
 
 bool FileHandler::saveCutout()
