@@ -138,6 +138,14 @@ void FileHandler::showStatus(const QString& text)
     StatusAndTips::current().showStatusMessage(text, kStatusMessageMs);
 }
 
+void FileHandler::setProjectPath(const QString& path)
+{
+    if (path == projectPath_)
+        return;
+    projectPath_ = path;
+    emit projectPathChanged(projectPath_);
+}
+
 bool FileHandler::addToRecentList(const QString& path, QStringList& list, const QString& key)
 {
     const QFileInfo file(path);
@@ -199,7 +207,7 @@ bool FileHandler::installImage(TwSourceImage* source, TwSourceImage* result)
 {
     rememberFolderOf(source->fileName());
     showStatus(source->fileName());
-    projectPath_.clear();
+    setProjectPath({});
     GmModel* model = GmModel::instance();
     model->closeImage();
     if (!model->setImage(GmSession::ResetSettings, source, result))
@@ -235,7 +243,7 @@ void FileHandler::fileCloseSlot()
 {
     if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
         return;
-    projectPath_.clear();
+    setProjectPath({});
     GmModel::instance()->closeImage();
 }
 
@@ -318,7 +326,7 @@ void FileHandler::projectSaveAsSlot()
     if (chosen.isEmpty())
         return;
     rememberFolderOf(chosen);
-    projectPath_ = chosen;
+    setProjectPath(chosen);
     saveProject();
     if (addToRecentList(chosen, recentProjects_, kRecentProjectsKey))
         emit recentProjectsChanged(recentProjects_);
@@ -423,7 +431,7 @@ void FileHandler::loadProject(const QString& path)
     // Everything is read and checked: only now does the open document go.
     TwProjectContents contents = reader.takeContents();
     file.close();
-    projectPath_ = loading;
+    setProjectPath(loading);
     try {
         model->closeImage();
         model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));

@@ -56,6 +56,8 @@ public:
 signals:
     void recentFilesChanged(const QStringList& recentFiles);
     void recentProjectsChanged(const QStringList& recentProjects);
+    // The project the work is saved in or loaded from changed; empty when there is none.
+    void projectPathChanged(const QString& path);
 
 public slots:
     void fileOpenSlot();
@@ -96,6 +98,7 @@ private:
     void showUnreadableImage(const QString& path);
     // The name the cut-out Save As dialog accepted, or empty when it was cancelled.
     QString askCutoutName();
+    void setProjectPath(const QString& path);
 
     QList<qint32> acceptedVersions_;
     QWidget* mainWindow_;

@@ -335,6 +335,8 @@ public slots:
     void setWindowTitleSlot();
     // Null when the image was closed.
     void imageChangedSlot(const TwSourceImage* image);
+    // Revert Project is enabled while the file handling has a project path.
+    void updateRevertProjectEnabledness();
     // Hands the current cut-out back: makes it first when the mask changed since the last
     // one, and closes once it is there; when it cannot be made the window stays open.
     void saveAndApplySlot();

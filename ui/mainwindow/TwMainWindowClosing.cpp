@@ -30,6 +30,8 @@ void TwMainWindow::connectImageStates()
 {
     connect(GmModel::instance(), &GmModel::tellImageChanged, this, &TwMainWindow::imageChangedSlot);
     connect(GmModel::instance(), &GmModel::resolutionChanged, this, &TwMainWindow::setWindowTitleSlot);
+    // Saving a project gives the work a project to go back to, whenever it happens.
+    connect(fileHandler_, &FileHandler::projectPathChanged, this, &TwMainWindow::updateRevertProjectEnabledness);
     setWindowTitleSlot();
     if (saveAndApplyAction_)
         connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
@@ -67,6 +69,11 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
         setEnabledIfMade(action, present);
     updateShowEdgesSlot();
     setEnabledIfMade(projectLoadAction_, true);
+    updateRevertProjectEnabledness();
+}
+
+void TwMainWindow::updateRevertProjectEnabledness()
+{
     setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
 }
 
