@@ -4,7 +4,7 @@
 #include "engine/api/LmEngine.h"
 #include "io/SessionLog.h"
 #include "model/ProductInfo.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -208,7 +208,7 @@ void AppLogger::checkProblemReports(const QString& folder)
     for (qsizetype i = 1; i < dumps.size(); ++i)
         dumpFolder->removeFile(dumps[i].fileName());
 
-    UiHooks::current().information(
+    UserDialogs::current().information(
         QCoreApplication::translate("QObject", "Problem Reports Detected"),
         QCoreApplication::translate(
             "QObject",

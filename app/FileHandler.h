@@ -19,13 +19,14 @@ class TwSourceImage;
 // against which the unsaved-changes question runs.
 //
 // The main window makes exactly one and connects its actions to the slots. Every question,
-// dialog, box and status message goes through UiHooks; the file formats are io's. GUI thread
-// only; the files themselves are written on the command thread (FileSaveCommand), and a
-// save's mark moves, or its failure is told, when it has finished.
+// dialog, box and status message goes through the document's roles (UserDialogs,
+// UnsavedChanges, StatusAndTips); the file formats are io's. GUI thread only; the files
+// themselves are written on the command thread (FileSaveCommand), and a save's mark moves,
+// or its failure is told, when it has finished.
 class FileHandler : public QObject {
     Q_OBJECT
 public:
-    // `mainWindow` is not owned; the boxes and dialogs reach it through the UiHooks.
+    // `mainWindow` is not owned; the boxes and dialogs reach it through the roles.
     explicit FileHandler(QWidget* mainWindow = nullptr);
     ~FileHandler() override;
 
@@ -55,6 +56,9 @@ public:
     // puts the written file in front of the recent projects. A failed save leaves the
     // previous file as it was.
     void saveProject(bool addToRecent);
+    // Save Project (Save Project As while the document is no project), waiting until it is
+    // written: true when the project on disk now holds the work.
+    bool saveProjectAndWait();
     // Saves submitted and not yet finished.
     bool isSaving() const { return savesInFlight_ > 0; }
     // Runs the event loop (no user input) until every save has finished.

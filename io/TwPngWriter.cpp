@@ -10,7 +10,7 @@
 #include <new>
 #include <zlib.h>
 
-const TwPngCompression kTwPngCompression{Z_BEST_SPEED, Z_RLE, PNG_FILTER_SUB};
+const TwPngCompression kTwPngCompression{Z_BEST_SPEED, Z_RLE, PNG_FILTER_PAETH};
 
 namespace {
 

@@ -16,12 +16,13 @@ struct TwPngCompression {
     int filters;
 };
 
-// The compression of cut-outs and of the images inside projects, at both depths: the Sub
+// The compression of cut-outs and of the images inside projects, at both depths: the Paeth
 // filter with zlib's quickest level and its run-length strategy. bench_cutout_compression
-// measured it against every level, strategy and filter on 8-bit cut-outs of 4 and 40
-// megapixels: a fraction of the time of zlib's default level for files a few percent
-// larger, and far smaller than no filter at all; 16-bit photographs whose low bits are noise
-// gave the same order.
+// measured every level, strategy and filter on 8-bit cut-outs: at 4 megapixels it writes a
+// file no larger than Qt's writer at its default in a fifth of the time (Qt's strongest
+// level took 40 s), and at 40 megapixels half the size of the Sub filter for the same time,
+// in a few seconds; the adaptive filter search costs twice as long for a larger file.
+// 16-bit photographs come out as small as with the Sub filter, a little faster.
 extern const TwPngCompression kTwPngCompression;
 
 // Writes an RGBA PNG (colour type 6, no interlace, only the required chunks) through

@@ -12,7 +12,7 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/RectRegion.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,9 +22,9 @@
 namespace {
 
 // Answers the Save Project dialog with one path.
-class SaveProjectAs : public UiHooks {
+class SaveProjectAs : public HeadlessUserDialogs {
 public:
-    explicit SaveProjectAs(QString path) : path_(std::move(path)) { UiHooks::install(this); }
+    explicit SaveProjectAs(QString path) : path_(std::move(path)) { install(this); }
     QString getSaveFileName(const QString&, const QString&, const QString&, QString*) override { return path_; }
 
 private:

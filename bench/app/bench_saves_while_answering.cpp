@@ -9,7 +9,7 @@
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,9 +24,9 @@
 namespace {
 
 // Answers the save dialogs with the next path, its extension naming the format.
-class SaveDialogs : public UiHooks {
+class SaveDialogs : public HeadlessUserDialogs {
 public:
-    SaveDialogs() { UiHooks::install(this); }
+    SaveDialogs() { install(this); }
     QString getSaveFileName(const QString&, const QString&, const QString&, QString* selectedFilter) override
     {
         if (selectedFilter)

@@ -131,7 +131,7 @@ TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("mode %1, %2").arg(c.mode).arg(c.file).toStdString());
-        hooks.mode = c.mode;
+        hooks.setLaunchMode(c.mode);
         hooks.boxes.clear();
         hooks.discardQuestions.clear();
         files->loadFile(c.file);
@@ -139,7 +139,7 @@ TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
         EXPECT_EQ(hooks.discardQuestions, QStringList{"Unsaved changes"});
         EXPECT_EQ(model()->sourceImage() && model()->sourceImage()->fileName() == c.file, c.opensImage);
         EXPECT_EQ(boxTexts(), c.box.isEmpty() ? QStringList() : QStringList{productName() + "|" + c.box});
-        hooks.mode = 0;
+        hooks.setLaunchMode(0);
         model()->closeImage();
         ASSERT_TRUE(drain());
     }
@@ -193,7 +193,7 @@ TEST_F(FileHandlerTest, OpenDialogOffersEveryReadableFormatFromTheLastFolder)
     files->fileOpenSlot();
     ASSERT_TRUE(drain());
     ASSERT_EQ(hooks.dialogs.size(), 1);
-    EXPECT_EQ(hooks.dialogs[0].parent, UiHooks::NoParent);
+    EXPECT_EQ(hooks.dialogs[0].parent, UserDialogs::NoParent);
     EXPECT_EQ(hooks.dialogs[0].caption, "Open");
     EXPECT_EQ(hooks.dialogs[0].start, path("pics"));
     EXPECT_TRUE(hooks.dialogs[0].filter.startsWith("Images (*."));
@@ -208,21 +208,26 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     TwUiHooks application;
     QStringList asked;
     QMessageBox::StandardButton press = QMessageBox::Cancel;
+    bool pressSaveProject = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked.append(box->windowTitle() + "|" + box->text());
+        QStringList buttons;
+        QAbstractButton* saveProject = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                saveProject = button;
+        }
+        asked.append(box->windowTitle() + "|" + box->text() + "|" + buttons.join(','));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-        box->button(press)->click();
+        (pressSaveProject ? saveProject : box->button(press))->click();
     });
     poll.start(10);
     const auto ask = [&] {
-        UiHooks::install(&application);
-        const bool answer = application.confirmDiscard("Reverting project...");
-        UiHooks::install(&hooks);
-        return answer;
+        return application.confirmDiscard("Reverting project...");
     };
 
     makeChange();
@@ -235,8 +240,11 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     model()->statusArray()->restoreStatuses(keep);
     makeChange();
     EXPECT_FALSE(ask());
-    EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
-                                 "wish to discard these changes?"});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Reverting project...|You have made unsaved changes that will be lost.\nDo you "
+                                    "wish to discard these changes?|"));
+    for (const QString button : {"Save Project", "Discard", "Cancel"})
+        EXPECT_TRUE(asked[0].section('|', 2).split(',').contains(button)) << asked[0].toStdString();
     press = QMessageBox::Discard;
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
@@ -247,12 +255,27 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     EXPECT_EQ(asked.size(), 2);
     application.setConfirmOnClose(true);
 
-    // Saved since the last change: nothing is lost.
+    // A saved cut-out keeps none of the masks: the question still comes.
     hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
     files->fileSaveAsSlot();
     ASSERT_TRUE(drain());
+    ASSERT_EQ(files->changesSinceCutoutSave(), 0);
+    press = QMessageBox::Cancel;
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 3);
+
+    // Save Project: a cancelled name keeps the question's answer at no; a written project lets go.
+    pressSaveProject = true;
+    hooks.saveAnswers = {{}};
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 4);
+    hooks.saveAnswers = {{path("a.twpj"), {}}};
     EXPECT_TRUE(ask());
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.size(), 5);
+    EXPECT_TRUE(QFile::exists(path("a.twpj")));
+    EXPECT_EQ(files->changesSinceProjectSave(), 0);
+    EXPECT_TRUE(ask()) << "the project holds the work";
+    EXPECT_EQ(asked.size(), 5);
 }
 
 class CutoutSaveAs : public FileHandlerFixture {
