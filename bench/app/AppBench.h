@@ -17,8 +17,14 @@ public:
     {
         discard_.open(QIODevice::WriteOnly);
         setSessionLogDevice(&discard_);
+        // The command thread's log lines would mix with the figures.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     }
-    ~AppBenchRun() { setSessionLogDevice(nullptr); }
+    ~AppBenchRun()
+    {
+        qInstallMessageHandler(nullptr);
+        setSessionLogDevice(nullptr);
+    }
 
     QTemporaryDir folder; // also the place for the files the benchmark writes
 

@@ -1,8 +1,8 @@
-// Times the saves a person starts from the File menu, and how long a key waits meanwhile: an
-// 8-bit cut-out of 4 megapixels and one of 8000 x 5000 pixels (Save As PNG and TIFF), and the
-// project of the 4-megapixel photograph. Each save is submitted as the menu does it; while it
-// is written, a key press is posted to the event loop every 10 ms and the longest wait until
-// it is handled is the window's answer time.
+// Times the saves a person starts from the File menu (best of three), and how long a key waits
+// meanwhile (the longest wait of the three): an 8-bit cut-out of 4 megapixels and one of 8000 x
+// 5000 pixels (Save As PNG and TIFF), and the project of the 4-megapixel photograph. Each save
+// is submitted as the menu does it; while it is written, a key press is posted to the event
+// loop every 10 ms and the longest wait until it is handled is the window's answer time.
 // Targets: a 4 MP cut-out saved in under 1000 ms; every key answered within 100 ms.
 #include "app/FileHandler.h"
 #include "bench/app/AppBench.h"
@@ -62,25 +62,32 @@ public:
     bool waiting = false;
 };
 
-// Runs `save` as the menu does and answers keys until it has finished.
+// Runs `save` as the menu does, three times, each once the command thread is idle, and answers
+// keys until it has finished: the best time and the longest wait of a key.
 void timeSave(const char* what, FileHandler& files, const QString& path, const std::function<void()>& save)
 {
-    KeyReceiver keys;
-    keys.clock.start();
-    QTimer typing;
-    QObject::connect(&typing, &QTimer::timeout, &keys, &KeyReceiver::post);
-    typing.start(10);
-    QElapsedTimer timer;
-    timer.start();
-    save();
-    QEventLoop loop;
-    QObject::connect(&files, &FileHandler::savesFinished, &loop, &QEventLoop::quit);
-    if (files.isSaving())
-        loop.exec();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    typing.stop();
-    std::printf("%-34s %8.0f ms  %7.1f MB   longest key wait %5.1f ms\n", what, ms, QFile(path).size() / 1e6,
-                keys.longestWaitMs);
+    double bestMs = 1e30;
+    double longestWaitMs = 0;
+    for (int run = 0; run < 3; ++run) {
+        waitUntilIdle(*LorimatThread::instance());
+        KeyReceiver keys;
+        keys.clock.start();
+        QTimer typing;
+        QObject::connect(&typing, &QTimer::timeout, &keys, &KeyReceiver::post);
+        typing.start(10);
+        QElapsedTimer timer;
+        timer.start();
+        save();
+        QEventLoop loop;
+        QObject::connect(&files, &FileHandler::savesFinished, &loop, &QEventLoop::quit);
+        if (files.isSaving())
+            loop.exec();
+        bestMs = std::min(bestMs, timer.nsecsElapsed() / 1e6);
+        typing.stop();
+        longestWaitMs = std::max(longestWaitMs, keys.longestWaitMs);
+    }
+    std::printf("%-34s %8.0f ms  %7.1f MB   longest key wait %5.1f ms\n", what, bestMs, QFile(path).size() / 1e6,
+                longestWaitMs);
 }
 
 bool openPhotograph(const LorimatThread& thread, const QString& path, const QSize& size, const QTemporaryDir& folder)
