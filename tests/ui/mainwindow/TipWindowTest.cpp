@@ -283,8 +283,9 @@ TEST_F(TipWindowTest, LinksOpenInTheWebBrowserAndTheTextStays)
             EXPECT_TRUE(browser.urls.isEmpty());
         // Only the missing page is named in a box; refused schemes go to the log alone.
         EXPECT_EQ(boxes.count, c.href.endsWith("missing.htm") ? 1 : 0);
-        if (boxes.count)
+        if (boxes.count) {
             EXPECT_TRUE(boxes.text.contains(QDir::toNativeSeparators(missing))) << boxes.text.toStdString();
+        }
         EXPECT_EQ(view->toHtml(), before);
     }
     QSettings().remove("HelpRoot");
