@@ -1,5 +1,7 @@
 #include "engine/blending/DistanceMap.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <queue>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "engine/base/NeighbourCollector.h"
 #include "engine/base/PixelStatus.h"
 #include "engine/base/RowBands.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/blending/StatusFormulas.h"
 
 namespace {
@@ -30,6 +33,9 @@ struct ReachesLater {
 
 using StepQueue = std::priority_queue<PendingStep, std::vector<PendingStep>, ReachesLater>;
 
+// One component's pass. Its progress, readable from any thread: the share of the rows seeded,
+// then of the pixels left unreached by the seeding that the propagation has reached (each
+// half of it). Seeding each row and spreading each distance are cancel points.
 class DistancePass {
 public:
     DistancePass(const StatusArray& status, blitz::Array<DistancePair, 2>& distances, int component, int classBit)
@@ -43,6 +49,8 @@ public:
         seed(bucket(kAxialStep), bucket(kDiagonalStep));
         propagate();
     }
+
+    float share() const { return share_.load(std::memory_order_relaxed); }
 
 private:
     float& distance(const IndexPoint& p) { return distances_(p.row, p.column)[component_]; }
@@ -72,11 +80,14 @@ private:
     void seed(std::vector<IndexPoint>& axial, std::vector<IndexPoint>& diagonal)
     {
         const IndexRect domain = domainOf(status_);
-        for (std::int32_t row = domain.lboundRow; row <= domain.uboundRow; ++row)
+        for (std::int32_t row = domain.lboundRow; row <= domain.uboundRow; ++row) {
+            cancelPoint();
+            share_.store(0.5f * float(row - domain.lboundRow) / float(domain.rows()), std::memory_order_relaxed);
             for (std::int32_t column = domain.lboundColumn; column <= domain.uboundColumn; ++column) {
                 const IndexPoint p{row, column};
                 if (!unreached(p))
                     continue;
+                ++unreachedAfterSeeding_;
                 neighbours_.collectEdgeNeighbours(p);
                 if (touchesClass()) {
                     reach(p, kAxialStep, axial);
@@ -86,12 +97,16 @@ private:
                 if (touchesClass())
                     reach(p, kDiagonalStep, diagonal);
             }
+        }
+        unreachedAfterSeeding_ -= reached_;
+        reached_ = 0;
     }
 
     void reach(const IndexPoint& p, float d, std::vector<IndexPoint>& list)
     {
         distance(p) = d;
         list.push_back(p);
+        ++reached_;
     }
 
     // Steps are taken in increasing order of the distance they hand out, so the first
@@ -99,6 +114,9 @@ private:
     void propagate()
     {
         while (!steps_.empty()) {
+            cancelPoint();
+            const double reached = double(reached_) / double(std::max<std::size_t>(unreachedAfterSeeding_, 1));
+            share_.store(0.5f + 0.5f * float(reached), std::memory_order_relaxed);
             const PendingStep next = steps_.top();
             steps_.pop();
             const auto bucket = buckets_.find(next.from);
@@ -135,23 +153,31 @@ private:
     NeighbourCollector neighbours_;
     Buckets buckets_;
     StepQueue steps_;
+    std::size_t unreachedAfterSeeding_ = 0;
+    std::size_t reached_ = 0;
+    std::atomic<float> share_{0.0f};
 };
 
 } // namespace
 
-blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status)
+blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status, ProgressSpan span)
 {
     blitz::Array<DistancePair, 2> distances(status.lbound(), status.extent());
     if (distances.numElements() == 0)
         return distances;
     const IndexRect domain = domainOf(status);
+    // The seeding writes every pixel of the new array for the first time, which takes longer than
+    // the passes.
     forEachRowBand(domain.lboundRow, domain.uboundRow, kSeedBandRows, [&](int, int firstRow, int lastRow) {
         const IndexRect rows(firstRow, domain.lboundColumn, lastRow, domain.uboundColumn);
         seedDistancePairs(viewOf(distances, rows), viewOf(status, rows));
-    });
+    }, span.sub(0.7f));
+    ProgressSpan passes = span.sub(1.0f);
     // The two components are written apart, side by side.
-    forEachIndexChunk(2, 1, [&](int component, std::size_t, std::size_t) {
-        DistancePass(status, distances, component, component == 0 ? LmStatusKeep : LmStatusDelete).run();
-    });
+    DistancePass keep(status, distances, 0, LmStatusKeep);
+    DistancePass remove(status, distances, 1, LmStatusDelete);
+    runNumberedWorkItems(
+        1, WorkerCount::onePerProcessor, [&](int component) { (component == 0 ? keep : remove).run(); },
+        [&] { passes.set(0.5f * (keep.share() + remove.share())); });
     return distances;
 }

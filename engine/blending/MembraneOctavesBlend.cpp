@@ -131,7 +131,8 @@ public:
             delete_.reference(
                 buildRegionBand(in.sessionImage, status, LmStatusDelete, in.edgeSmoothness, ProgressSpan()));
         });
-        keep_.reference(buildRegionBand(in.sessionImage, status, LmStatusKeep, in.edgeSmoothness, steps.sub(0.4f)));
+        keep_.reference(buildRegionBand(in.sessionImage, status, LmStatusKeep, in.edgeSmoothness,
+                                        steps.sub(estimatesEnd(BlendMethod::Membrane))));
         deleteBand.finish();
     }
 
@@ -157,8 +158,9 @@ class OctavesEstimator {
 public:
     OctavesEstimator(const BlendPassInputs& in, const blitz::Array<Pixel, 2>& workingColour, ProgressSpan& steps)
     {
-        buildOctavePyramid(in.status, in.contextRect, LmStatusKeep, keep_, workingColour, steps.sub(0.3f));
-        buildOctavePyramid(in.status, in.contextRect, LmStatusDelete, delete_, workingColour, steps.sub(0.4f));
+        const float end = estimatesEnd(BlendMethod::Octaves);
+        buildOctavePyramid(in.status, in.contextRect, LmStatusKeep, keep_, workingColour, steps.sub(0.75f * end));
+        buildOctavePyramid(in.status, in.contextRect, LmStatusDelete, delete_, workingColour, steps.sub(end));
     }
 
     // Sampled at the nearest workspace pixel's index pair.

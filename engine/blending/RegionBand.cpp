@@ -17,10 +17,11 @@ constexpr int kChamferChunkColumns = 256;
 bool reportsAfterRow(int row) { return (row & 511) == 0; }
 
 // The labels, the seeded distances and the session image's colours over r, in bands of rows
-// side by side; the frame outside r is set up by the caller.
+// side by side, `span` hearing the share of bands done; the frame outside r is set up by the
+// caller.
 void setUpBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArray& status, StatusByte referenceClass,
                const IndexRect& r, ByteArray& labels, blitz::Array<std::int32_t, 2>& distance,
-               blitz::Array<Rgb8, 2>& colour)
+               blitz::Array<Rgb8, 2>& colour, ProgressSpan span)
 {
     forEachRowBand(r.lboundRow, r.uboundRow, kSetUpBandRows, [&](int, int firstRow, int lastRow) {
         const IndexRect rows(firstRow, r.lboundColumn, lastRow, r.uboundColumn);
@@ -31,7 +32,7 @@ void setUpBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArr
                 const ImagePixel8& p = sessionImage(i, j);
                 colour(i, j) = Rgb8(p[0], p[1], p[2]);
             }
-    });
+    }, span);
 }
 
 // Waits until `passed` reaches `columns`.
@@ -48,7 +49,7 @@ void waitForColumns(const std::atomic<int>& passed, int columns)
 // the plain sweep's order, before any later row starts.
 template <ChamferSweep sweep>
 void chamferSweep(const IndexRect& r, blitz::Array<std::int32_t, 2>& distance, blitz::Array<Rgb8, 2>& colour,
-                  ProgressSpan& span)
+                  ProgressSpan span)
 {
     constexpr bool forward = sweep == ChamferSweep::Forward;
     const int rows = int(r.rows());
@@ -91,16 +92,20 @@ blitz::Array<Rgb8, 2> buildRegionBand(const blitz::Array<ImagePixel8, 2>& sessio
     const blitz::Range frameRows(g.lboundRow, g.uboundRow);
     const blitz::Range frameColumns(g.lboundColumn, g.uboundColumn);
 
+    // The span is shared in proportion to the steps' cost, counted in relaxation sweeps: the
+    // set-up about six, each chamfer sweep about three.
+    const int relaxSweeps = relaxSweepCount(edgeSmoothness);
+    const float sweepShare = 1.0f / float(12 + relaxSweeps);
+
     ByteArray labels(frameRows, frameColumns);
     fillSliceOutsideRect(labels, r, kBandExcluded);
     blitz::Array<std::int32_t, 2> distance(frameRows, frameColumns);
     fillSliceOutsideRect(distance, r, kChamferUnreached);
     blitz::Array<Rgb8, 2> colour(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-    setUpBand(sessionImage, status, referenceClass, r, labels, distance, colour);
+    setUpBand(sessionImage, status, referenceClass, r, labels, distance, colour, span.sub(6.0f * sweepShare));
 
-    chamferSweep<ChamferSweep::Forward>(r, distance, colour, span);
-    chamferSweep<ChamferSweep::Backward>(r, distance, colour, span);
-
-    relaxColours(colour, labels, r, relaxSweepCount(edgeSmoothness));
+    chamferSweep<ChamferSweep::Forward>(r, distance, colour, span.sub(9.0f * sweepShare));
+    chamferSweep<ChamferSweep::Backward>(r, distance, colour, span.sub(12.0f * sweepShare));
+    relaxColours(colour, labels, r, relaxSweeps, span.sub(1.0f));
     return colour;
 }

@@ -211,6 +211,7 @@ public:
     void run(const FloodPoints& points, ProgressSpan span)
     {
         FloodProgress progress(span);
+        std::size_t labelled = 0;
         std::size_t cursor = 0;
         int cursorHeight = 255;
         // Moves the cursor past labelled cells and keeps the height of the cell under it.
@@ -232,15 +233,17 @@ public:
                     const auto label = std::int32_t(entry.from);
                     grid_.setLabel(entry.to, label);
                     expand(entry.to, label, entry.priority);
+                    ++labelled;
                 }
                 skipLabelled();
-                progress.popped(queue_.size());
+                progress.popped(labelled, points.size());
             }
             if (cursor < points.size()) {
                 const Cell seed = points[cursor];
                 const std::int32_t label = work_.labels.take();
                 grid_.setLabel(seed, label);
                 expand(seed, label, cursorHeight);
+                ++labelled;
                 skipLabelled();
             }
         }

@@ -79,7 +79,9 @@ TEST(RegionBand, RelaxationSweepsFollowEdgeSmoothness)
     }
 }
 
-TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
+// With one relaxation sweep the set-up, the two chamfer sweeps and the relaxation take 6, 3,
+// 3 and 1 thirteenths of the span; each sweep reports its share done every 512 rows, in order.
+TEST(RegionBand, ReportsEvery512RowsOfBothSweepsInTheirPartsAndLetsACancelThrough)
 {
     const IndexRect column(0, 0, 1099, 0);
     StatusArray status = filledArrayOver<StatusByte>(column, 0x01);
@@ -87,11 +89,18 @@ TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
 
     ProgressRecorder recorder;
     buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&recorder, 0.0f));
-    const std::vector<float> expected = {0.0f,           0.0f,           512.0f / 1100, 1024.0f / 1100,
-                                         75.0f / 1100,   587.0f / 1100,  1099.0f / 1100};
+    const auto forward = [](float f) { return (6.0f + 3.0f * f) / 13.0f; };
+    const auto backward = [](float f) { return (9.0f + 3.0f * f) / 13.0f; };
+    const std::vector<float> expected = {0.0f,
+                                         forward(0.0f),
+                                         forward(512.0f / 1100),
+                                         forward(1024.0f / 1100),
+                                         backward(75.0f / 1100),
+                                         backward(587.0f / 1100),
+                                         backward(1099.0f / 1100)};
     ASSERT_EQ(recorder.fractions.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k)
-        EXPECT_FLOAT_EQ(recorder.fractions[k], expected[k]) << k;
+        EXPECT_NEAR(recorder.fractions[k], expected[k], 1e-6f) << k;
 
     ProgressRecorder canceller;
     canceller.cancelAtReport = 5; // the first report of the backward sweep
