@@ -16,8 +16,8 @@
 // Usage: bench_cancel_latency [photograph] [moments] [threads] [timeline]
 // A photograph of fewer than 8 megapixels is enlarged (smooth scaling, aspect kept) to at least
 // 8; `threads` fixes the number of worker threads the engine uses (0 or none: one per
-// processor). "timeline" also prints every report of each whole run (seconds, percent), to
-// find where the progress stalls.
+// processor). "timeline" also prints every report of each whole run (seconds, percent) and where
+// each run stood still longest, to find where the progress stalls.
 // Qt before Blitz++: Blitz defines a macro CT that breaks Qt's headers.
 #include "bench/matting/CutOutRoad.h"
 #include "bench/matting/MattingData.h"
@@ -89,22 +89,37 @@ CallResult watchedCall(const std::function<int(LmProgressCallback, void*)>& oper
     CallResult result;
     result.code = operation(watchProgress, &watch);
     result.seconds = secondsBetween(watch.start, Clock::now());
+    // Where the longest stillness and silence began, and the percentage shown meanwhile.
+    double stillFrom = 0.0, gapFrom = 0.0;
+    int stillPercent = 0;
     double previousCall = 0.0, previousMove = 0.0;
-    for (std::size_t k = 0; k < watch.reports.size(); ++k) {
-        const double t = watch.reports[k];
-        result.longestGap = std::max(result.longestGap, t - previousCall);
+    const auto moved = [&](double t, int percent) {
+        if (t - previousMove > result.longestStill)
+            result.longestStill = t - previousMove, stillFrom = previousMove, stillPercent = percent;
+        previousMove = t;
+    };
+    const auto called = [&](double t) {
+        if (t - previousCall > result.longestGap)
+            result.longestGap = t - previousCall, gapFrom = previousCall;
         previousCall = t;
-        if (k == 0 || watch.percents[k] != watch.percents[k - 1]) {
-            result.longestStill = std::max(result.longestStill, t - previousMove);
-            previousMove = t;
-        }
+    };
+    for (std::size_t k = 0; k < watch.reports.size(); ++k) {
+        called(watch.reports[k]);
+        if (k == 0 || watch.percents[k] != watch.percents[k - 1])
+            moved(watch.reports[k], k == 0 ? 0 : watch.percents[k - 1]);
     }
-    result.longestGap = std::max(result.longestGap, result.seconds - previousCall);
-    result.longestStill = std::max(result.longestStill, result.seconds - previousMove);
+    called(result.seconds);
+    moved(result.seconds, watch.percents.empty() ? 0 : watch.percents.back());
     result.fell = watch.fell;
-    if (printTimeline && std::isinf(cancelAt))
-        for (std::size_t k = 0; k < watch.percents.size(); ++k)
-            std::printf("  %8.3f s %3d %%\n", watch.reports[k], watch.percents[k]);
+    if (printTimeline) {
+        if (std::isinf(cancelAt))
+            for (std::size_t k = 0; k < watch.percents.size(); ++k)
+                std::printf("  %8.3f s %3d %%\n", watch.reports[k], watch.percents[k]);
+        std::printf("  run cancelled at %.3f s: answered %d at %.3f s; still for %.3f s from %.3f s at %d %%, "
+                    "silent for %.3f s from %.3f s\n",
+                    cancelAt, result.code, result.seconds, result.longestStill, stillFrom, stillPercent,
+                    result.longestGap, gapFrom);
+    }
     return result;
 }
 

@@ -15,6 +15,8 @@
 namespace {
 
 constexpr int kSeedBandRows = 64;
+// Steps between two cancel points of the propagation: a step spreads one distance.
+constexpr std::size_t kStepsPerCancelPoint = 256;
 
 // The pixels that took a distance, listed under it. A list is dropped once both of its
 // steps have been taken, so the map holds only the front of the propagation.
@@ -35,7 +37,7 @@ using StepQueue = std::priority_queue<PendingStep, std::vector<PendingStep>, Rea
 
 // One component's pass. Its progress, readable from any thread: the share of the rows seeded,
 // then of the pixels left unreached by the seeding that the propagation has reached (each
-// half of it). Seeding each row and spreading each distance are cancel points.
+// half of it). Seeding a row is a cancel point, and so is spreading every 256th distance.
 class DistancePass {
 public:
     DistancePass(const StatusArray& status, blitz::Array<DistancePair, 2>& distances, int component, int classBit)
@@ -113,10 +115,12 @@ private:
     // distance a pixel is offered is its shortest.
     void propagate()
     {
-        while (!steps_.empty()) {
-            cancelPoint();
-            const double reached = double(reached_) / double(std::max<std::size_t>(unreachedAfterSeeding_, 1));
-            share_.store(0.5f + 0.5f * float(reached), std::memory_order_relaxed);
+        for (std::size_t taken = 0; !steps_.empty(); ++taken) {
+            if (taken % kStepsPerCancelPoint == 0) {
+                cancelPoint();
+                const double reached = double(reached_) / double(std::max<std::size_t>(unreachedAfterSeeding_, 1));
+                share_.store(0.5f + 0.5f * float(reached), std::memory_order_relaxed);
+            }
             const PendingStep next = steps_.top();
             steps_.pop();
             const auto bucket = buckets_.find(next.from);
@@ -172,6 +176,7 @@ blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status, Pro
         const IndexRect rows(firstRow, domain.lboundColumn, lastRow, domain.uboundColumn);
         seedDistancePairs(viewOf(distances, rows), viewOf(status, rows));
     }, span.sub(0.7f));
+    span.set(0.7f);
     ProgressSpan passes = span.sub(1.0f);
     // The two components are written apart, side by side.
     DistancePass keep(status, distances, 0, LmStatusKeep);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Cancellation.h"
 #include "engine/base/Diagnostics.h"
 #include "engine/base/DivideRect.h"
 #include "engine/blending/AutoFillRegions.h"
@@ -351,6 +352,8 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
         throw;
     }
 
+    // The run completes from here on, its statuses final: nothing may stop it halfway.
+    const CancelScope completing(nullptr);
     if (!wholeImage) {
         writeDiagnosticLine(DiagnosticStream::Output, "nUndo " + std::to_string(history.undoCount()));
         history.rollBackTo(entry, state);

@@ -1,7 +1,33 @@
 #include "engine/session/LmInProgress.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
+
+namespace {
+
+std::mutex forcedClockMutex;
+ProgressClock forcedClock;
+
+ProgressClock defaultClock()
+{
+    std::lock_guard lock(forcedClockMutex);
+    return forcedClock ? forcedClock : ProgressClock(std::chrono::steady_clock::now);
+}
+
+} // namespace
+
+ForcedProgressClock::ForcedProgressClock(ProgressClock clock)
+{
+    std::lock_guard lock(forcedClockMutex);
+    forcedClock = std::move(clock);
+}
+
+ForcedProgressClock::~ForcedProgressClock()
+{
+    std::lock_guard lock(forcedClockMutex);
+    forcedClock = nullptr;
+}
 
 int callbackPercent(float fraction)
 {
@@ -15,8 +41,8 @@ int callbackPercent(float fraction)
 
 LmInProgress::LmInProgress(LmProgressCallback callback, void* userData, const char* name, bool cancellable,
                            ProgressClock clock)
-    : callback_(callback), userData_(userData), cancellable_(cancellable), clock_(std::move(clock)),
-      lastCallbackTime_(clock_()), name_(name)
+    : callback_(callback), userData_(userData), cancellable_(cancellable),
+      clock_(clock ? std::move(clock) : defaultClock()), lastCallbackTime_(clock_()), name_(name)
 {
     scope_.emplace(this);
 }

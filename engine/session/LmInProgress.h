@@ -22,6 +22,17 @@
 // The reporter's time source; tests inject their own.
 using ProgressClock = std::function<std::chrono::steady_clock::time_point()>;
 
+// Makes the reporters constructed while it lives without a clock of their own read `clock`
+// in place of the steady clock, so that tests can let every report of the reporters the entry
+// points make through the throttle. One at a time.
+class ForcedProgressClock {
+public:
+    explicit ForcedProgressClock(ProgressClock clock);
+    ~ForcedProgressClock();
+    ForcedProgressClock(const ForcedProgressClock&) = delete;
+    ForcedProgressClock& operator=(const ForcedProgressClock&) = delete;
+};
+
 class LmInProgress : public orvane::utility::IiUI, public OperationCancel {
 public:
     // The callback answer that asks an operation to stop.
@@ -29,9 +40,10 @@ public:
     // Reports closer together than this reach the callback only when they announce 1.0.
     static constexpr std::chrono::microseconds kThrottle{100000};
 
-    // `name` must outlive the reporter; it is never passed to the callback.
+    // `name` must outlive the reporter; it is never passed to the callback. Without a clock the
+    // reporter reads the steady clock (or a ForcedProgressClock's).
     LmInProgress(LmProgressCallback callback, void* userData, const char* name, bool cancellable,
-                 ProgressClock clock = std::chrono::steady_clock::now);
+                 ProgressClock clock = {});
     LmInProgress(const LmInProgress&) = delete;
     LmInProgress& operator=(const LmInProgress&) = delete;
     // Unless cancelled, sends 100 % when the last fraction was below 1; then flushes the
