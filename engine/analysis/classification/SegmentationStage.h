@@ -30,7 +30,7 @@ bool updateHistograms(ClassificationState& state, ProgressSpan span);
 // Where each pass's part of the segmentation's span ends, in proportion to the time it takes.
 inline constexpr float kCellHistogramsEnd = 0.34f;
 inline constexpr float kModeSearchesEnd = 0.38f;
-inline constexpr float kGradientEnd = 0.7f;
+inline constexpr float kGradientEnd = 0.68f;
 inline constexpr float kEdgeWidthsEnd = 0.74f;
 
 // Runs the five segmentation passes in order, each forced once an earlier one recomputed:
