@@ -2,16 +2,16 @@
 // Cancel, and how steadily their progress moves, on an 8-megapixel photograph at divisor 1,
 // through the engine interface as the application calls it.
 //
-// Each operation first runs to its end while every progress report is timed. Then it starts
-// again `moments` times (20 unless told), and from the k-th evenly spread moment of the whole
-// run's time on (k / (moments + 1) of it) the callback answers Cancel, as a person pressing the
-// button then would be answered. For each operation it prints the whole run's time, the longest
-// gap between two progress reports that moved the bar (a report of the percentage shown already
-// moves nothing; the call's start and return count as moves), the longest gap between two calls
-// of the callback, whether the percentage ever went down, and the worst and median time from the
-// moment of the cancel to the call's return. A call that answers LmOk although it returned after the moment of its cancel
-// counts with that time too (and is counted apart); one that returned before it (machines vary
-// from run to run) is only counted.
+// Each operation first runs to its end twice while every progress report is timed. Then it
+// starts again `moments` times (20 unless told), and from the k-th evenly spread moment of the
+// second whole run's time on (k / (moments + 1) of it) the callback answers Cancel, as a person
+// pressing the button then would be answered. For each operation it prints the whole run's time,
+// the longest gap between two progress reports that moved the bar (a report of the percentage
+// shown already moves nothing; the call's start and return count as moves), the longest gap
+// between two calls of the callback, whether the percentage ever went down, and the worst and
+// median time from the moment of the cancel to the call's return. A call that answers LmOk
+// although it returned after the moment of its cancel counts with that time too (and is counted
+// apart); one that returned before it (machines vary from run to run) is only counted.
 //
 // Usage: bench_cancel_latency [photograph] [moments] [threads] [timeline]
 // A photograph of fewer than 8 megapixels is enlarged (smooth scaling, aspect kept) to at least
@@ -139,16 +139,24 @@ struct Operation {
 
 void measure(const Operation& operation, int moments)
 {
-    const CallResult whole = watchedCall(operation.call, std::numeric_limits<double>::infinity());
-    if (operation.restore)
-        operation.restore();
+    // The first run also pays for the first touches of its memory; the moments follow the time
+    // of the second, as the cancelled runs do not pay for them either.
+    const auto wholeRun = [&] {
+        const CallResult run = watchedCall(operation.call, std::numeric_limits<double>::infinity());
+        if (operation.restore)
+            operation.restore();
+        return run;
+    };
+    const CallResult first = wholeRun();
+    const CallResult whole = first.code == LmOk ? wholeRun() : first;
     if (whole.code != LmOk) {
         std::printf("%s: answered %d (%s) without a cancel\n", operation.name.c_str(), whole.code,
                     matting::resultName(whole.code));
         return;
     }
-    double longestStill = whole.longestStill, longestGap = whole.longestGap;
-    bool fell = whole.fell;
+    double longestStill = std::max(first.longestStill, whole.longestStill);
+    double longestGap = std::max(first.longestGap, whole.longestGap);
+    bool fell = first.fell || whole.fell;
     std::vector<double> latencies;
     int finishedFirst = 0, completedAnyway = 0, otherAnswers = 0;
     for (int k = 1; k <= moments; ++k) {
