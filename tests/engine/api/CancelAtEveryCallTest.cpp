@@ -80,7 +80,7 @@ std::set<int> cancelWhereTheProgressMoves(const Call& call, const Unchanged& unc
     std::set<int> percents;
     for (int at : moments) {
         SCOPED_TRACE(at);
-        CancelAtCall cancel{at};
+        CancelAtCall cancel{at, {}};
         const int code = call(&CancelAtCall::answer, &cancel);
         if (int(cancel.percents.size()) < at) {
             EXPECT_EQ(code, LmOk) << "completed before its " << at << "th callback";
