@@ -1,5 +1,6 @@
 #include "app/FileHandler.h"
 
+#include "app/CutoutNameQuestion.h"
 #include "app/CutoutSaveTexts.h"
 #include "app/DocumentSaves.h"
 #include "io/ProjectFile.h"
@@ -22,8 +23,6 @@
 #include <QImageReader>
 #include <QPointer>
 #include <QSettings>
-
-#include <optional>
 
 namespace {
 
@@ -75,24 +74,6 @@ const ProductInfo& product()
 void warn(const QString& text)
 {
     UserDialogs::current().warning(product().displayName, text);
-}
-
-// The extension a dialog filter entry ends in: ".png" from "... (*.png)".
-QString filterExtension(const QString& filter)
-{
-    const qsizetype dot = filter.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : filter.mid(dot, filter.size() - 1 - dot);
-}
-
-// The format a cut-out name's extension asks for; none for other extensions.
-std::optional<TwCutoutFormat> cutoutFormatOfName(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return CutoutPng;
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-        return CutoutTiff;
-    return std::nullopt;
 }
 
 // The Open dialog's filter: every format Qt reads, and the TIFF files the program reads itself.
@@ -162,6 +143,14 @@ void FileHandler::showStatus(const QString& text)
     StatusAndTips::current().showStatusMessage(text, kStatusMessageMs);
 }
 
+void FileHandler::setProjectPath(const QString& path)
+{
+    if (path == projectPath_)
+        return;
+    projectPath_ = path;
+    emit projectPathChanged(projectPath_);
+}
+
 bool FileHandler::addToRecentList(const QString& path, QStringList& list, const QString& key)
 {
     const QFileInfo file(path);
@@ -223,7 +212,7 @@ bool FileHandler::installImage(TwSourceImage* source, TwSourceImage* result)
 {
     rememberFolderOf(source->fileName());
     showStatus(source->fileName());
-    projectPath_.clear();
+    setProjectPath({});
     GmModel* model = GmModel::instance();
     model->closeImage();
     if (!model->setImage(GmSession::ResetSettings, source, result))
@@ -259,7 +248,7 @@ void FileHandler::fileCloseSlot()
 {
     if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
         return;
-    projectPath_.clear();
+    setProjectPath({});
     GmModel::instance()->closeImage();
 }
 
@@ -298,27 +287,8 @@ void FileHandler::fileSaveAsSlot()
 QString FileHandler::askCutoutName()
 {
     const QFileInfo source(GmModel::instance()->sourceImage()->fileName());
-    QString proposal =
-        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix());
-    for (;;) {
-        QString selectedFilter;
-        QString chosen =
-            UserDialogs::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
-        if (chosen.isEmpty())
-            return {};
-        if (QFileInfo(chosen).suffix().isEmpty())
-            chosen += filterExtension(selectedFilter);
-        if (cutoutFormatOfName(chosen))
-            return chosen;
-        const QFileInfo refused(chosen);
-        proposal = refused.completeBaseName() + QStringLiteral(".png");
-        UserDialogs::current().warning(
-            tr("Save As"),
-            tr("<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
-               "format.</p><p>The filename: <font color=blue>%1</font> will be replaced by <font "
-               "color=blue>%3</font></p>")
-                .arg(refused.fileName(), proposal));
-    }
+    return askCutoutFileName(
+        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix()));
 }
 
 void FileHandler::saveCutout()
@@ -366,7 +336,7 @@ void FileHandler::projectSaveAsSlot()
     if (chosen.isEmpty())
         return;
     rememberFolderOf(chosen);
-    projectPath_ = chosen;
+    setProjectPath(chosen);
     saveProject(true);
 }
 
@@ -507,7 +477,7 @@ void FileHandler::loadProject(const QString& path)
     // Everything is read and checked: only now does the open document go.
     TwProjectContents contents = reader.takeContents();
     file.close();
-    projectPath_ = loading;
+    setProjectPath(loading);
     try {
         model->closeImage();
         model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));

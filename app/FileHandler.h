@@ -67,6 +67,8 @@ public:
 signals:
     void recentFilesChanged(const QStringList& recentFiles);
     void recentProjectsChanged(const QStringList& recentProjects);
+    // The project the work is saved in or loaded from changed; empty when there is none.
+    void projectPathChanged(const QString& path);
     // The last save in flight has finished.
     void savesFinished();
 
@@ -110,6 +112,7 @@ private:
     void showUnreadableImage(const QString& path);
     // The name the cut-out Save As dialog accepted, or empty when it was cancelled.
     QString askCutoutName();
+    void setProjectPath(const QString& path);
     // Counts the save in flight until its `finished` has run.
     void startSave(FileSaveCommand* save);
     // `finished` run only while this handler lives, and counted down after.

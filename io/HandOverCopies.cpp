@@ -97,6 +97,16 @@ bool HandOverCopies::writeSharedResult()
     return true;
 }
 
+bool HandOverCopies::canWriteSharedResult()
+{
+    if (!request_)
+        return fail(QStringLiteral("no shared files were handed over"));
+    MappedFile resultFile;
+    if (!resultFile.map(request_->resultDescriptor, request_->byteLength(), MappedFile::ReadWrite))
+        return fail(QStringLiteral("result: ") + resultFile.error());
+    return true;
+}
+
 bool HandOverCopies::takeInputPng(const QString& path)
 {
     clear();

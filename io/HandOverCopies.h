@@ -29,6 +29,8 @@ public:
     bool takeSharedFiles(const HandOverRequest& request);
     // Writes the result copy into the result file of the hand-over taken.
     bool writeSharedResult();
+    // Whether writeSharedResult could map the result file for writing; nothing is written.
+    bool canWriteSharedResult();
 
     // Reads the input PNG into the source copy; the result copy starts equal to it.
     bool takeInputPng(const QString& path);

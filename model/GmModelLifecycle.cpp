@@ -164,6 +164,8 @@ bool GmModel::closeImage()
     abandonSessionWait();
     if (LorimatThread* thread = LorimatThread::instance())
         thread->cancelCommandsSlot();
+    // The cut-out preview belongs to the image going.
+    clearTestRenderRect();
     endTargetSessions();
     // Stand-alone, the images go with the end of the session; the model lets go of them first,
     // since an idle queue may run the command (and free them) at once.
@@ -203,6 +205,8 @@ void GmModel::setResolution(int resolution)
     abandonSessionWait();
     if (LorimatThread* thread = LorimatThread::instance())
         thread->cancelCommandsSlot();
+    // The preview shows statuses of the session that ends.
+    clearTestRenderRect();
     endTargetSessions();
     endWholeImageSession(nullptr, nullptr);
     resolution_ = resolution;

@@ -61,6 +61,9 @@ void LorimatThread::setUndoCountQueryFactory(UndoCountQueryFactory factory)
 void LorimatThread::submitCommand(LorimatCommand* command, int mode)
 {
     if (!open_) {
+        // Never silently: the log and the window hear of it.
+        logStep("refused while the queue is closed", command);
+        emit submissionRefusedWhileClosed(command);
         delete command;
         return;
     }

@@ -41,9 +41,9 @@ public:
     static LorimatThread* instance();
 
     // Takes ownership of `command` (heap-allocated, never submitted before). Refused while
-    // closing (deleted without a signal) and, when it calls the engine, once the library is
-    // dead (submissionRejectedLibraryDead, then deleted); otherwise queued and, when idle,
-    // launched at once.
+    // closed (submissionRefusedWhileClosed and a log line, then deleted) and, when it calls the
+    // engine, once the library is dead (submissionRejectedLibraryDead, then deleted); otherwise
+    // queued and, when idle, launched at once.
     void submitCommand(LorimatCommand* command, int mode = Ordinary);
     // The current command is asked to stop (its engine call rolls back and answers 2); a
     // queued one is discarded. While the library is alive uncancellable and must-run
@@ -97,6 +97,8 @@ signals:
     void closureComplete();
     void deadLibrary(LorimatCommand* command, QString text);
     void submissionRejectedLibraryDead(LorimatCommand* command);
+    // A command submitted while the thread accepts none (closed for a drain); deleted after.
+    void submissionRefusedWhileClosed(LorimatCommand* command);
 
 public slots:
     void cancelCommandsSlot();

@@ -151,6 +151,30 @@ TEST(ControlFileHandOver, UnreadableInputsTakeNothingAndWriteNothing)
     }
 }
 
+TEST(ControlFileHandOver, AnOutputThatCannotBeWrittenIsKnownAtStartUp)
+{
+    const QString input = pngFromRaw("rgb8-problem.png", "1x1", "rgb", 8, 2, QByteArray("\x04\x05\x06", 3));
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken"));
+    ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.png"), folder.filePath("link.png")));
+    const struct {
+        const char* output;
+        bool problem;
+    } cases[] = {
+        {"out.png", false},
+        {"link.png", false}, // replaced, not followed
+        {"", true},          // what the control file reader leaves of a refused name
+        {"taken", true},
+        {"missing-folder/out.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        PluginHandOver handOver;
+        ASSERT_TRUE(handOver.takeControlFileImages(input, folder.filePath(c.output)));
+        EXPECT_EQ(!handOver.handBackProblem().isEmpty(), c.problem) << handOver.handBackProblem().toStdString();
+    }
+}
+
 TEST(ControlFileHandOver, AnOutputThatCannotBeWrittenLeavesNothingBehind)
 {
     const QString input = pngFromRaw("rgb8-nowrite.png", "1x1", "rgb", 8, 2, QByteArray("\x04\x05\x06", 3));

@@ -193,10 +193,24 @@ TEST(PluginHandOver, AResultFileThatCannotBeWrittenIsReportedAndLeftAlone)
     PluginHandOver handOver;
     ASSERT_TRUE(handOver.takeSharedFiles(handOverValues(result.readOnlyDescriptor(), source.descriptor(), 2, 1, 8)));
     handOver.resultImage()->view8().pixels[0] = 0;
+    // Known at start-up, without writing.
+    EXPECT_TRUE(handOver.handBackProblem().startsWith("result: descriptor ")) << handOver.handBackProblem().toStdString();
+    EXPECT_EQ(result.content(), bytes);
     SessionLogCapture log;
     EXPECT_FALSE(handOver.writeBack());
     EXPECT_TRUE(log.text().contains("Handing the result back failed: result: ")) << log.text().toStdString();
     EXPECT_EQ(result.content(), bytes);
+}
+
+TEST(PluginHandOver, AResultFileOpenForWritingHasNoHandBackProblem)
+{
+    MemoryFile source(QByteArray(4, '\x01'));
+    MemoryFile result(QByteArray(4, '\x02'));
+    PluginHandOver handOver;
+    EXPECT_TRUE(handOver.handBackProblem().isEmpty()) << "nothing taken, nothing to hand back";
+    ASSERT_TRUE(handOver.takeSharedFiles(handOverValues(result.descriptor(), source.descriptor(), 1, 1, 8)));
+    EXPECT_TRUE(handOver.handBackProblem().isEmpty());
+    EXPECT_EQ(result.content(), QByteArray(4, '\x02'));
 }
 
 TEST(PluginHandOver, HoldersTakenByTheDocumentLeaveTheHandOver)

@@ -303,6 +303,8 @@ public slots:
     void commandCancellingSlot(LorimatCommand* command);
     void commandDiscardedSlot(LorimatCommand* command);
     void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // A command the thread refused while it waits to open or close an image.
+    void submissionRefusedWhileClosedSlot(LorimatCommand* command);
     // The "Internal Error" box.
     void deadLibrarySlot(LorimatCommand* command, const QString& message);
     void updateCancelEnabledness();
@@ -333,6 +335,8 @@ public slots:
     void setWindowTitleSlot();
     // Null when the image was closed.
     void imageChangedSlot(const TwSourceImage* image);
+    // Revert Project is enabled while the file handling has a project path.
+    void updateRevertProjectEnabledness();
     // Hands the current cut-out back: makes it first when the mask changed since the last
     // one, and closes once it is there; when it cannot be made the window stays open.
     void saveAndApplySlot();

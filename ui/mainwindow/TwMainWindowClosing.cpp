@@ -31,6 +31,8 @@ void TwMainWindow::connectImageStates()
 {
     connect(GmModel::instance(), &GmModel::tellImageChanged, this, &TwMainWindow::imageChangedSlot);
     connect(GmModel::instance(), &GmModel::resolutionChanged, this, &TwMainWindow::setWindowTitleSlot);
+    // Saving a project gives the work a project to go back to, whenever it happens.
+    connect(fileHandler_, &FileHandler::projectPathChanged, this, &TwMainWindow::updateRevertProjectEnabledness);
     setWindowTitleSlot();
     if (saveAndApplyAction_)
         connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
@@ -63,14 +65,16 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     setWindowTitleSlot();
     setEnabledIfMade(openAction_, true);
     for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
-                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_, showEdgesAction_,
+                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_,
                             projectSaveAction_, projectSaveAsAction_})
         setEnabledIfMade(action, present);
-    if (showEdgesAction_)
-        showEdgesAction_->setChecked(present);
-    if (viewOptions_)
-        viewOptions_->setShowVectorEdgesEnabled(present);
+    updateShowEdgesSlot();
     setEnabledIfMade(projectLoadAction_, true);
+    updateRevertProjectEnabledness();
+}
+
+void TwMainWindow::updateRevertProjectEnabledness()
+{
     setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
 }
 

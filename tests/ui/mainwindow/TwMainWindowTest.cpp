@@ -481,6 +481,24 @@ TEST_F(TwMainWindowTest, AStandAloneStartOpensTheFirstArgumentOnly)
     EXPECT_EQ(openedFile(), first);
 }
 
+TEST_F(TwMainWindowTest, RevertProjectIsEnabledWhileTheWorkHasAProject)
+{
+    makeWindow();
+    window->loadFile(writePicture("revert.png"));
+    ASSERT_TRUE(drain());
+    QAction* revert = window->projectRevertAction();
+    EXPECT_FALSE(revert->isEnabled()) << "no project yet";
+
+    hooks.saveAnswer = IsolatedUserFolders::root() + "/tmp/revert.twpj";
+    window->projectSaveAsAction()->trigger();
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(revert->isEnabled()) << "saved: the work has a project to go back to";
+
+    window->closeAction()->trigger(); // nothing painted: nothing asked
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(revert->isEnabled());
+}
+
 TEST_F(TwMainWindowTest, APlugInStartTakesTheHandedOverImagesNotTheArguments)
 {
     const QString argument = writePicture("argument.png");
