@@ -5,11 +5,16 @@
 #include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
+#include "support/PipeWriter.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +26,14 @@ QString canonical(const QString& file)
 }
 
 QByteArray pngMagic() { return QByteArray("\x89PNG\r\n\x1a\n", 8); }
+
+QByteArray jpegBytes(const QImage& image)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return buffer.data();
+}
 QByteArray tiffMagic() { return QByteArray("II*\0", 4); }
 
 TEST_F(FileHandlerTest, RecentListKeepsFiveCanonicalPathsMostRecentFirst)
@@ -86,26 +99,80 @@ TEST_F(FileHandlerTest, OpeningAnImageInstallsItAndAnnouncesTheRecentListOnlyWhe
     EXPECT_TRUE(hooks.discardQuestions.isEmpty()) << "loadImage itself asks nothing";
 }
 
-TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceAndChangesNothing)
+TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceWithTheReasonAndChangesNothing)
 {
     const QString good = writePicture("good.png");
     ASSERT_TRUE(open(good));
     const TwSourceImage* document = model()->sourceImage();
     const QStringList recent = files->recentFiles();
-    const QString bad = writeBytes("elsewhere/bad.png", "not an image at all");
-    hooks.boxes.clear();
+    const QString advice = QStringLiteral("\n\nIf you have Adobe Photoshop you could try loading the file into it, and "
+                                          "applying the %1 filter there.")
+                               .arg(productName());
+    const QByteArray png = readBytes(writePicture("elsewhere/whole.png", {64, 64}));
 
-    files->loadImage(bad);
+    ASSERT_TRUE(folder.mkpath("elsewhere/pipe"));
+    const QString pipe = path("elsewhere/pipe/photo.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    ASSERT_TRUE(QFile::link("/dev/zero", path("elsewhere/zero.png")));
+    const struct {
+        const char* what;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"text", writeBytes("elsewhere/bad.png", "not an image at all"),
+         "It is not an image of a kind that can be opened." + advice},
+        {"PNG cut short", writeBytes("elsewhere/cut.png", png.left(png.size() - 40)),
+         "The file is damaged: no part of its picture could be read." + advice},
+        {"missing", path("elsewhere/missing.png"), "The file does not exist."},
+        {"named pipe", pipe, "It is not a regular file but a folder, a device or a named pipe."},
+        {"link to /dev/zero", path("elsewhere/zero.png"),
+         "It is not a regular file but a folder, a device or a named pipe."},
+        {"folder", path("elsewhere/pipe"), "It is not a regular file but a folder, a device or a named pipe."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hooks.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        files->loadImage(c.file);
+        EXPECT_LT(clock.elapsed(), 1000) << "refused at once";
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(hooks.boxes.size(), 1);
+        EXPECT_EQ(hooks.boxes[0].title, productName());
+        EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\n").arg(c.file) + c.reason)
+            << hooks.boxes[0].text.toStdString();
+        EXPECT_EQ(model()->sourceImage(), document);
+        EXPECT_EQ(files->recentFiles(), recent);
+    }
+}
+
+TEST_F(FileHandlerTest, AnImageCutShortOpensWhatWasReadAndSaysSo)
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+    const QByteArray jpeg = jpegBytes(picture);
+    const QString half = writeBytes("half.jpg", jpeg.left(jpeg.size() / 2));
+    ASSERT_TRUE(open(half));
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|The file " + half +
+                                      " is damaged: only part of its picture could be read, and the rest of it is "
+                                      "missing."});
+    EXPECT_EQ(model()->sourceImage()->displayImage().size(), picture.size());
+
+    // Of a stub that ends a few bytes into the compressed data, nothing is worth opening.
+    hooks.boxes.clear();
+    const qsizetype scan = jpeg.indexOf("\xff\xda");
+    ASSERT_GT(scan, 0);
+    const QString stub = writeBytes("stub.jpg", jpeg.left(scan + 20));
+    files->loadImage(stub);
     ASSERT_TRUE(drain());
-    ASSERT_EQ(hooks.boxes.size(), 1);
-    EXPECT_EQ(hooks.boxes[0].title, productName());
-    EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\nIf you have Adobe Photoshop you "
-                                                  "could try loading the file into it, and applying the %2 filter "
-                                                  "there.")
-                                       .arg(bad, productName()));
-    EXPECT_EQ(model()->sourceImage(), document);
-    EXPECT_EQ(files->recentFiles(), recent);
-    EXPECT_EQ(setting("LastImageDir").toString(), folder.path());
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Sorry - could not open file " + stub +
+                                      "\n\nThe file is damaged: no part of its picture could be read.\n\nIf you have "
+                                      "Adobe Photoshop you could try loading the file into it, and applying the " +
+                                      productName() + " filter there."});
+    EXPECT_EQ(model()->sourceImage()->fileName(), half);
 }
 
 TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
