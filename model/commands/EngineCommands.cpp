@@ -1,9 +1,8 @@
 #include "model/commands/EngineCommands.h"
 
 #include "model/GmModel.h"
+#include "model/FreedMemory.h"
 #include "model/LorimatThread.h"
-
-#include <malloc.h>
 
 LmCmdInit::LmCmdInit(GmModel* model)
     : LorimatCommand(model, tr("Initializing..."))
@@ -39,10 +38,9 @@ void LmCmdFinish::execute()
 void LmCmdFinish::complete()
 {
     model()->setEngineHandle(nullptr);
-    // Everything of the closed image is freed now: the engine's arrays (freed on the engine's
-    // threads, into allocator arenas that keep what they free) and the images before them.
-    // Giving it back keeps a run of many images from growing with each one.
-    ::malloc_trim(0);
+    // Everything of the closed image is freed now: the engine's arrays and the images before
+    // them.
+    twGiveBackFreedMemory();
     throwOnLibraryFault(result_);
 }
 
