@@ -5,10 +5,10 @@
 #include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
+#include "support/CutJpeg.h"
 #include "support/PipeWriter.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -26,14 +26,6 @@ QString canonical(const QString& file)
 }
 
 QByteArray pngMagic() { return QByteArray("\x89PNG\r\n\x1a\n", 8); }
-
-QByteArray jpegBytes(const QImage& image)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 95);
-    return buffer.data();
-}
 QByteArray tiffMagic() { return QByteArray("II*\0", 4); }
 
 TEST_F(FileHandlerTest, RecentListKeepsFiveCanonicalPathsMostRecentFirst)
@@ -149,23 +141,18 @@ TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceWithTheReasonAndChangesNothing
 
 TEST_F(FileHandlerTest, AnImageCutShortOpensWhatWasReadAndSaysSo)
 {
-    QImage picture(320, 240, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
-    const QByteArray jpeg = jpegBytes(picture);
-    const QString half = writeBytes("half.jpg", jpeg.left(jpeg.size() / 2));
+    const CutJpeg jpeg;
+    ASSERT_GT(jpeg.dataStart, 0);
+    const QString half = writeBytes("half.jpg", jpeg.half());
     ASSERT_TRUE(open(half));
     EXPECT_EQ(boxTexts(), QStringList{productName() + "|The file " + half +
                                       " is damaged: only part of its picture could be read, and the rest of it is "
                                       "missing."});
-    EXPECT_EQ(model()->sourceImage()->displayImage().size(), picture.size());
+    EXPECT_EQ(model()->sourceImage()->displayImage().size(), jpeg.picture.size());
 
     // Of a stub that ends a few bytes into the compressed data, nothing is worth opening.
     hooks.boxes.clear();
-    const qsizetype scan = jpeg.indexOf("\xff\xda");
-    ASSERT_GT(scan, 0);
-    const QString stub = writeBytes("stub.jpg", jpeg.left(scan + 20));
+    const QString stub = writeBytes("stub.jpg", jpeg.cutAfter(18));
     files->loadImage(stub);
     ASSERT_TRUE(drain());
     EXPECT_EQ(boxTexts(), QStringList{productName() + "|Sorry - could not open file " + stub +

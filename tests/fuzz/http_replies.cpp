@@ -5,16 +5,12 @@
 // answers (nothing is read, nothing downloaded). The settings the checks keep are cleared
 // after every input.
 #include "app/UpdateNewsChecks.h"
-#include "io/SessionLog.h"
 #include "tests/app/HttpsTestServer.h"
+#include "tests/fuzz/QuietApplication.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QFile>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,29 +29,14 @@ UpdateNewsChecks* checks = nullptr;
 void fetch(HttpRequest& checker, bool forced)
 {
     checker.get(forced);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (checker.requestId() == -1)
-            loop.quit();
-    });
-    poll.start(1);
-    loop.exec();
+    runEventsUntil([&] { return checker.requestId() == -1; });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_http_replies";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run, as do the server and the checks
-    static QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    startQuietApplication("fuzz_http_replies"); // the server and the checks live as long
     QCoreApplication::setOrganizationName(QStringLiteral("TarnwickFuzz"));
     QCoreApplication::setApplicationName(QStringLiteral("HttpReplies"));
     static QTemporaryDir inMemory(QStringLiteral("/dev/shm/tw-fuzz-http-XXXXXX"));

@@ -3,12 +3,11 @@
 // loads an image: the regular-file check, the 16-bit PNG and TIFF readers, then Qt's readers
 // (JPEG, PNG, BMP, GIF and the others) with the damage watch and the EXIF orientation, and
 // the holder's display image made from whatever was read.
-#include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/QuietApplication.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -26,16 +25,7 @@ QTemporaryDir* folder = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_image_loading";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run: holders make pixmaps
-    // Every holder logs a line, and Qt's readers complain of every damaged image.
-    static QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    startQuietApplication("fuzz_image_loading"); // holders make pixmaps
     // The files live in memory: the fuzzer writes one for every input.
     folder = new QTemporaryDir(QStringLiteral("/dev/shm/tw-fuzz-images-XXXXXX"));
     if (!folder->isValid())

@@ -3,16 +3,11 @@
 // from the tree (images, resolution, statuses, settings, patches, forced edges) with the real
 // engine opening its session on the command thread, stored again and closed.
 #include "io/ProjectFile.h"
-#include "io/SessionLog.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 #include "tests/fuzz/FuzzInputDevice.h"
-
-#include <QEventLoop>
-#include <QFile>
-#include <QGuiApplication>
-#include <QTimer>
+#include "tests/fuzz/QuietApplication.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,29 +22,15 @@ LorimatThread* thread = nullptr;
 // Runs the event loop until the command thread has nothing queued or running.
 void drain()
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (thread->isIdle() && thread->isOpen())
-            loop.quit();
-    });
-    poll.start(0);
-    loop.exec();
+    runEventsUntil([] { return thread->isIdle() && thread->isOpen(); });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_project_document";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run, as do the options and the thread
-    static QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    startQuietApplication("fuzz_project_document");
+    // The options store and the command thread live for the whole run too.
     new TwAppPrefs;
     thread = new LorimatThread;
     return 0;

@@ -35,6 +35,17 @@ bool openControlFile(const QString& path)
     return GasPipe::open();
 }
 
+// What reading the control file through a new current instance throws; empty when nothing.
+QString openingThrows(const QString& path)
+{
+    try {
+        openControlFile(path);
+    } catch (const QString& message) {
+        return message;
+    }
+    return {};
+}
+
 } // namespace
 
 TEST(GasPipeTest, ControlFileNamesFilesInItsFolder)
@@ -104,13 +115,7 @@ TEST(GasPipeTest, EveryReadStandsForItsOwnFileAndFailuresKeepTheLastPaths)
     EXPECT_EQ(GasPipe::outputPath(), second.filePath(QStringLiteral("b-out.png")));
 
     const QString missing = first.filePath(QStringLiteral("missing.twpx"));
-    GasPipe::create(missing);
-    try {
-        GasPipe::open();
-        ADD_FAILURE() << "a missing control file throws";
-    } catch (const QString& message) {
-        EXPECT_EQ(message, QStringLiteral("Unable to open XML control file: ") + missing);
-    }
+    EXPECT_EQ(openingThrows(missing), QStringLiteral("Unable to open XML control file: ") + missing);
     EXPECT_EQ(GasPipe::inputPath(), second.filePath(QStringLiteral("b-in.png")));
 
     EXPECT_FALSE(openControlFile(writeControlFile(first.path(), QStringLiteral("bad.twpx"),
@@ -163,13 +168,8 @@ TEST(GasPipeTest, OnlyARegularFileOfModestSizeIsRead)
         const SessionLogCapture log;
         QElapsedTimer clock;
         clock.start();
-        GasPipe::create(path);
-        try {
-            GasPipe::open();
-            ADD_FAILURE() << "no regular file: thrown as a file that cannot be opened";
-        } catch (const QString& message) {
-            EXPECT_EQ(message, QStringLiteral("Unable to open XML control file: ") + path);
-        }
+        EXPECT_EQ(openingThrows(path), QStringLiteral("Unable to open XML control file: ") + path)
+            << "no regular file: thrown as a file that cannot be opened";
         EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_TRUE(log.text().contains("not a regular file")) << log.text().toStdString();
     }

@@ -5,6 +5,7 @@
 #include "tests/io/ExifBuilder.h"
 #include "tests/io/ImageFixtures.h"
 
+#include "support/CutJpeg.h"
 #include "support/PipeWriter.h"
 
 #include <QBuffer>
@@ -283,27 +284,22 @@ TEST(ImageLoading, FilesNoReaderTakesLeaveTheHolderInvalidAndSayWhy)
 
 TEST(ImageLoading, AJpegCutShortKeepsWhatWasReadUnlessThatIsNothing)
 {
-    QImage picture(320, 240, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
-    const QByteArray jpeg = jpegBytes(picture);
-    const qsizetype scan = jpeg.indexOf("\xff\xda");
-    ASSERT_GT(scan, 0);
+    const CutJpeg jpeg;
+    ASSERT_GT(jpeg.dataStart, 0);
 
-    const auto whole = load(writeFixture(QStringLiteral("whole.jpg"), jpeg));
+    const auto whole = load(writeFixture(QStringLiteral("whole.jpg"), jpeg.bytes));
     ASSERT_TRUE(whole->isValid());
     EXPECT_FALSE(whole->partlyRead());
     EXPECT_EQ(whole->loadProblem(), TwSourceImage::LoadProblem::None);
 
-    const auto half = load(writeFixture(QStringLiteral("half.jpg"), jpeg.left(scan + (jpeg.size() - scan) / 2)));
+    const auto half = load(writeFixture(QStringLiteral("half.jpg"), jpeg.half()));
     ASSERT_TRUE(half->isValid());
     EXPECT_TRUE(half->partlyRead());
     EXPECT_EQ(half->loadProblem(), TwSourceImage::LoadProblem::Damaged);
-    EXPECT_EQ(half->displayImage().size(), picture.size());
+    EXPECT_EQ(half->displayImage().size(), jpeg.picture.size());
     EXPECT_TRUE(near(half->displayImage().pixel(5, 5), whole->displayImage().pixel(5, 5))) << "the top was read";
 
-    const auto stub = load(writeFixture(QStringLiteral("stub.jpg"), jpeg.left(scan + 20)));
+    const auto stub = load(writeFixture(QStringLiteral("stub.jpg"), jpeg.cutAfter(18)));
     EXPECT_FALSE(stub->isValid());
     EXPECT_FALSE(stub->partlyRead());
     EXPECT_EQ(stub->loadProblem(), TwSourceImage::LoadProblem::Damaged);
