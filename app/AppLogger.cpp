@@ -3,7 +3,7 @@
 #include "app/PrivateFolder.h"
 #include "io/SessionLog.h"
 #include "model/ProductInfo.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -198,7 +198,7 @@ void AppLogger::checkProblemReports(const QString& folder)
     for (qsizetype i = 1; i < dumps.size(); ++i)
         dumpFolder->removeFile(dumps[i].fileName());
 
-    UiHooks::current().information(
+    UserDialogs::current().information(
         QCoreApplication::translate("QObject", "Problem Reports Detected"),
         QCoreApplication::translate(
             "QObject",

@@ -57,7 +57,7 @@ public:
     // Crash dumps (".dmp") of earlier runs beside the logs: the first in case-insensitive
     // name order moves with its log into the emptied sub-folder "Event", the other dumps
     // are deleted, and the user is told where the files are ("Problem Reports Detected",
-    // through UiHooks). Nothing happens without dumps, or when "Event" is not a folder of
+    // through UserDialogs). Nothing happens without dumps, or when "Event" is not a folder of
     // the user's own.
     static void checkProblemReports(const QString& folder = logFolder());
 

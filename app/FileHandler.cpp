@@ -10,7 +10,10 @@
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
 #include "model/ProductInfo.h"
-#include "model/UiHooks.h"
+#include "model/LaunchMode.h"
+#include "model/StatusAndTips.h"
+#include "model/UnsavedChanges.h"
+#include "model/UserDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,7 +62,7 @@ void rememberFolderOf(const QString& path)
 
 bool standAlone()
 {
-    return UiHooks::current().launchMode() == 0;
+    return isStandAloneRun();
 }
 
 const ProductInfo& product()
@@ -70,7 +73,7 @@ const ProductInfo& product()
 // Boxes of the file work carry the product's name as their title.
 void warn(const QString& text)
 {
-    UiHooks::current().warning(product().displayName, text);
+    UserDialogs::current().warning(product().displayName, text);
 }
 
 // The extension a dialog filter entry ends in: ".png" from "... (*.png)".
@@ -148,12 +151,12 @@ int FileHandler::changesSinceProjectSave() const
 
 bool FileHandler::confirmDiscard(const char* title)
 {
-    return UiHooks::current().confirmDiscard(QCoreApplication::translate("TwMainWindow", title));
+    return UnsavedChanges::current().confirmDiscard(QCoreApplication::translate("TwMainWindow", title));
 }
 
 void FileHandler::showStatus(const QString& text)
 {
-    UiHooks::current().showStatusMessage(text, kStatusMessageMs);
+    StatusAndTips::current().showStatusMessage(text, kStatusMessageMs);
 }
 
 bool FileHandler::addToRecentList(const QString& path, QStringList& list, const QString& key)
@@ -179,7 +182,8 @@ void FileHandler::fileOpenSlot()
     if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
         return;
     const QString path =
-        UiHooks::current().getOpenFileName(UiHooks::NoParent, tr("Open"), lastImageDir(), imageOpenFilter());
+        UserDialogs::current().getOpenFileName(UserDialogs::NoParent, tr("Open"), lastImageDir(),
+                                               imageOpenFilter());
     if (!path.isEmpty())
         loadImage(path);
 }
@@ -299,7 +303,7 @@ QString FileHandler::askCutoutName()
     for (;;) {
         QString selectedFilter;
         QString chosen =
-            UiHooks::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
+            UserDialogs::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
         if (chosen.isEmpty())
             return {};
         if (QFileInfo(chosen).suffix().isEmpty())
@@ -308,7 +312,7 @@ QString FileHandler::askCutoutName()
             return chosen;
         const QFileInfo refused(chosen);
         proposal = refused.completeBaseName() + QStringLiteral(".png");
-        UiHooks::current().warning(
+        UserDialogs::current().warning(
             tr("Save As"),
             tr("<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
                "format.</p><p>The filename: <font color=blue>%1</font> will be replaced by <font "
@@ -351,7 +355,7 @@ void FileHandler::projectSaveAsSlot()
         return;
     const QString proposal = QStringLiteral("%1/%2.%3").arg(
         lastImageDir(), QFileInfo(source->fileName()).completeBaseName(), product().projectExtension);
-    const QString chosen = UiHooks::current().getSaveFileName(tr("Save Project"), proposal, projectFilter(), nullptr);
+    const QString chosen = UserDialogs::current().getSaveFileName(tr("Save Project"), proposal, projectFilter(), nullptr);
     if (chosen.isEmpty())
         return;
     rememberFolderOf(chosen);
@@ -392,7 +396,8 @@ void FileHandler::projectLoadSlot()
     if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
         return;
     const QString path =
-        UiHooks::current().getOpenFileName(UiHooks::MainWindowParent, tr("Load Project"), lastImageDir(), projectFilter());
+        UserDialogs::current().getOpenFileName(UserDialogs::MainWindowParent, tr("Load Project"), lastImageDir(),
+                                               projectFilter());
     if (!path.isEmpty())
         loadProject(path);
 }

@@ -18,12 +18,12 @@ class TwSourceImage;
 // against which the unsaved-changes question runs.
 //
 // The main window makes exactly one and connects its actions to the slots. Every question,
-// dialog, box and status message goes through UiHooks; the file formats are io's. GUI thread
-// only.
+// dialog, box and status message goes through the document's roles (UserDialogs,
+// UnsavedChanges, StatusAndTips); the file formats are io's. GUI thread only.
 class FileHandler : public QObject {
     Q_OBJECT
 public:
-    // `mainWindow` is not owned; the boxes and dialogs reach it through the UiHooks.
+    // `mainWindow` is not owned; the boxes and dialogs reach it through the roles.
     explicit FileHandler(QWidget* mainWindow = nullptr);
     ~FileHandler() override;
 

@@ -1,6 +1,6 @@
 #include "app/ShowMenuActionWhatsThis.h"
 
-#include "model/UiHooks.h"
+#include "model/StatusAndTips.h"
 
 #include <QCoreApplication>
 #include <QMenu>
@@ -54,7 +54,7 @@ void ShowMenuActionWhatsThis::menuHovered(QAction* hovered)
 void ShowMenuActionWhatsThis::timeoutSlot()
 {
     if (menu_ && action_)
-        UiHooks::current().showActionHelp(action_);
+        StatusAndTips::current().showActionHelp(action_);
     stop();
     menu_ = nullptr;
     action_ = nullptr;

@@ -9,7 +9,7 @@ class QMenu;
 
 // Shows the help of the menu entry the pointer rests on: every hover over an entry of an
 // open, watched menu restarts a 700 ms countdown, and when it runs out the entry's
-// what's-this help goes to the Tip window (through UiHooks::showActionHelp). Hiding the
+// what's-this help goes to the Tip window (through StatusAndTips::showActionHelp). Hiding the
 // menu stops the countdown.
 //
 // The application style hands it every menu it polishes. One instance serves the whole

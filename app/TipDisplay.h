@@ -4,8 +4,8 @@
 class QAction;
 class QString;
 
-// Where the application's hooks send help to be shown: the Tip window registers itself
-// with TwUiHooks::setTipDisplay while it lives.
+// Where the application's hooks send help to be shown: the program gives them the Tip window
+// (TwUiHooks::setTipDisplay) when it makes the main window.
 class TipDisplay {
 public:
     virtual ~TipDisplay() = default;

@@ -7,10 +7,10 @@
 #include "app/InstallationCheck.h"
 #include "app/TwAppStyleMac.h"
 #include "app/TwApplication.h"
-#include "app/TwUiHooks.h"
 #include "app/UpdateNewsChecks.h"
 #include "io/SessionLog.h"
 #include "model/GmModel.h"
+#include "model/LaunchMode.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 
@@ -60,6 +60,7 @@ void TwApp::setMainWindowFactory(MainWindowFactory factory)
 TwApp::TwApp(const ProductInfo& product, int launchMode) : product_(product), launchMode_(launchMode)
 {
     theInstance = this;
+    setProgramLaunchMode(launchMode);
 }
 
 TwApp::~TwApp()
@@ -73,11 +74,12 @@ TwApp::~TwApp()
         delete *it;
     }
     checks_.reset();
-    hooks_.reset();
     application_.reset();
     settings_.reset();
-    if (theInstance == this)
+    if (theInstance == this) {
         theInstance = nullptr;
+        setProgramLaunchMode(0);
+    }
 }
 
 TwApp* TwApp::instance()
@@ -95,8 +97,6 @@ void TwApp::init(int* argc, char** argv)
     checkInstallation();
 
     application_ = std::make_unique<TwApplication>(*argc, argv);
-    hooks_ = std::make_unique<TwUiHooks>();
-    UiHooks::install(hooks_.get());
     settings_ = std::make_unique<QSettings>(company.organisationName, product_.settingsApplicationName);
 
     const QString language = activeLanguage();
@@ -166,8 +166,6 @@ void TwApp::createMainWindow()
     if (!factory)
         throw std::logic_error("no main window factory is installed");
     mainWindow_ = factory();
-    if (hooks_)
-        hooks_->setMainWindow(mainWindow_);
 }
 
 int TwApp::exec()

@@ -17,14 +17,13 @@ class QTranslator;
 class TwAppPrefs;
 class TwApplication;
 class TwSourceImage;
-class TwUiHooks;
 class UpdateNewsChecks;
 
 // The application object, reachable from everywhere through instance(). It owns the Qt
 // application object, the application's settings, the options store, the update and news
-// checks, the translators and the application's UiHooks; it makes the main window, runs the
-// event loop and offers the menus' small services (help root, tutorials, About box, cut-out
-// file filter).
+// checks and the translators; it makes the main window, runs the event loop and offers the
+// menus' small services (help root, tutorials, About box, cut-out file filter). Its launch
+// mode is the run's (model/LaunchMode.h) while it lives.
 //
 // The program builds a TwAppStandAlone, which adds the image-editor plug-in's hand-over.
 // GUI thread only.
@@ -48,17 +47,17 @@ public:
     static TwApp* instance();
 
     // The start-up: names, installation check, the Qt application object (which may take
-    // its own options out of `argc` and `argv`; `*argc` must outlive this object) and the
-    // application's UiHooks (which answer this object's launch mode), settings,
-    // language, options store, checks, message routing, meta-types, style and fonts.
+    // its own options out of `argc` and `argv`; `*argc` must outlive this object),
+    // settings, language, options store, checks, message routing, meta-types, style and
+    // fonts.
     virtual void init(int* argc, char** argv);
     // The images the image-editor plug-in handed over, for the document, which keeps them
     // without owning them; null here.
     virtual TwSourceImage* sourceImage() const;
     virtual TwSourceImage* resultImage() const;
 
-    // Makes the main window through the installed factory and keeps it; the boxes of the
-    // UiHooks get it as their parent. Throws std::logic_error when no factory is installed.
+    // Makes the main window through the installed factory and keeps it. Throws
+    // std::logic_error when no factory is installed.
     void createMainWindow();
     // Runs the event loop until the last window has closed; the result is the exit code.
     int exec();
@@ -87,7 +86,6 @@ public:
     QWidget* mainWindow() const { return mainWindow_; }
     TwApplication* application() const { return application_.get(); }
     QSettings* settings() const { return settings_.get(); }
-    TwUiHooks* uiHooks() const { return hooks_.get(); }
     UpdateNewsChecks* checks() const { return checks_.get(); }
     int exitCode() const { return exitCode_; }
 
@@ -125,7 +123,6 @@ private:
     int exitDisposition_ = 0;
     std::unique_ptr<TwAppPrefs> prefs_;
     std::unique_ptr<UpdateNewsChecks> checks_;
-    std::unique_ptr<TwUiHooks> hooks_;
 };
 
 #endif

@@ -3,7 +3,7 @@
 #include "app/TwApp.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "model/UiHooks.h"
+#include "model/WindowControl.h"
 
 #include <QFileOpenEvent>
 
@@ -25,7 +25,7 @@ bool TwApplication::event(QEvent* event)
 void openFileFromDesktop(const QString& path)
 {
     if (!path.endsWith(QStringLiteral(".twpx"), Qt::CaseInsensitive)) {
-        UiHooks::current().loadFile(path);
+        WindowControl::current().loadFile(path);
         return;
     }
     // The reader throws for a file it cannot open; an exception must not leave the event

@@ -23,7 +23,7 @@ private:
 
 // Opens a file the desktop asked the running program to open: a control file of the
 // image-editor plug-in (".twpx" in any case) is read as the current one; any other file
-// goes to the window through UiHooks::loadFile. A control file that cannot be opened is
+// goes to the window through WindowControl::loadFile. A control file that cannot be opened is
 // logged and the run goes on.
 void openFileFromDesktop(const QString& path);
 

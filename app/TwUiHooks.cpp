@@ -3,6 +3,7 @@
 #include "app/FileHandler.h"
 #include "app/TwApp.h"
 #include "model/GmModel.h"
+#include "model/LaunchMode.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -26,6 +27,32 @@ QStatusBar* statusBarOf(QWidget* window)
 TwUiHooks::TwUiHooks(QWidget* mainWindow)
     : mainWindow_(mainWindow)
 {
+}
+
+void TwUiHooks::installRoles()
+{
+    UserDialogs::install(this);
+    UnsavedChanges::install(this);
+    WindowControl::install(this);
+    StatusAndTips::install(this);
+    ColourControls::install(this);
+}
+
+void TwUiHooks::setMainWindow(QWidget* mainWindow)
+{
+    mainWindow_ = mainWindow;
+    if (mainWindow_)
+        mainWindow_->setEnabled(mainWindowEnabled_);
+}
+
+void TwUiHooks::setTipDisplay(QObject* display)
+{
+    tipDisplay_ = display;
+}
+
+TipDisplay* TwUiHooks::tipDisplay() const
+{
+    return dynamic_cast<TipDisplay*>(tipDisplay_.data());
 }
 
 void TwUiHooks::showStatusMessage(const QString& text, int timeoutMs)
@@ -74,6 +101,12 @@ void TwUiHooks::setCustomColor(int index, const QColor& color)
     QColorDialog::setCustomColor(index, color);
 }
 
+bool TwUiHooks::question(const QString& title, const QString& text)
+{
+    return QMessageBox::question(mainWindow_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 void TwUiHooks::information(const QString& title, const QString& text)
 {
     QMessageBox::information(mainWindow_, title, text, QMessageBox::Ok);
@@ -90,7 +123,7 @@ bool TwUiHooks::confirmDiscard(const QString& title)
     const GmModel* model = GmModel::instance();
     const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
     const FileHandler* files = FileHandler::instance();
-    const bool saved = launchMode() == 0 && files &&
+    const bool saved = isStandAloneRun() && files &&
                        (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
     if (nothingToLose || saved) {
         leaveWith(2);
@@ -127,12 +160,6 @@ QString TwUiHooks::getSaveFileName(const QString& caption, const QString& propos
     return QFileDialog::getSaveFileName(mainWindow_, caption, proposal, filter, selectedFilter);
 }
 
-void TwUiHooks::setMaskOpacity(qreal opacity, int position)
-{
-    maskOpacity_ = opacity;
-    emit maskOpacityChanged(position);
-}
-
 bool TwUiHooks::informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
                                       const QString& rejectText)
 {
@@ -143,16 +170,17 @@ bool TwUiHooks::informationWithChoice(const QString& title, const QString& text,
     return box.clickedButton() == accept;
 }
 
+void TwUiHooks::setMainWindowEnabled(bool enabled)
+{
+    mainWindowEnabled_ = enabled;
+    if (mainWindow_)
+        mainWindow_->setEnabled(enabled);
+}
+
 void TwUiHooks::closeMainWindow()
 {
     if (mainWindow_)
         mainWindow_->close();
-}
-
-int TwUiHooks::launchMode() const
-{
-    const TwApp* app = TwApp::instance();
-    return app ? app->launchMode() : 0;
 }
 
 void TwUiHooks::loadFile(const QString& path)
@@ -163,52 +191,22 @@ void TwUiHooks::loadFile(const QString& path)
 
 void TwUiHooks::showActionHelp(QAction* action)
 {
-    if (tipDisplay_)
-        tipDisplay_->showActionHelp(action);
+    if (TipDisplay* display = tipDisplay())
+        display->showActionHelp(action);
 }
 
 void TwUiHooks::showTipHtml(const QString& html)
 {
-    if (tipDisplay_)
-        tipDisplay_->showTipHtml(html);
+    if (TipDisplay* display = tipDisplay())
+        display->showTipHtml(html);
     else
-        UiHooks::showTipHtml(html);
+        StatusAndTips::headless().showTipHtml(html);
 }
 
 void TwUiHooks::showTipPlainText(const QString& text)
 {
-    if (tipDisplay_)
-        tipDisplay_->showTipPlainText(text);
+    if (TipDisplay* display = tipDisplay())
+        display->showTipPlainText(text);
     else
-        UiHooks::showTipPlainText(text);
-}
-
-void TwUiHooks::regionRemoved(GmRegion* region)
-{
-    if (regionRemovedCall_)
-        regionRemovedCall_(region);
-}
-
-void TwUiHooks::previewRegion(GmRegion* region)
-{
-    if (previewRegionCall_)
-        previewRegionCall_(region);
-}
-
-void TwUiHooks::setViewTabCalls(WindowCall showWorkspace, WindowCall showCutout)
-{
-    showWorkspaceCall_ = std::move(showWorkspace);
-    showCutoutCall_ = std::move(showCutout);
-}
-
-void TwUiHooks::showWorkspaceTab()
-{
-    if (showWorkspaceCall_)
-        showWorkspaceCall_();
-}
-
-void TwUiHooks::showCutoutTab()
-{
-    if (showCutoutCall_)
-        showCutoutCall_();
+        StatusAndTips::headless().showTipPlainText(text);
 }

@@ -1,6 +1,7 @@
 #include "app/UpdateNewsChecks.h"
 
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
+#include "model/WindowControl.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -77,8 +78,8 @@ bool UpdateNewsChecks::updateCheckerCallbackSlot(const QString& reply, bool)
     if (!reply.contains(QLatin1String("notuptodate")))
         return true;
     const QString name = product_.displayName;
-    UiHooks& hooks = UiHooks::current();
-    const bool download = hooks.informationWithChoice(
+    UserDialogs& dialogs = UserDialogs::current();
+    const bool download = dialogs.informationWithChoice(
         QCoreApplication::translate("TwApp", "%1 - New version available").arg(name),
         QCoreApplication::translate("TwApp", "Your copy of %1 is out of date.\nPlease download the latest version now.")
             .arg(name),
@@ -87,13 +88,13 @@ bool UpdateNewsChecks::updateCheckerCallbackSlot(const QString& reply, bool)
         updateChecker_->supress(1);
         return true;
     }
-    hooks.information(QCoreApplication::translate("TwApp", "%1 - Exiting").arg(name),
-                      QCoreApplication::translate("TwApp", "The download page will be loaded into your web browser, "
-                                                           "and %1 will exit automatically ready for you to install "
-                                                           "the latest version.")
-                          .arg(name));
+    dialogs.information(QCoreApplication::translate("TwApp", "%1 - Exiting").arg(name),
+                        QCoreApplication::translate("TwApp", "The download page will be loaded into your web browser, "
+                                                             "and %1 will exit automatically ready for you to install "
+                                                             "the latest version.")
+                            .arg(name));
     QDesktopServices::openUrl(QUrl(downloadPageUrl_));
-    hooks.closeMainWindow();
+    WindowControl::current().closeMainWindow();
     return true;
 }
 
@@ -103,7 +104,7 @@ bool UpdateNewsChecks::newsCheckerCallbackSlot(const QString&, bool forced)
     if (forced)
         return true;
     const QString name = product_.displayName;
-    const bool read = UiHooks::current().informationWithChoice(
+    const bool read = UserDialogs::current().informationWithChoice(
         QCoreApplication::translate("TwApp", "%1 - News Update").arg(name),
         QCoreApplication::translate("TwApp", "Would you like to read the latest %1 news now?").arg(name),
         QCoreApplication::translate("TwApp", "Yes"), QCoreApplication::translate("TwApp", "Remind Me Later"));

@@ -16,7 +16,7 @@
 // its "&Check for Updates" and "&Latest %1 News" actions to the two checks and follows
 // newsAvailability with the news action.
 //
-// Boxes go through UiHooks (over the main window); pages open in the user's web browser
+// Boxes go through UserDialogs (over the main window); pages open in the user's web browser
 // through QDesktopServices. Every address is HTTPS, on the maker's site.
 class UpdateNewsChecks : public QObject {
     Q_OBJECT

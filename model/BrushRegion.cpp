@@ -1,6 +1,5 @@
 #include "model/BrushRegion.h"
 
-#include "model/UiHooks.h"
 
 namespace {
 
@@ -28,9 +27,4 @@ QVariant BrushRegion::toVariant() const
         {kBaseKey, GmRegion::toVariant()},
         {kBrushingKey, brushing_.toVariant()},
     };
-}
-
-void BrushRegion::previewCutout()
-{
-    UiHooks::current().previewRegion(this);
 }

@@ -25,8 +25,6 @@ public:
     bool isBrushRegion() const override { return true; }
     QVariant toVariant() const override;
     bool canPreviewCutout() const override { return true; }
-    // Through the cut-out preview tool, when it exists.
-    void previewCutout() override;
 
     Brushing& brushing() { return brushing_; }
 

@@ -4,7 +4,7 @@
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/ShapeGeometry.h"
-#include "model/UiHooks.h"
+#include "model/BrushSettings.h"
 
 #include <QPainter>
 #include <QVariantMap>
@@ -31,7 +31,7 @@ void registerPathType()
 
 int brushSize()
 {
-    return UiHooks::current().brushSize();
+    return BrushSettings::current().brushSize();
 }
 
 template <class T>

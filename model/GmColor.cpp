@@ -1,6 +1,7 @@
 #include "model/GmColor.h"
 
-#include "model/UiHooks.h"
+#include "model/ColourControls.h"
+#include "model/StatusAndTips.h"
 
 #include <QAction>
 #include <QIcon>
@@ -84,7 +85,7 @@ QAction* GmColor::changeAction()
 QToolButton* GmColor::colorButton()
 {
     if (!button_)
-        button_ = UiHooks::current().newColorButton(changeAction(), changeText(), this);
+        button_ = ColourControls::current().newColorButton(changeAction(), changeText(), this);
     return button_;
 }
 
@@ -117,18 +118,18 @@ void GmColor::commitChangeSlot()
 void GmColor::changeColorSlot()
 {
     loadCustomColours();
-    UiHooks& ui = UiHooks::current();
-    ui.showStatusMessage(tr("Select ") + description_ + tr(" color"), 0);
+    StatusAndTips& status = StatusAndTips::current();
+    status.showStatusMessage(tr("Select ") + description_ + tr(" color"), 0);
     // The dialog runs its own event loop, in which the owner of this setting may go.
     const QPointer<GmColor> alive(this);
-    const QColor chosen = ui.getColor(current);
+    const QColor chosen = ColourControls::current().getColor(current);
     if (alive && chosen.isValid()) {
         current = chosen;
         storeCustomColours();
         refreshSwatches();
         emit colorChanged(current);
     }
-    ui.clearStatusMessage();
+    status.clearStatusMessage();
 }
 
 // The custom colours are read once per process, by the first dialog of any setting.
@@ -138,7 +139,7 @@ void GmColor::loadCustomColours()
         return;
     customColoursLoaded = true;
     const QSettings settings;
-    UiHooks& ui = UiHooks::current();
+    ColourControls& ui = ColourControls::current();
     const int count =
         std::min(ui.customColorCount(), settings.value(settingsKey(QStringLiteral("NumCustomColors")), 0).toInt());
     for (int i = 0; i < count; ++i) {
@@ -151,7 +152,7 @@ void GmColor::loadCustomColours()
 void GmColor::storeCustomColours()
 {
     QSettings settings;
-    const UiHooks& ui = UiHooks::current();
+    const ColourControls& ui = ColourControls::current();
     const int count = ui.customColorCount();
     settings.setValue(settingsKey(QStringLiteral("NumCustomColors")), count);
     for (int i = 0; i < count; ++i)

@@ -17,7 +17,7 @@ class QToolButton;
 //
 // The setting offers an action and a swatch button that open the colour dialog, and
 // announces every change it makes itself through colorChanged(). Its widgets come
-// through UiHooks: without an installed implementation there is no button and the
+// through ColourControls: without an installed implementation there is no button and the
 // dialog answers as cancelled.
 class GmColor : public QObject {
     Q_OBJECT
@@ -49,7 +49,7 @@ public:
     // "Change <description> color", with the swatch of the current colour as its icon;
     // triggering it opens the colour dialog. Made on first call, owned by the setting.
     QAction* changeAction();
-    // The swatch button of the setting (see UiHooks::newColorButton), made on first call
+    // The swatch button of the setting (see ColourControls::newColorButton), made on first call
     // and returned unchanged afterwards; null without widgets.
     QToolButton* colorButton();
     // Brings the action's and the button's swatch up to `current`, making them when they

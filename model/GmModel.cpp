@@ -280,6 +280,14 @@ ImageRectF GmModel::wholeImageRect(const TwSourceImage& image) const
     return {0, 0, double(image.displayImage().width()), double(image.displayImage().height())};
 }
 
+void GmModel::setMaskOpacity(qreal opacity)
+{
+    if (opacity == maskOpacity_)
+        return;
+    maskOpacity_ = opacity;
+    emit maskOpacityChanged();
+}
+
 void GmModel::signalDirtyImageSlot(GmModel::PatchPreviewWanted preview)
 {
     if (!sourceImage_)

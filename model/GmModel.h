@@ -37,6 +37,13 @@ class TwSourceImage;
 // One per process, reached through instance(); GUI thread only. Nothing here calls the
 // engine: commands do (model/commands/), which the model builds and submits to
 // LorimatThread.
+//
+// The way up to the window is narrow: what the window is to learn of, the document emits
+// (the signals below), and the window connects where it is built; what must stay a call
+// goes through the roles of model/InstalledRole.h (questions and dialogs, the unsaved-changes
+// question, window control, status bar and tips, colour controls, brush settings). The view
+// options the document paints with are handed down to it (setMaskOpacity,
+// setShowsObjectEdges).
 class GmModel : public QObject {
     Q_OBJECT
 public:
@@ -161,7 +168,8 @@ public:
     // owns the images; on failure the caller keeps those it passed.
     bool setImage(GmSession::SettingsPreservation preservation, TwSourceImage* source, TwSourceImage* output);
     // The engine session of the image has begun with the analysis parameters the engine chose
-    // (called by LmCmdBeginSession's completion).
+    // (called by LmCmdBeginSession's completion): the whole image's options take them, its
+    // analysis is started (the one analysis of the new session) and sessionHasBegun follows.
     void sessionBegun(const LmAnalysisParams& parameters, GmSession::SettingsPreservation preservation);
     // Ends the session and the engine through commands and forgets the image (a plug-in's
     // images stay for the next setImage). Always true.
@@ -215,9 +223,10 @@ public:
     // --- Editing (GmModelEditing.cpp) ---
     // Clean: the despeckle of each class in `flags` (LmPixelStatus bits 2, 4, 8; the bits
     // above the class are ignored, so a status read under the clean tool can be passed), or
-    // with 0 the last selection.
-    static void clean(int flags);
-    static void cleanLastSelection();
+    // with 0 the last selection; `strength` is the Clean tool's Strength (1..20), the largest
+    // hole filled.
+    static void clean(int flags, int strength);
+    static void cleanLastSelection(int strength);
     // Clears every protection mark in the engine, then protects each protected patch again,
     // in list order.
     static void rebuildProtection();
@@ -229,6 +238,15 @@ public:
     void clearTestRenderRect();
     void setZoomRect(const ImageRectF& rect);
     void clearZoomRect();
+
+    // --- View options (set by the window from its view options) ---
+    // The mask opacity, 0 (transparent) to 1 (opaque); 0.5 until the window sets it. A change
+    // is announced with maskOpacityChanged.
+    qreal maskOpacity() const { return maskOpacity_; }
+    void setMaskOpacity(qreal opacity);
+    // Whether the object edges are shown; false until the window sets it.
+    bool showsObjectEdges() const { return showsObjectEdges_; }
+    void setShowsObjectEdges(bool shown) { showsObjectEdges_ = shown; }
 
     // --- Repaints and statuses ---
     // The active patch's bounds (patch preview out of date), else the whole image.
@@ -259,6 +277,18 @@ signals:
     void outputImageChanged();
     void patchPreviewAvailable(const GmRegion* region);
     void outputImageOpacityChanged();
+    // A patch is leaving the document (still listed when this is emitted): a patch tool
+    // drawing it lets go of it.
+    void regionRemoved(GmRegion* region);
+    // A patch asks for a preview of its cut-out (GmRegion::previewCutout).
+    void patchPreviewRequested(GmRegion* region);
+    // A whole-image cut-out was asked for: the Cut-out view tab is to be shown.
+    void cutoutTabWanted();
+    // A mask edit of the active patch was asked for: the Workspace view tab is to be shown.
+    void workspaceTabWanted();
+    // The analysis command last started for `state` is gone (completed or discarded).
+    void analysisEnded(SegmentationStuff* state);
+    void maskOpacityChanged();
 
 public slots:
     void deleteActiveRegionSlot();
@@ -291,8 +321,6 @@ private:
     GmModel();
     ~GmModel() override;
 
-    // Started without the image-editor host: the document owns its images.
-    static bool standAlone();
     void createPatchActions();
     void setPatchActions(GmRegion* region);
     // Repaints a change of the active target from bounds `old` to `now` (negative sizes:
@@ -328,6 +356,8 @@ private:
     // The preservation of the session openSession is waiting to begin.
     GmSession::SettingsPreservation pendingPreservation_ = GmSession::ResetSettings;
     bool awaitingDrain_ = false;
+    qreal maskOpacity_ = 0.5;
+    bool showsObjectEdges_ = false;
 };
 
 Q_DECLARE_OPAQUE_POINTER(const TwSourceImage*)

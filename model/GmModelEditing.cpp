@@ -10,7 +10,6 @@
 #include "model/Rectangle.h"
 #include "model/SegmentationStuff.h"
 #include "model/Shape.h"
-#include "model/UiHooks.h"
 #include "model/commands/EditingCommands.h"
 #include "model/commands/LmCmdAnalyseImage.h"
 #include "model/commands/LmCmdGenerateMask.h"
@@ -98,7 +97,7 @@ GmRegion* GmModel::setActiveRegion(GmRegion* region, Permanence permanence)
     }
     // Between a patch and none the object edges shown change from the patch's to the image's.
     GmRegion* const concerned = region ? region : old;
-    if ((!old || !region) && UiHooks::current().showVectorEdgesChecked() && isAnalysed(concerned->segmentation()) &&
+    if ((!old || !region) && showsObjectEdges_ && isAnalysed(concerned->segmentation()) &&
         isAnalysed(*segmentation_) && sourceImage_)
         emit rectDirty(wholeImageRect(*sourceImage_), DirtyExact, PatchPreviewCurrent);
     repaintTargetChange(boundsOf(old), boundsOf(region));
@@ -133,7 +132,7 @@ void GmModel::removeRegion(GmRegion* region)
 {
     if (!regions_.contains(region))
         return;
-    UiHooks::current().regionRemoved(region);
+    emit regionRemoved(region);
     if (region->segmentation().analysisRunning() && LorimatThread::instance())
         LorimatThread::instance()->cancelCommand(region->segmentation().runningAnalysis());
     regions_.removeOne(region);
@@ -199,7 +198,7 @@ void GmModel::clearMaskInActiveRegionSlot()
     // Without a patch the selection would erase the whole image's mask.
     if (!activeRegion_)
         return;
-    UiHooks::current().showWorkspaceTab();
+    emit workspaceTabWanted();
     submitToCommandThread(
         new LmCmdSelect(this, activeRegion_, LmStatusKeep | LmStatusDelete | LmStatusBlend, LmStatusUnassigned, 0));
 }
@@ -250,20 +249,20 @@ void GmModel::testRenderActiveRegionSlot()
 
 void GmModel::generateMaskSlot()
 {
-    UiHooks::current().showCutoutTab();
+    emit cutoutTabWanted();
     submitToCommandThread(new LmCmdGenerateMask(this));
 }
 
-void GmModel::clean(int flags)
+void GmModel::clean(int flags, int strength)
 {
     // Only the class bits choose what is cleaned: a status read under the clean tool may carry
     // the protection or forced-edge bit.
-    submitToCommandThread(new LmCmdDespeckleSelection(instance(), flags & kClassBits));
+    submitToCommandThread(new LmCmdDespeckleSelection(instance(), flags & kClassBits, strength));
 }
 
-void GmModel::cleanLastSelection()
+void GmModel::cleanLastSelection(int strength)
 {
-    clean(0);
+    clean(0, strength);
 }
 
 void GmModel::rebuildProtection()

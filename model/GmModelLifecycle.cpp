@@ -10,7 +10,10 @@
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
-#include "model/UiHooks.h"
+#include "model/BrushSettings.h"
+#include "model/LaunchMode.h"
+#include "model/UserDialogs.h"
+#include "model/WindowControl.h"
 #include "model/commands/EngineCommands.h"
 #include "model/commands/SessionCommands.h"
 
@@ -28,11 +31,6 @@ bool persistOptions()
 }
 
 } // namespace
-
-bool GmModel::standAlone()
-{
-    return UiHooks::current().launchMode() == 0;
-}
 
 bool GmModel::setImage(GmSession::SettingsPreservation preservation, TwSourceImage* source, TwSourceImage* output)
 {
@@ -62,8 +60,9 @@ bool GmModel::setImage(GmSession::SettingsPreservation preservation, TwSourceIma
     // The working image's shorter side, ceil(side / r); the session opening builds the image.
     const QSize full = sourceImage_->displayImage().size();
     const int shorter = (std::min(full.width(), full.height()) + resolution_ - 1) / resolution_;
-    UiHooks::current().setBrushSize(shorter / 10);
-    UiHooks::current().setCleanStrength(shorter / 50);
+    BrushSettings& brushes = BrushSettings::current();
+    brushes.setBrushSize(shorter / 10);
+    brushes.setCleanStrength(shorter / 50);
     emit outputImageChanged();
     return true;
 }
@@ -83,7 +82,7 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
         if (!thread->beginClosure()) {
             // The commands queued before (the last image's end and finish, this image's
             // init) must complete first; the thread calls back when it has drained.
-            UiHooks::current().setMainWindowEnabled(false);
+            WindowControl::current().setMainWindowEnabled(false);
             QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
             disconnect(thread, &LorimatThread::closureComplete, this, qOverload<>(&GmModel::openSession));
             connect(thread, &LorimatThread::closureComplete, this, qOverload<>(&GmModel::openSession));
@@ -93,7 +92,7 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     } else if (awaitingDrain_) {
         disconnect(thread, &LorimatThread::closureComplete, this, qOverload<>(&GmModel::openSession));
         QGuiApplication::restoreOverrideCursor();
-        UiHooks::current().setMainWindowEnabled(true);
+        WindowControl::current().setMainWindowEnabled(true);
         awaitingDrain_ = false;
     }
     thread->setOpen(true);
@@ -122,7 +121,7 @@ void GmModel::abandonSessionWait()
     awaitingDrain_ = false;
     thread->setOpen(true);
     QGuiApplication::restoreOverrideCursor();
-    UiHooks::current().setMainWindowEnabled(true);
+    WindowControl::current().setMainWindowEnabled(true);
 }
 
 void GmModel::sessionBegun(const LmAnalysisParams& parameters, GmSession::SettingsPreservation preservation)
@@ -135,6 +134,8 @@ void GmModel::sessionBegun(const LmAnalysisParams& parameters, GmSession::Settin
         value->apply();
     for (GmValueB* value : options.values)
         value->save();
+    // The first analysis of every session starts here, once; the panels only show it.
+    segmentation_->startAnalysis();
     emit sessionHasBegun();
 }
 
@@ -166,7 +167,7 @@ bool GmModel::closeImage()
     // since an idle queue may run the command (and free them) at once.
     TwSourceImage* source = nullptr;
     TwSourceImage* output = nullptr;
-    if (standAlone()) {
+    if (isStandAloneRun()) {
         std::swap(source, sourceImage_);
         std::swap(output, outputImage_);
     }
@@ -190,9 +191,10 @@ void GmModel::setResolution(int resolution)
         return;
     }
     if (hasMask() &&
-        !UiHooks::current().question(tr("Confirm change of resolution"),
-                                     tr("<p>When changing resolution, the image will be reverted, and masks layed "
-                                        "down in the workspace will be lost.</p><p>Do you wish to continue?</p>"))) {
+        !UserDialogs::current().question(tr("Confirm change of resolution"),
+                                         tr("<p>When changing resolution, the image will be reverted, and masks "
+                                            "layed down in the workspace will be lost.</p><p>Do you wish to "
+                                            "continue?</p>"))) {
         emit resolutionChanged(old, old);
         return;
     }
@@ -204,6 +206,7 @@ void GmModel::setResolution(int resolution)
     resolution_ = resolution;
     openSession(GmSession::ResetSettings);
     const float scale = float(old) / float(resolution);
-    UiHooks::current().setBrushSize(int(float(UiHooks::current().brushSize()) * scale));
+    BrushSettings& brushes = BrushSettings::current();
+    brushes.setBrushSize(int(float(brushes.brushSize()) * scale));
     emit resolutionChanged(old, resolution);
 }

@@ -8,6 +8,7 @@
 #include "model/ForcedEdge.h"
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
+#include "model/LaunchMode.h"
 #include "model/SegmentationStuff.h"
 
 #include <QPainterPath>
@@ -78,7 +79,7 @@ void GmModel::fromVariant(const QVariant& tree, std::unique_ptr<TwSourceImage> d
 
     std::unique_ptr<TwSourceImage> source;
     std::unique_ptr<TwSourceImage> output;
-    if (standAlone() && !sourceImage_) {
+    if (isStandAloneRun() && !sourceImage_) {
         source = decodedSource ? std::move(decodedSource)
                                : std::make_unique<TwSourceImage>(map.value(TwProjectTree::sourceImage).toMap());
         output = decodedOutput ? std::move(decodedOutput)

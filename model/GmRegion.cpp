@@ -94,6 +94,12 @@ void GmRegion::endInEngine(ArrowTarget* deleteAfterwards)
         submitToCommandThread(new LmCmdEndSession(model, &segmentation_, shape()));
 }
 
+void GmRegion::previewCutout()
+{
+    if (canPreviewCutout())
+        emit GmModel::instance()->patchPreviewRequested(this);
+}
+
 GmRegion* GmRegion::joinWith(GmRegion*)
 {
     return nullptr;

@@ -39,9 +39,10 @@ public:
     // `deleteAfterwards` the end-session command deletes that target when it is done; without,
     // the command takes over the shape's snapshot, whose mask the sub-session was begun with.
     virtual void endInEngine(ArrowTarget* deleteAfterwards);
-    // Whether the patch offers a cut-out preview, and makes one through the preview tool.
+    // Whether the patch offers a cut-out preview; previewCutout asks for one
+    // (GmModel::patchPreviewRequested) when it does.
     virtual bool canPreviewCutout() const { return false; }
-    virtual void previewCutout() {}
+    void previewCutout();
     // Joining patches is not offered: always null.
     virtual GmRegion* joinWith(GmRegion* other);
 

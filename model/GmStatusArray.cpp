@@ -6,7 +6,6 @@
 #include "model/GmRegion.h"
 #include "model/Shape.h"
 #include "model/TwAppPrefs.h"
-#include "model/UiHooks.h"
 #include "model/LorimatThread.h"
 #include "model/commands/EditingCommands.h"
 
@@ -62,6 +61,7 @@ GmStatusArray::GmStatusArray(GmModel* model)
 {
     connect(&set1D_, &QThread::finished, this, &GmStatusArray::threadFinished);
     connect(&set2D_, &QThread::finished, this, &GmStatusArray::threadFinished);
+    connect(model_, &GmModel::maskOpacityChanged, this, &GmStatusArray::opacityChanged);
     if (TwAppPrefs* prefs = TwAppPrefs::instance()) {
         for (auto index : {TwAppPrefs::KeepMask, TwAppPrefs::DeleteMask, TwAppPrefs::BlendMask,
                            TwAppPrefs::PatchProtection})
@@ -79,7 +79,7 @@ GmStatusArray::~GmStatusArray()
 
 QRgb GmStatusArray::colourWithOpacity(const QColor& colour, qreal a)
 {
-    const qreal m = UiHooks::current().maskOpacity();
+    const qreal m = GmModel::instance()->maskOpacity();
     const qreal x = a + m * (1 - a);
     float h, s, v;
     colour.getHsvF(&h, &s, &v);
@@ -125,7 +125,7 @@ void GmStatusArray::setColours()
     model_->signalDirtyImageSlot(GmModel::PatchPreviewCurrent);
 }
 
-void GmStatusArray::opacityChanged(int)
+void GmStatusArray::opacityChanged()
 {
     setColours();
 }
@@ -171,18 +171,6 @@ void GmStatusArray::setStatusImage(LmImage* handle)
     overlay_ = statusImage_.copy();
     setColours();
     submitPendingStatuses();
-    connectOpacityOnce();
-}
-
-void GmStatusArray::connectOpacityOnce()
-{
-    UiHooks* hooks = &UiHooks::current();
-    if (opacitySource_ == hooks)
-        return;
-    if (opacitySource_)
-        disconnect(opacitySource_, &UiHooks::maskOpacityChanged, this, &GmStatusArray::opacityChanged);
-    opacitySource_ = hooks;
-    connect(hooks, &UiHooks::maskOpacityChanged, this, &GmStatusArray::opacityChanged);
 }
 
 void GmStatusArray::restoreStatuses(const QImage& statuses)

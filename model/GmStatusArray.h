@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QRgb>
 
 #include <cstdint>
@@ -17,7 +16,6 @@
 
 class GmModel;
 class GmRegion;
-class UiHooks;
 
 // A set of pixel statuses: the OR of LmPixelStatus bits.
 using LmStatusSet = uint8_t;
@@ -41,7 +39,7 @@ public:
     ~GmStatusArray() override;
 
     // `colour` with its saturation scaled by sqrt(x) and alpha x, where x = a + m (1 - a)
-    // and m is the view options' mask opacity: with a = 0 the alpha is the mask opacity.
+    // and m is the document's mask opacity: with a = 0 the alpha is the mask opacity.
     static QRgb colourWithOpacity(const QColor& colour, qreal a);
 
     // Wraps the engine status image (or, with null, lets it go: the workers are stopped, and
@@ -74,8 +72,8 @@ signals:
     void statusesPresentChanged(LmStatusSet present);
 
 public slots:
-    // The mask opacity changed: recolour (the position is not used).
-    void opacityChanged(int position);
+    // The document's mask opacity changed: recolour.
+    void opacityChanged();
     // Stores the highlight colour and recolours the highlight; the status colours stay.
     void highlightColourChanged(QColor colour);
     // Stops both workers and starts one pass over the working image, or the active patch.
@@ -103,11 +101,8 @@ private:
     void dropPassOutputs();
     bool prepareHighlight(HighlightThread& worker, LmStatusSet statusMask);
     void submitPendingStatuses();
-    void connectOpacityOnce();
 
     GmModel* model_;
-    // The hooks whose mask-opacity signal is connected to opacityChanged; connected once.
-    QPointer<UiHooks> opacitySource_;
     LmImage* statusImageHandle_ = nullptr;
     QImage statusImage_;
     QImage overlay_;

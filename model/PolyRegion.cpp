@@ -1,6 +1,5 @@
 #include "model/PolyRegion.h"
 
-#include "model/UiHooks.h"
 
 namespace {
 
@@ -28,9 +27,4 @@ QVariant PolyRegion::toVariant() const
         {kBaseKey, GmRegion::toVariant()},
         {kPolygonKey, polygon_.toVariant()},
     };
-}
-
-void PolyRegion::previewCutout()
-{
-    UiHooks::current().previewRegion(this);
 }

@@ -20,8 +20,6 @@ public:
     Shape* shape() override { return &polygon_; }
     QVariant toVariant() const override;
     bool canPreviewCutout() const override { return true; }
-    // Through the cut-out preview tool, when it exists.
-    void previewCutout() override;
 
     tw::Polygon& polygon() { return polygon_; }
 

@@ -1,6 +1,5 @@
 #include "model/RectRegion.h"
 
-#include "model/UiHooks.h"
 
 namespace {
 
@@ -28,9 +27,4 @@ QVariant RectRegion::toVariant() const
         {kBaseKey, GmRegion::toVariant()},
         {kRectangleKey, rectangle_.toVariant()},
     };
-}
-
-void RectRegion::previewCutout()
-{
-    UiHooks::current().previewRegion(this);
 }

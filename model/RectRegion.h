@@ -22,8 +22,6 @@ public:
     Shape* shape() override { return &rectangle_; }
     QVariant toVariant() const override;
     bool canPreviewCutout() const override { return true; }
-    // Through the cut-out preview tool, when it exists.
-    void previewCutout() override;
 
     Rectangle& rectangle() { return rectangle_; }
 

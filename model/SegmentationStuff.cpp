@@ -47,7 +47,7 @@ QVariant SegmentationStuff::toVariant() const
     return QVariantMap{{kOwnAnalysisKey, ownAnalysis_}, {kOptionsKey, options_.toVariant()}};
 }
 
-void SegmentationStuff::startAnalysis(QObject* panel)
+void SegmentationStuff::startAnalysis()
 {
     for (GmValueB* value : options_.values)
         value->apply();
@@ -55,15 +55,15 @@ void SegmentationStuff::startAnalysis(QObject* panel)
     if (runningAnalysis_ && LorimatThread::instance())
         LorimatThread::instance()->cancelCommand(runningAnalysis_);
     runningAnalysis_ = new LmCmdAnalyseImage(model, owner_, this);
+    // Heard of by whoever shows the state, unless the state or the document went first.
+    connect(runningAnalysis_, &QObject::destroyed, this, [this, document = QPointer<GmModel>(model)] {
+        if (document)
+            emit document->analysisEnded(this);
+    });
     if (!owner_)
         emit model->imageAnalysisHasBegun();
     // A closed or dead command thread deletes the command at once; the guard then empties.
     submitToCommandThread(runningAnalysis_);
-    if (panel) {
-        QMetaObject::invokeMethod(panel, "setEnablednessOfButtons");
-        if (runningAnalysis_)
-            connect(runningAnalysis_, SIGNAL(destroyed()), panel, SLOT(setEnablednessOfButtons()));
-    }
     emit model->smegChanged();
 }
 

@@ -50,10 +50,9 @@ public:
     QVariant toVariant() const;
 
     // Applies the current option values and submits an analysis with them, cancelling the
-    // one still running for this state. `panel` (an edge-finding panel, or null) is asked to
-    // re-evaluate its buttons through its slot setEnablednessOfButtons() now and when the
-    // command is gone.
-    void startAnalysis(QObject* panel = nullptr);
+    // one still running for this state; announced with GmModel::smegChanged, and its end
+    // (completed or discarded) with GmModel::analysisEnded.
+    void startAnalysis();
     // Stores the session this image or patch is edited in and returns the previous one. For
     // the whole image it is also the analysis result, whose edges are rebuilt and repainted.
     LmSession* setSession(LmSession* session);

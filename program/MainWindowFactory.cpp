@@ -1,6 +1,7 @@
 #include "program/MainWindowFactory.h"
 
 #include "app/TwApp.h"
+#include "program/ApplicationRoles.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QCoreApplication>
@@ -15,5 +16,9 @@ QWidget* makeTwMainWindow()
     setup.checks = app.checks();
     setup.showAbout = [&app](QWidget* parent) { app.showAbout(parent); };
     setup.product = app.product();
-    return new TwMainWindow(setup);
+    auto* window = new TwMainWindow(setup);
+    if (ApplicationRoles* roles = ApplicationRoles::instance())
+        roles->attachWindow(*window);
+    window->start();
+    return window;
 }

@@ -5,7 +5,9 @@ class QWidget;
 
 // The real main window for the running application object: the command line, the images
 // the plug-in handed over (the window takes them), the update and news checks and the
-// About box. What the program installs with TwApp::setMainWindowFactory.
+// About box. The window is joined to the installed application roles (ApplicationRoles)
+// before it starts opening what the run brings. What the program installs with
+// TwApp::setMainWindowFactory.
 QWidget* makeTwMainWindow();
 
 #endif

@@ -14,7 +14,7 @@
 #include "model/LorimatThread.h"
 #include "model/RectRegion.h"
 #include "model/TwAppPrefs.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -25,9 +25,9 @@
 namespace {
 
 // Answers the Save Project dialog with one path.
-class SaveProjectAs : public UiHooks {
+class SaveProjectAs : public HeadlessUserDialogs {
 public:
-    explicit SaveProjectAs(QString path) : path_(std::move(path)) { UiHooks::install(this); }
+    explicit SaveProjectAs(QString path) : path_(std::move(path)) { install(this); }
     QString getSaveFileName(const QString&, const QString&, const QString&, QString*) override { return path_; }
 
 private:

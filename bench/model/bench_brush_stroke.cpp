@@ -58,7 +58,7 @@ StrokeTimes timeStroke(LorimatThread& thread, GmModel* model, GmBrushing* stroke
         }
     });
     clock.start();
-    thread.submitCommand(new LmCmdSelect(model, stroke, LmStatusUnassigned, LmStatusKeep, mode, 1));
+    thread.submitCommand(new LmCmdSelect(model, stroke, LmStatusUnassigned, LmStatusKeep, mode, 0, 1));
     times.prepare = clock.nsecsElapsed() / 1e6; // the launch runs prepare and starts the worker
     waitUntilIdle(thread);
     QObject::disconnect(finished);

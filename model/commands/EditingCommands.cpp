@@ -7,7 +7,6 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
-#include "model/UiHooks.h"
 
 namespace {
 
@@ -71,10 +70,10 @@ void LmCmdProtect::complete()
     model()->refreshStatus();
 }
 
-LmCmdDespeckleSelection::LmCmdDespeckleSelection(GmModel* model, int flags)
+LmCmdDespeckleSelection::LmCmdDespeckleSelection(GmModel* model, int flags, int strength)
     : LorimatCommand(model, tr("Cleaning..."))
     , flags_(flags)
-    , strength_(uint8_t(UiHooks::current().cleanStrength()))
+    , strength_(uint8_t(strength))
 {
 }
 

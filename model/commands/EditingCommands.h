@@ -60,13 +60,15 @@ private:
 
 // Clean: closes the gaps that the last selection encloses (flags 0), or, for each class among
 // Keep, Delete and Blend (flags 2, 4, 8 or-ed) in that order, selects all of it and closes its
-// gaps; in one undo group. The first failing step ends the sequence.
+// gaps; in one undo group. The first failing step ends the sequence. `strength` is the Clean
+// tool's Strength, 1..20: the largest gap closed.
 class LmCmdDespeckleSelection : public LorimatCommand {
     Q_OBJECT
 public:
-    LmCmdDespeckleSelection(GmModel* model, int flags);
+    LmCmdDespeckleSelection(GmModel* model, int flags, int strength);
     // The status classes cleaned (0: the area of the last selection).
     int flags() const { return flags_; }
+    int strength() const { return strength_; }
 
     bool prepare() override;
     void execute() override;

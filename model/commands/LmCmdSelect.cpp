@@ -9,7 +9,7 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
-#include "model/UiHooks.h"
+#include "model/StatusAndTips.h"
 
 #include <QBrush>
 #include <QPen>
@@ -22,7 +22,6 @@ LmCmdSelect::LmCmdSelect(GmModel* model, GmRegion* region, uint8_t set, int stat
     , mode_(mode)
     , patch_(region != nullptr)
     , needsAnalysis_(mode != 0)
-    , strength_(float(UiHooks::current().brushStrength()))
 {
     if (region) {
         segmentation_ = &region->segmentation();
@@ -30,7 +29,8 @@ LmCmdSelect::LmCmdSelect(GmModel* model, GmRegion* region, uint8_t set, int stat
     }
 }
 
-LmCmdSelect::LmCmdSelect(GmModel* model, GmBrushing* stroke, uint8_t set, int status, int mode, int noAutoBlend)
+LmCmdSelect::LmCmdSelect(GmModel* model, GmBrushing* stroke, uint8_t set, int status, int mode, int strength,
+                         int noAutoBlend)
     : LorimatCommand(model, tr("Brushing..."))
     , form_(Stroke)
     , stroke_(stroke)
@@ -41,7 +41,7 @@ LmCmdSelect::LmCmdSelect(GmModel* model, GmBrushing* stroke, uint8_t set, int st
     , segmentation_(model->activeSegmentation())
     , patch_(model->activeSegmentation()->owner() != nullptr)
     , needsAnalysis_(mode != 0)
-    , strength_(float(UiHooks::current().brushStrength()))
+    , strength_(float(strength))
     , blendWidth_(model->activeBlending()->bos_.autoBlueWidthF_)
 {
     PixelState* state = stroke->brushing().pixelState();
@@ -61,7 +61,6 @@ LmCmdSelect::LmCmdSelect(GmModel* model, ForcedEdge* edge)
     , status_(LmStatusForcedEdge)
     , mode_(0)
     , needsAnalysis_(false)
-    , strength_(float(UiHooks::current().brushStrength()))
 {
     if (const QImage* raster = edge->maskImage()) {
         bitmap_ = *raster;
@@ -98,7 +97,7 @@ bool LmCmdSelect::prepare()
             return false;
         const bool ownResult = needsAnalysis_ && segmentation_->ownAnalysis();
         if (ownResult && (!segmentation_->result() || !segmentation_->result()->analysed)) {
-            UiHooks::current().showTipHtml(tr("Use the <b>Apply</b> button to analyze the patch"));
+            StatusAndTips::current().showTipHtml(tr("Use the <b>Apply</b> button to analyze the patch"));
             return false;
         }
         session_ = ownResult ? segmentation_->result() : segmentation_->session();
@@ -163,7 +162,7 @@ void LmCmdSelect::complete()
 {
     throwOnLibraryFault(result_);
     if (result_ == LmNeedsAnalysis)
-        UiHooks::current().showTipPlainText(tr("Brushing failed because no segmentation was available. Apply some "
+        StatusAndTips::current().showTipPlainText(tr("Brushing failed because no segmentation was available. Apply some "
                                                "Edge Detection options to create a segmentation"));
     if (guardedEdge_)
         guardedEdge_->releaseMaskImage();

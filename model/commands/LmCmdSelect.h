@@ -15,8 +15,8 @@ class GmRegion;
 class SegmentationStuff;
 
 // Gives a new status to the pixels of a region whose status lies in an overwritable set:
-// exactly (mode 0) or following the segments the analysis found under it (1 Local, 2 Global).
-// Three forms:
+// exactly (mode 0) or following the segments the analysis found under it (1 Local, 2 Global),
+// at the label level of the brush Strength (0..7) a stroke is made with. Three forms:
 //  (a) a whole patch, or the whole image without one (Revert Mask, Erase Mask in Patch,
 //      clearing the forced-edge or protection bits);
 //  (b) a brush stroke, which the command owns, in the active patch's or the image's analysis
@@ -31,7 +31,8 @@ public:
     enum Form { WholeRegion, Stroke, Edge };
 
     LmCmdSelect(GmModel* model, GmRegion* region, uint8_t set, int status, int mode);
-    LmCmdSelect(GmModel* model, GmBrushing* stroke, uint8_t set, int status, int mode, int noAutoBlend);
+    LmCmdSelect(GmModel* model, GmBrushing* stroke, uint8_t set, int status, int mode, int strength,
+                int noAutoBlend);
     LmCmdSelect(GmModel* model, ForcedEdge* edge);
     ~LmCmdSelect() override;
 
@@ -50,6 +51,8 @@ public:
     int status() const { return status_; }
     int mode() const { return mode_; }
     uint8_t overwritableSet() const { return set_; }
+    // The label level a stroke follows (0 for the other forms).
+    float strength() const { return strength_; }
     // A stroke's wish to skip the automatic Blend band (nonzero: no band).
     int noAutoBlend() const { return noAutoBlend_; }
 
@@ -74,7 +77,7 @@ private:
     const LmPlacedImage* region_ = nullptr;
     QImage bitmap_;
     bool needsAnalysis_;
-    float strength_;
+    float strength_ = 0.0f;
     float blendWidth_ = -1.0f;
     int result_ = LmOk;
 };

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         clearUserSettings();
-        UiHooks::install(&hooks);
+        hooks.installRoles();
     }
 
     TwUiHooks hooks;

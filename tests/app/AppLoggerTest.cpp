@@ -4,7 +4,7 @@
 
 #include "io/SessionLog.h"
 #include "model/ProductInfo.h"
-#include "model/UiHooks.h"
+#include "model/UserDialogs.h"
 #include "support/MessageCapture.h"
 
 #include <QCoreApplication>
@@ -337,7 +337,7 @@ TEST_F(AppLoggerDeathTest, AFatalMessageIsLoggedThenEndsTheProcess)
 }
 
 // Stands for the application's boxes: keeps what it was asked to show.
-class RecordingHooks : public UiHooks {
+class RecordingHooks : public HeadlessUserDialogs {
 public:
     RecordingHooks() { install(this); }
     void information(const QString& title, const QString& text) override { boxes.append({title, text}); }

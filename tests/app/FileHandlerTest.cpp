@@ -181,7 +181,7 @@ TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("mode %1, %2").arg(c.mode).arg(c.file).toStdString());
-        hooks.mode = c.mode;
+        hooks.setLaunchMode(c.mode);
         hooks.boxes.clear();
         hooks.discardQuestions.clear();
         files->loadFile(c.file);
@@ -189,7 +189,7 @@ TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
         EXPECT_EQ(hooks.discardQuestions, QStringList{"Unsaved changes"});
         EXPECT_EQ(model()->sourceImage() && model()->sourceImage()->fileName() == c.file, c.opensImage);
         EXPECT_EQ(boxTexts(), c.box.isEmpty() ? QStringList() : QStringList{productName() + "|" + c.box});
-        hooks.mode = 0;
+        hooks.setLaunchMode(0);
         model()->closeImage();
         ASSERT_TRUE(drain());
     }
@@ -243,7 +243,7 @@ TEST_F(FileHandlerTest, OpenDialogOffersEveryReadableFormatFromTheLastFolder)
     files->fileOpenSlot();
     ASSERT_TRUE(drain());
     ASSERT_EQ(hooks.dialogs.size(), 1);
-    EXPECT_EQ(hooks.dialogs[0].parent, UiHooks::NoParent);
+    EXPECT_EQ(hooks.dialogs[0].parent, UserDialogs::NoParent);
     EXPECT_EQ(hooks.dialogs[0].caption, "Open");
     EXPECT_EQ(hooks.dialogs[0].start, path("pics"));
     EXPECT_TRUE(hooks.dialogs[0].filter.startsWith("Images (*."));
@@ -269,10 +269,7 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     });
     poll.start(10);
     const auto ask = [&] {
-        UiHooks::install(&application);
-        const bool answer = application.confirmDiscard("Reverting project...");
-        UiHooks::install(&hooks);
-        return answer;
+        return application.confirmDiscard("Reverting project...");
     };
 
     makeChange();

@@ -208,7 +208,7 @@ TEST_F(ProjectFiles, InTheHostsModesOnlyAProjectOfTheHandedOverImageLoads)
 {
     model()->closeImage();
     ASSERT_TRUE(drain());
-    hooks.mode = 2;
+    hooks.setLaunchMode(2);
     auto handedOver = TwSourceImage::fromFile(other);
     ASSERT_TRUE(files->setImage(handedOver.get(), nullptr));
     const TwSourceImage* source = handedOver.release();
@@ -237,7 +237,7 @@ TEST_F(ProjectFiles, InTheHostsModesOnlyAProjectOfTheHandedOverImageLoads)
     EXPECT_EQ(model()->sourceImage(), source);
     EXPECT_EQ(model()->statusArray()->statusAt({2, 3}), LmStatusDelete);
     EXPECT_EQ(model()->statusArray()->statusAt({0, 0}), LmStatusUnassigned);
-    hooks.mode = 0; // the fixture's close frees the images as stand-alone
+    hooks.setLaunchMode(0); // the fixture's close frees the images as stand-alone
 }
 
 TEST_F(ProjectFiles, RevertReloadsTheProjectAndAddsNothingToTheRecentList)

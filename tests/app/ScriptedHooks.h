@@ -1,7 +1,11 @@
 #ifndef TW_TESTS_APP_SCRIPTEDHOOKS_H
 #define TW_TESTS_APP_SCRIPTEDHOOKS_H
 
-#include "model/UiHooks.h"
+#include "model/LaunchMode.h"
+#include "model/StatusAndTips.h"
+#include "model/UnsavedChanges.h"
+#include "model/UserDialogs.h"
+#include "model/WindowControl.h"
 
 #include <QList>
 #include <QPointer>
@@ -10,9 +14,10 @@
 
 class QAction;
 
-// Hooks that record what the shell asks of the window and answer the choice boxes from a
-// script (the second button once the script runs out). Installed while they live.
-class ScriptedHooks : public UiHooks {
+// The window's roles as the shell and the file handling meet them, scripted: they record what
+// is asked of the window and answer the choice boxes from a script (the second button once the
+// script runs out). Installed while they live; the run is stand-alone again when they go.
+class ScriptedHooks : public UserDialogs, public UnsavedChanges, public WindowControl, public HeadlessStatusAndTips {
 public:
     struct Box {
         QString title;
@@ -20,8 +25,20 @@ public:
         QStringList buttons;
     };
 
-    ScriptedHooks() { UiHooks::install(this); }
+    ScriptedHooks()
+    {
+        UserDialogs::install(this);
+        UnsavedChanges::install(this);
+        WindowControl::install(this);
+        StatusAndTips::install(this);
+    }
+    ~ScriptedHooks() override { setProgramLaunchMode(0); }
 
+    bool question(const QString& title, const QString& text) override
+    {
+        boxes.append({title, text, {"Yes", "No"}});
+        return !answers.isEmpty() && answers.takeFirst();
+    }
     bool informationWithChoice(const QString& title, const QString& text, const QString& acceptText,
                                const QString& rejectText) override
     {
@@ -29,6 +46,7 @@ public:
         return !answers.isEmpty() && answers.takeFirst();
     }
     void information(const QString& title, const QString& text) override { boxes.append({title, text, {"OK"}}); }
+    void setMainWindowEnabled(bool) override {}
     void closeMainWindow() override { ++mainWindowClosed; }
     void showActionHelp(QAction* action) override { helpShown.append(action); }
 
@@ -49,6 +67,8 @@ public:
         discardQuestions.append(title);
         return discardAnswer;
     }
+    bool confirmOnClose() const override { return true; }
+    void setConfirmOnClose(bool) override {}
     void warning(const QString& title, const QString& text) override { boxes.append({title, text, {"Ok"}}); }
     QString getOpenFileName(DialogParent parent, const QString& caption, const QString& folder,
                             const QString& filter) override
@@ -69,8 +89,9 @@ public:
     {
         statusMessages.append(QStringLiteral("%1|%2").arg(text).arg(timeoutMs));
     }
-    int launchMode() const override { return mode; }
     void loadFile(const QString& path) override { loadedFiles.append(path); }
+    // The run's launch mode, as the application object sets it.
+    void setLaunchMode(int mode) { setProgramLaunchMode(mode); }
 
     QStringList discardQuestions;
     bool discardAnswer = true;
@@ -78,7 +99,6 @@ public:
     QStringList openAnswers;
     QList<SaveAnswer> saveAnswers;
     QStringList statusMessages;
-    int mode = 0;
     QStringList loadedFiles;
 
     QList<bool> answers; // true: the first button

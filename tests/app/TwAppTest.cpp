@@ -3,7 +3,7 @@
 // own tests (tests/program), since it makes the Qt application object.
 #include "app/TwApp.h"
 #include "app/TwApplication.h"
-#include "app/TwUiHooks.h"
+#include "model/LaunchMode.h"
 #include "io/GasPipe.h"
 #include "support/SessionLogCapture.h"
 #include "tests/app/ModalBoxHandler.h"
@@ -64,18 +64,17 @@ TEST(TwApp, AboutBoxShowsTheVersion)
     EXPECT_EQ(boxParent, &parent);
 }
 
-TEST(TwApp, TheApplicationsHooksAnswerItsLaunchModeWhileItLives)
+TEST(TwApp, ItsLaunchModeIsTheRunsWhileItLives)
 {
-    TwUiHooks hooks;
-    EXPECT_EQ(hooks.launchMode(), 0);
+    EXPECT_EQ(programLaunchMode(), 0);
     {
         TwApp app(ProductInfo::instance(), 3);
         EXPECT_EQ(TwApp::instance(), &app);
-        EXPECT_EQ(hooks.launchMode(), 3);
+        EXPECT_EQ(programLaunchMode(), 3);
         EXPECT_TRUE(app.isNewsAvailable());
     }
     EXPECT_EQ(TwApp::instance(), nullptr);
-    EXPECT_EQ(hooks.launchMode(), 0);
+    EXPECT_EQ(programLaunchMode(), 0);
 }
 
 TEST(TwApp, MainWindowComesFromTheInstalledFactory)

@@ -53,7 +53,7 @@ TEST(TwUiHooks, StatusMessagesGoToTheMainWindowsStatusBar)
 
 namespace {
 
-struct RecordingTipDisplay : TipDisplay {
+struct RecordingTipDisplay : QObject, TipDisplay {
     void showActionHelp(QAction* action) override { shown.append(action); }
     void showTipHtml(const QString& html) override { texts.append(html); }
     void showTipPlainText(const QString& text) override { texts.append("plain: " + text); }

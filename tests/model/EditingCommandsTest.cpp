@@ -1,6 +1,7 @@
 // Brush strokes, selections, cleaning and undo through the editing commands on the real engine.
 #include "AnalysedPhotograph.h"
 #include "support/BoxPatch.h"
+#include "support/SessionAnalysisDropper.h"
 #include "ScriptedCommand.h"
 #include "ScriptedTips.h"
 #include "Strokes.h"
@@ -70,7 +71,7 @@ TEST_F(AnalysedPhotograph, SelectionsOpenUndoGroupsByTheTable)
         return counts.undo();
     };
     EXPECT_EQ(submit(new LmCmdSelect(model(), strokeWhere([](int x, int y) { return x < 40 && y < 40; }),
-                                     LmStatusUnassigned, LmStatusKeep, 0, 1)),
+                                     LmStatusUnassigned, LmStatusKeep, 0, 0, 1)),
               1);
     EXPECT_EQ(submit(new LmCmdSelect(model(), nullptr, LmStatusProtected, LmStatusUnassigned, 0)), 1)
         << "clearing protection joins the last group";
@@ -86,12 +87,12 @@ TEST_F(AnalysedPhotograph, AKeepStrokeMeetingDeleteLaysABlendBandThatOneUndoRemo
     const auto value = [&](int x, int y) { return grey.constScanLine(y)[x]; };
     UndoCounts counts;
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) { return value(x, y) != 255; }),
-                                           LmStatusUnassigned, LmStatusDelete, 0, 0));
+                                           LmStatusUnassigned, LmStatusDelete, 0, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_FALSE(present(LmStatusBlend)) << "no Keep to meet";
 
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) { return value(x, y) == 255; }),
-                                           LmStatusUnassigned, LmStatusKeep, 0, 0));
+                                           LmStatusUnassigned, LmStatusKeep, 0, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_TRUE(present(LmStatusKeep));
     EXPECT_TRUE(present(LmStatusBlend)) << "the band where Keep met Delete";
@@ -109,13 +110,13 @@ TEST_F(AnalysedPhotograph, NoBlendBandWithoutTheOppositeClassOrWithNoAutoBlend)
 {
     const QImage grey = trimap();
     const auto foreground = [&](int x, int y) { return grey.constScanLine(y)[x] == 255; };
-    thread().submitCommand(new LmCmdSelect(model(), strokeWhere(foreground), LmStatusUnassigned, LmStatusKeep, 0, 0));
+    thread().submitCommand(new LmCmdSelect(model(), strokeWhere(foreground), LmStatusUnassigned, LmStatusKeep, 0, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_TRUE(present(LmStatusKeep));
     EXPECT_FALSE(present(LmStatusBlend));
 
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) { return !foreground(x, y); }),
-                                           LmStatusUnassigned, LmStatusDelete, 0, 1));
+                                           LmStatusUnassigned, LmStatusDelete, 0, 0, 1));
     ASSERT_TRUE(drain());
     EXPECT_TRUE(present(LmStatusDelete));
     EXPECT_FALSE(present(LmStatusBlend)) << "the colour workspace with automatic blending off";
@@ -177,7 +178,7 @@ TEST_F(AnalysedPhotograph, CleanClosesTheHolesOfTheChosenClassesOnly)
     }
     setStatuses(statuses);
 
-    thread().submitCommand(new LmCmdDespeckleSelection(model(), LmStatusKeep | LmStatusBlend));
+    thread().submitCommand(new LmCmdDespeckleSelection(model(), LmStatusKeep | LmStatusBlend, 3));
     ASSERT_TRUE(drain());
     EXPECT_EQ(statusAt(holes[0].x(), holes[0].y()), LmStatusKeep);
     EXPECT_EQ(statusAt(holes[1].x(), holes[1].y()), LmStatusUnassigned) << "Delete was not chosen";
@@ -189,6 +190,7 @@ class EditingWithoutAnalysis : public DocumentFixture {
 protected:
     EditingWithoutAnalysis()
     {
+        SessionAnalysisDropper withoutAnalysis;
         EXPECT_TRUE(openFilled({48, 32}, qRgb(120, 160, 40)));
         QObject::connect(thread.get(), &LorimatThread::commandFinished, &context, [this](LorimatCommand* command) {
             if (auto* select = qobject_cast<LmCmdSelect*>(command))
@@ -208,7 +210,7 @@ TEST_F(EditingWithoutAnalysis, ALocalStrokeNeedsAnAnalysis)
 {
     // An analysis state without one of its own: the engine answers 10 and a tip explains.
     model()->segmentation()->setOwnAnalysis(false);
-    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 1, 0));
+    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 1, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_EQ(results, QList<int>{LmNeedsAnalysis});
     EXPECT_EQ(tips.plainTips, QStringList{"Brushing failed because no segmentation was available. Apply some Edge "
@@ -217,7 +219,7 @@ TEST_F(EditingWithoutAnalysis, ALocalStrokeNeedsAnAnalysis)
 
     // With an analysis of its own not yet made, nothing is asked of the engine.
     model()->segmentation()->setOwnAnalysis(true);
-    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 1, 0));
+    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 1, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_EQ(tips.htmlTips, QStringList{"Use the <b>Apply</b> button to analyze the patch"});
     EXPECT_EQ(results.size(), 2);
@@ -285,12 +287,12 @@ TEST_F(EditingWithoutAnalysis, StrokesStayListedUntilTheirCommandsAreGone)
     QList<GmBrushing*> strokes;
     for (int i = 0; i < 3; ++i) {
         strokes << square();
-        thread->submitCommand(new LmCmdSelect(model(), strokes.last(), LmStatusUnassigned, LmStatusKeep, 0, 0));
+        thread->submitCommand(new LmCmdSelect(model(), strokes.last(), LmStatusUnassigned, LmStatusKeep, 0, 0, 0));
     }
     EXPECT_EQ(model()->brushings(), strokes) << "painted while the engine is busy, all shown";
 
     // A queued stroke that is cancelled goes with its command.
-    auto* cancelled = new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusDelete, 0, 0);
+    auto* cancelled = new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusDelete, 0, 0, 0);
     thread->submitCommand(cancelled);
     thread->cancelCommand(cancelled);
     EXPECT_EQ(model()->brushings(), strokes);
@@ -311,7 +313,7 @@ TEST_F(EditingWithoutAnalysis, AStrokeDiscardedByADeadEngineLeavesTheList)
     CommandJournal journal;
     Gate gate;
     thread->submitCommand(new ScriptedCommand("breaks", journal, {.result = LmEngineBroken, .gate = &gate}));
-    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 0, 0));
+    thread->submitCommand(new LmCmdSelect(model(), square(), LmStatusUnassigned, LmStatusKeep, 0, 0, 0));
     EXPECT_EQ(model()->brushings().size(), 1);
     gate.open = true;
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread->isIdle(); }, 60000));

@@ -122,7 +122,7 @@ TEST_F(AnalysedPhotograph, TheChangeMarkFollowsWholeImageCutOutsOnly)
     EXPECT_EQ(cutoutChangeMark, thread().changeCount()) << "Save and Apply has nothing to do";
 
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([](int x, int y) { return x < 5 && y < 5; }),
-                                           LmStatusUnassigned | LmStatusDelete, LmStatusKeep, 0, 1));
+                                           LmStatusUnassigned | LmStatusDelete, LmStatusKeep, 0, 0, 1));
     ASSERT_TRUE(drain());
     EXPECT_NE(cutoutChangeMark, thread().changeCount()) << "one more stroke makes the cut-out stale";
 
@@ -177,9 +177,9 @@ TEST_F(AnalysedPhotograph, StrokesFromTheTrimapGiveASoftEdge)
     const QImage grey = trimap();
     const auto value = [&](int x, int y) { return grey.constScanLine(y)[x]; };
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) { return value(x, y) != 255; }),
-                                           LmStatusUnassigned, LmStatusDelete, 0, 0));
+                                           LmStatusUnassigned, LmStatusDelete, 0, 0, 0));
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) { return value(x, y) == 255; }),
-                                           LmStatusUnassigned, LmStatusKeep, 0, 0));
+                                           LmStatusUnassigned, LmStatusKeep, 0, 0, 0));
     thread().submitCommand(new LmCmdGenerateMask(model()));
     ASSERT_TRUE(drain());
 

@@ -46,11 +46,11 @@ TEST_F(GmModelLifecycle, OpeningBeginsTheSessionAfterTheEngineAndTheAnalysisFoll
 {
     QSignalSpy begun(model(), &GmModel::sessionHasBegun);
     QSignalSpy opened(model(), &GmModel::tellImageChanged);
-    // Stands for the edge-finding panel, which starts the analysis when the session has begun.
+    QSignalSpy analyses(model(), &GmModel::imageAnalysisHasBegun);
     QObject::connect(model(), &GmModel::sessionHasBegun, model(), [&] {
         EXPECT_EQ(finished, (QStringList{"Initializing...", "Creating New Status Image...", "Beginning Session..."}));
         EXPECT_FALSE(model()->hasMask()) << "the new statuses come from the working image's opaque alpha";
-        model()->segmentation()->startAnalysis();
+        EXPECT_TRUE(model()->segmentation()->analysisRunning()) << "the session's analysis is on its way";
     });
     QSignalSpy smeg(model(), &GmModel::smegChanged);
 
@@ -60,6 +60,7 @@ TEST_F(GmModelLifecycle, OpeningBeginsTheSessionAfterTheEngineAndTheAnalysisFoll
     EXPECT_EQ(opened[0][0].value<const TwSourceImage*>(), model()->sourceImage());
     EXPECT_EQ(model()->resolution(), 2) << "2560 x 1600 is above 4,000,000 pixels";
     EXPECT_EQ(finished.last(), "Finding Edges in Image...");
+    EXPECT_EQ(analyses.count(), 1);
     const LmSession* result = model()->segmentation()->result();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result, model()->segmentation()->session());
@@ -125,7 +126,7 @@ TEST_F(GmModelLifecycle, SessionOpensAtOnceOnAnIdleQueueElseAfterTheDrain)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(thread->isOpen());
     ASSERT_TRUE(drain());
-    EXPECT_EQ(finished, (QStringList{"Creating New Status Image...", "Beginning Session..."}));
+    EXPECT_EQ(finished, (QStringList{"Creating New Status Image...", "Beginning Session...", "Finding Edges in Image..."}));
     model()->closeImage();
     ASSERT_TRUE(drain());
 
@@ -146,7 +147,8 @@ TEST_F(GmModelLifecycle, SessionOpensAtOnceOnAnIdleQueueElseAfterTheDrain)
     ASSERT_TRUE(drain());
     EXPECT_EQ(window.enabling, (QList<bool>{false, true}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(finished, (QStringList{"busy", "Initializing...", "Creating New Status Image...", "Beginning Session..."}));
+    EXPECT_EQ(finished, (QStringList{"busy", "Initializing...", "Creating New Status Image...", "Beginning Session...",
+                                     "Finding Edges in Image..."}));
     EXPECT_NE(model()->segmentation()->session(), nullptr);
 }
 
@@ -191,7 +193,7 @@ TEST_F(GmModelLifecycle, ClosingEndsSessionStatusImageAndEngineInOrder)
 
 TEST_F(GmModelLifecycle, APluginsImagesStayAcrossAClose)
 {
-    window.mode = 2;
+    window.setLaunchMode(2);
     bool sourceDeleted = false;
     bool otherDeleted = false;
     auto source = watched(picture(20, 10), sourceDeleted);
@@ -216,7 +218,7 @@ TEST_F(GmModelLifecycle, APluginsImagesStayAcrossAClose)
     // The plug-in's images belong to its start-up code, which frees them after the run.
     model()->closeImage();
     ASSERT_TRUE(drain());
-    window.mode = 0;
+    window.setLaunchMode(0);
     delete model()->outputImage();
     delete model()->sourceImage();
     GmModel::destroyInstance();

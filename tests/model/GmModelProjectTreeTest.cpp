@@ -145,7 +145,7 @@ TEST_F(GmModelProjectTree, StoredValuesThatDoNotFitAreLeftOut)
 
 TEST_F(GmModelProjectTree, TheHostsImagesStayAndTakeTheRest)
 {
-    window.mode = 2;
+    window.setLaunchMode(2);
     ASSERT_TRUE(openFilled({30, 20}, qRgb(200, 100, 50)));
     const TwSourceImage* handedOver = model()->sourceImage();
     const TwSourceImage* handedOverOutput = model()->outputImage();
@@ -160,7 +160,7 @@ TEST_F(GmModelProjectTree, TheHostsImagesStayAndTakeTheRest)
     EXPECT_EQ(model()->sourceImage(), handedOver);
     EXPECT_EQ(model()->outputImage(), handedOverOutput);
     EXPECT_EQ(model()->statusArray()->statusAt({7, 4}), LmStatusKeep);
-    window.mode = 0; // the fixture's close frees them as stand-alone
+    window.setLaunchMode(0); // the fixture's close frees them as stand-alone
 }
 
 } // namespace

@@ -129,7 +129,7 @@ TEST_F(PatchesOnAPhotograph, APreviewRecordsItsPatchWhichTheNextCutoutMarksUntil
     thread().submitCommand(new LmCmdSelect(model(), strokeWhere([&](int x, int y) {
                                                return QRect(inside, QSize(4, 4)).contains(x, y);
                                            }),
-                                           0x0f, LmStatusBlend, 0, 1));
+                                           0x0f, LmStatusBlend, 0, 0, 1));
     ASSERT_TRUE(drain());
     EXPECT_EQ(marksOfTheNextCutout(), std::pair(false, false));
 }
@@ -141,7 +141,7 @@ TEST_F(PatchesOnAPhotograph, AForcedEdgeStopsTheFloodOfALocalStroke)
         thread().submitCommand(new LmCmdSelect(model(), strokeWhere([at](int x, int y) {
                                                    return QRect(at, QSize(3, 3)).contains(x, y);
                                                }),
-                                               LmStatusUnassigned, LmStatusKeep, 1, 1));
+                                               LmStatusUnassigned, LmStatusKeep, 1, 0, 1));
         EXPECT_TRUE(drain());
     };
     const auto keptRightOf = [&](int column) {

@@ -17,18 +17,24 @@
 
 namespace {
 
-// The hooks the document reaches when a patch goes.
-class ScriptedPatchTools : public UiHooks {
+// What the document announces to the tools and the window about patches and view tabs.
+class ScriptedPatchTools {
 public:
-    ScriptedPatchTools() { UiHooks::install(this); }
-    ~ScriptedPatchTools() override { UiHooks::install(nullptr); }
-    void regionRemoved(GmRegion* region) override { removed.append(region); }
-    void previewRegion(GmRegion* region) override { previewed.append(region); }
-    void showWorkspaceTab() override { tabs.append("Workspace"); }
-    void showCutoutTab() override { tabs.append("Cut-out"); }
+    ScriptedPatchTools()
+    {
+        GmModel* model = GmModel::instance();
+        QObject::connect(model, &GmModel::regionRemoved, &context_, [this](GmRegion* region) { removed.append(region); });
+        QObject::connect(model, &GmModel::patchPreviewRequested, &context_,
+                         [this](GmRegion* region) { previewed.append(region); });
+        QObject::connect(model, &GmModel::workspaceTabWanted, &context_, [this] { tabs.append("Workspace"); });
+        QObject::connect(model, &GmModel::cutoutTabWanted, &context_, [this] { tabs.append("Cut-out"); });
+    }
     QList<GmRegion*> removed;
     QList<GmRegion*> previewed;
     QStringList tabs;
+
+private:
+    QObject context_;
 };
 
 // How many pixels of a 64 x 48 working image inside and outside a patch's mask have
@@ -253,8 +259,8 @@ TEST_F(PatchEditing, ForcedEdgesGoOnlyWhenListedAndAllTargetsGoPatchesFirst)
 TEST_F(PatchEditing, CleaningTakesOnlyTheClassOfTheStatusUnderTheClick)
 {
     CommandLog log(*thread);
-    GmModel::clean(LmStatusBlend | LmStatusProtected);
-    GmModel::cleanLastSelection();
+    GmModel::clean(LmStatusBlend | LmStatusProtected, 3);
+    GmModel::cleanLastSelection(3);
     ASSERT_TRUE(drain());
     EXPECT_EQ(log.entries, (QStringList{"Clean 8", "Clean 0"}));
 }

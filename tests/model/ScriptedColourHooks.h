@@ -1,16 +1,21 @@
 #ifndef TW_TESTS_MODEL_SCRIPTEDCOLOURHOOKS_H
 #define TW_TESTS_MODEL_SCRIPTEDCOLOURHOOKS_H
 
-#include "model/UiHooks.h"
+#include "model/ColourControls.h"
+#include "model/StatusAndTips.h"
 
 #include <QList>
 #include <QStringList>
 
-// UiHooks for colour settings without widgets: the colour dialog answers from a script,
-// custom colours live in a plain list, and the status bar is a log.
-class ScriptedColourHooks : public UiHooks {
+// Colour controls without widgets: the colour dialog answers from a script, custom colours
+// live in a plain list, and the status bar is a log.
+class ScriptedColourHooks : public ColourControls, public HeadlessStatusAndTips {
 public:
-    ScriptedColourHooks() { install(this); }
+    ScriptedColourHooks()
+    {
+        ColourControls::install(this);
+        StatusAndTips::install(this);
+    }
 
     void showStatusMessage(const QString& text, int timeoutMs) override
     {
@@ -18,6 +23,7 @@ public:
     }
     void clearStatusMessage() override { statusLog << QStringLiteral("clear"); }
 
+    QToolButton* newColorButton(QAction*, const QString&, QObject*) override { return nullptr; }
     QColor getColor(const QColor& initial) override
     {
         dialogOpenedOn << initial;

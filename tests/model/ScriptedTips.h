@@ -1,14 +1,13 @@
 // A Tip window scripted by a test: it keeps the texts shown.
 #pragma once
 
-#include "model/UiHooks.h"
+#include "model/StatusAndTips.h"
 
 #include <QStringList>
 
-class ScriptedTips : public UiHooks {
+class ScriptedTips : public HeadlessStatusAndTips {
 public:
-    ScriptedTips() { UiHooks::install(this); }
-    ~ScriptedTips() override { UiHooks::install(nullptr); }
+    ScriptedTips() { install(this); }
 
     void showTipHtml(const QString& html) override { htmlTips << html; }
     void showTipPlainText(const QString& text) override { plainTips << text; }

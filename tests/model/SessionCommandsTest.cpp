@@ -1,6 +1,8 @@
-// The session and analysis commands' own rules, on the real engine.
+// The session and analysis commands' own rules, on the real engine, with the analyses the
+// tests start themselves.
 #include "WatchedImage.h"
 #include "support/DocumentFixture.h"
+#include "support/SessionAnalysisDropper.h"
 
 #include "model/GmStatusArray.h"
 #include "model/commands/EngineCommands.h"
@@ -41,6 +43,7 @@ protected:
 
     EDOs& options() const { return model()->segmentation()->options(); }
 
+    SessionAnalysisDropper withoutSessionAnalyses;
     QStringList results;
     QStringList parameters;
     QObject context; // the connections of this fixture go with it

@@ -77,7 +77,7 @@ TEST(HandOverRun, EightBitImagesGoBackAsTheWindowLeftThemOnlyWhenKept)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.report.value("mode"), "2");
-        EXPECT_EQ(run.report.value("hooksMode"), "2");
+        EXPECT_EQ(run.report.value("runMode"), "2");
         // Memory order B, G, R, A.
         EXPECT_EQ(run.report.value("source"), "2x1x8 30,20,10,255");
         EXPECT_EQ(run.report.value("result"), "2x1x8 3,2,1,4");
@@ -182,7 +182,7 @@ TEST(HandOverRun, LaunchModeFollowsTheCommandLineExactly)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.report.value("mode"), c.mode);
-        EXPECT_EQ(run.report.value("hooksMode"), c.mode);
+        EXPECT_EQ(run.report.value("runMode"), c.mode);
         // Stand-alone, the window finds the arguments after the program as they were given.
         if (QLatin1String(c.mode) == QLatin1String("0")) {
             EXPECT_EQ(run.report.value("arguments"), c.arguments.join('|'));

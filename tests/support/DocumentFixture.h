@@ -77,8 +77,8 @@ protected:
         return openPixels(pixels);
     }
 
-    // Starts the whole-image analysis as the edge-finding panel does when the session has
-    // begun, and waits for it; true when the image is analysed.
+    // Starts the whole-image analysis again, as Apply does, and waits for it; true when the
+    // image is analysed.
     bool analyse()
     {
         model()->segmentation()->startAnalysis();

@@ -9,7 +9,6 @@
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/TwAppPrefs.h"
-#include "model/UiHooks.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -73,21 +72,11 @@ private:
     LmImage* handle_;
 };
 
-// View options whose mask opacity a test sets; moving it announces the change.
-class ScriptedViewOptions : public UiHooks {
+// View options whose mask opacity a test sets: moving it hands it to the document, as the
+// main window does.
+class ScriptedViewOptions {
 public:
-    ScriptedViewOptions() { UiHooks::install(this); }
-    ~ScriptedViewOptions() override { UiHooks::install(nullptr); }
-
-    qreal maskOpacity() const override { return opacity_; }
-    void moveOpacity(qreal opacity)
-    {
-        opacity_ = opacity;
-        emit maskOpacityChanged(int(opacity * 100));
-    }
-
-private:
-    qreal opacity_ = 0.5;
+    void moveOpacity(qreal opacity) { GmModel::instance()->setMaskOpacity(opacity); }
 };
 
 // A first run's options store, and a fresh model for every test.

@@ -1,7 +1,7 @@
 // The application as the option panels and the Colour Workspace meet it, offscreen: a
-// first-run settings scope, the options store, the application object and its hooks (with
-// every message box answered by the test), the real main window with its command thread, and
-// the real document and engine. openImage() opens a small picture and waits until its session
+// first-run settings scope, the options store, the application object and the application's
+// roles as the program installs them (with every message box answered by the test), the real
+// main window joined to them, with its command thread, and the real document and engine. openImage() opens a small picture and waits until its session
 // has begun and the whole image is analysed. Header-only; for test programs that link the ui
 // layer.
 #pragma once
@@ -15,6 +15,7 @@
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
+#include "program/ApplicationRoles.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QDir>
@@ -64,7 +65,6 @@ protected:
     {
         clearUserSettings();
         prefs = std::make_unique<TwAppPrefs>();
-        UiHooks::install(&hooks);
         app = std::make_unique<TwApp>(ProductInfo::instance(), 0);
     }
     ~PanelWindowFixture() override
@@ -72,7 +72,6 @@ protected:
         closeWindow();
         GmModel::destroyInstance();
         app.reset();
-        UiHooks::install(nullptr);
         prefs.reset();
     }
 
@@ -83,6 +82,8 @@ protected:
     void makeWindow()
     {
         window = new TwMainWindow;
+        roles.attachWindow(*window);
+        window->start();
         thread.reset(window->commandThread());
     }
 
@@ -120,8 +121,8 @@ protected:
 
     // Opens `pixels` (written as a PNG file) through the document, as opening a file does,
     // and waits until the session has begun and every command ran. True when the whole image
-    // is then analysed; the analysis the panels start at the session begin is the one waited
-    // for, and one is started here only when nothing started it.
+    // is then analysed; the analysis the document starts at the session begin is the one
+    // waited for, and one is started here only when nothing started it.
     bool openImage(const QImage& pixels = smallPicture())
     {
         const QString path = IsolatedUserFolders::root() + QStringLiteral("/tmp/panel-picture.png");
@@ -137,8 +138,7 @@ protected:
     }
 
     // Opens an image file through the document and waits until its session has begun and
-    // every command ran (the analyses the panels started included). True when the session
-    // began.
+    // every command ran (the session's analysis included). True when the session began.
     bool openFile(const QString& path)
     {
         std::unique_ptr<TwSourceImage> image = TwSourceImage::fromFile(path);
@@ -158,6 +158,7 @@ protected:
 
     std::unique_ptr<TwAppPrefs> prefs;
     BoxFreeHooks hooks;
+    ApplicationRoles roles{hooks};
     std::unique_ptr<TwApp> app;
     QPointer<TwMainWindow> window;
     std::unique_ptr<LorimatThread> thread;

@@ -3,7 +3,7 @@
 // canvas makes. Header-only; include it from test programs that link the ui library.
 #pragma once
 
-#include "model/UiHooks.h"
+#include "model/StatusAndTips.h"
 #include "ui/tools/GmTool.h"
 
 #include <QAction>
@@ -73,12 +73,12 @@ private:
 
 // Hooks that log whose help the options panel sends to the Tip window; installed while they
 // live.
-class HelpLoggingHooks : public UiHooks {
+class HelpLoggingHooks : public HeadlessStatusAndTips {
 public:
     explicit HelpLoggingHooks(QStringList* log)
         : log_(log)
     {
-        UiHooks::install(this);
+        install(this);
     }
 
     void showActionHelp(QAction* action) override { log_->append("help " + action->text()); }

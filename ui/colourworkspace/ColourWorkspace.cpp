@@ -462,7 +462,8 @@ void ColourWorkspace::goTo(int status)
     static_cast<QBitmap&>(brushing) = QBitmap::fromImage(highlight);
     brushing.setBoundingReducedRect(QRectF(0, 0, highlight.width(), highlight.height()));
     const LmStatusSet everyClass = LmStatusUnassigned | LmStatusKeep | LmStatusDelete | LmStatusBlend;
-    submitToCommandThread(new LmCmdSelect(model, stroke, everyClass, status, 0, !autoBlend->isChecked()));
+    // An exact selection: no label level applies.
+    submitToCommandThread(new LmCmdSelect(model, stroke, everyClass, status, 0, 0, !autoBlend->isChecked()));
     colourDisplay_->unHighlight();
 }
 

@@ -1,7 +1,6 @@
 #include "ui/mainwindow/TipWindow.h"
 
 #include "app/HelpText.h"
-#include "app/TwUiHooks.h"
 #include "ui/mainwindow/Browser.h"
 
 #include <QAction>
@@ -43,16 +42,10 @@ TipWindow::TipWindow(QWidget* parent, QWidget* actionHolder, const QString& shor
     setWidget(content);
     setResizable(true);
     setMinimumHeight(120);
-
-    hooks_ = qobject_cast<TwUiHooks*>(&UiHooks::current());
-    if (hooks_)
-        hooks_->setTipDisplay(this);
 }
 
 TipWindow::~TipWindow()
 {
-    if (hooks_ && hooks_->tipDisplay() == this)
-        hooks_->setTipDisplay(nullptr);
     qApp->removeEventFilter(this);
     theInstance = nullptr;
 }

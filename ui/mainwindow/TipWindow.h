@@ -8,18 +8,17 @@
 
 class Browser;
 class QTabBar;
-class TwUiHooks;
 
 // The "Tip" panel: the application's help, shown in one dockable panel instead of
 // what's-this balloons. It shows the what's-this text of the widget, tab or action the
 // pointer rests on, of a menu entry rested on, of the tool just chosen, and messages posted
-// by the document (through UiHooks).
+// by the document (through StatusAndTips).
 //
 // While it lives it is the application's event filter: a ToolTip event (the pointer rested)
 // shows the object's help once per object, a WhatsThis event (a click in what's-this mode)
 // always, and ends what's-this mode. The normal tool tip still shows; the what's-this
-// balloon does not. It is also the tip display of the application's TwUiHooks, so those
-// hooks must be installed before the main window builds the panel.
+// balloon does not. It is also the tip display of the application's hooks, which the
+// program gives it to when it makes the main window.
 //
 // Texts are shown through rewriteHelpText, with the shortcut of the matching action added
 // to their first paragraph.
@@ -66,7 +65,6 @@ private:
     // The widget and the place of the last tool-tip event that was not handed on.
     QPointer<QWidget> toolTipTarget_;
     QPoint toolTipGlobalPos_;
-    QPointer<TwUiHooks> hooks_;
 };
 
 #endif

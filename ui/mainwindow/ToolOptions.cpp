@@ -3,7 +3,7 @@
 #include "ui/mainwindow/GmAction.h"
 #include "ui/tools/GmTool.h"
 
-#include "model/UiHooks.h"
+#include "model/StatusAndTips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,5 +35,5 @@ void ToolOptions::setTool(const GmTool* tool)
         resize(page->geometry().size());
     }
     setWindowTitle(tool->title());
-    UiHooks::current().showActionHelp(tool->action());
+    StatusAndTips::current().showActionHelp(tool->action());
 }

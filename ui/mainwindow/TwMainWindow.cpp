@@ -2,12 +2,11 @@
 
 #include "app/AppLogger.h"
 #include "app/FileHandler.h"
-#include "app/TwUiHooks.h"
 #include "app/UpdateNewsChecks.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
 #include "model/LorimatThread.h"
-#include "model/UiHooks.h"
+#include "model/LaunchMode.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
@@ -24,10 +23,6 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     : setup_(setup)
 {
     theInstance = this;
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current())) {
-        hooks->setMainWindow(this);
-        hooks->setViewTabCalls([this] { showWorkspaceTab(); }, [this] { showCutoutTab(); });
-    }
 
     setWindowTitle(setup_.product.displayName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -35,6 +30,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
 
     imageView_ = new ImageView(this);
     connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
+    connect(GmModel::instance(), &GmModel::cutoutTabWanted, this, &TwMainWindow::showCutoutTab);
+    connect(GmModel::instance(), &GmModel::workspaceTabWanted, this, &TwMainWindow::showWorkspaceTab);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -73,7 +70,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     connectToolsToPanels();
     connectMaskStates();
     restoreWindowState();
+}
 
+void TwMainWindow::start()
+{
     readControlFile();
     openFirstImage();
     AppLogger::checkProblemReports();
@@ -90,10 +90,6 @@ TwMainWindow::~TwMainWindow()
     // Hiding the closing window moves the application's focus, which must not reach the
     // window's slots once only its QWidget part is left.
     disconnect(qApp, nullptr, this, nullptr);
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()); hooks && hooks->mainWindow() == this) {
-        hooks->setMainWindow(nullptr);
-        hooks->setViewTabCalls({}, {});
-    }
     if (waitCursor_)
         QApplication::restoreOverrideCursor();
     delete fileHandler_;
@@ -119,7 +115,7 @@ void TwMainWindow::readControlFile()
 
 void TwMainWindow::openFirstImage()
 {
-    if (UiHooks::current().launchMode() != 0) {
+    if (!isStandAloneRun()) {
         if (setup_.sourceImage)
             fileHandler_->setImage(setup_.sourceImage, setup_.resultImage);
         // The document holds them now; the window keeps no second reference.

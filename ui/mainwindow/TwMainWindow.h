@@ -57,9 +57,9 @@ class TwSourceImage;
 class UpdateNewsChecks;
 class ViewOptions;
 
-// What the window takes from the application object that makes it. The launch mode, the
-// help root, the tutorials page and the exit disposition are the application object's
-// (TwApp), reached through the installed UiHooks or TwApp::instance().
+// What the window takes from the application object that makes it. The help root, the
+// tutorials page and the exit disposition are the application object's (TwApp::instance()),
+// the launch mode the run's (model/LaunchMode.h).
 struct TwMainWindowSetup {
     // The command line, the program first; the stand-alone mode opens the first argument.
     QStringList arguments;
@@ -84,8 +84,14 @@ struct TwMainWindowSetup {
 class TwMainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Builds the window; it opens nothing until start().
     explicit TwMainWindow(const TwMainWindowSetup& setup = {});
     ~TwMainWindow() override;
+
+    // What the run brings once the program has joined the window to the application: the
+    // control file, the images the plug-in handed over or the file named on the command line;
+    // then the problem reports of earlier runs and the update and news checks.
+    void start();
 
     // The main window while it exists; set before its first child is made, so the children
     // can reach it while it is being built, and null again once it is destroyed.
@@ -278,7 +284,7 @@ public:
     void setImageCanShowEdges(CanShowEdges query);
     void setPatchCanShowEdges(CanShowEdges query);
 
-    // Whether the unsaved-changes question asks at all (the application's hooks keep the
+    // Whether the unsaved-changes question asks at all (UnsavedChanges keeps the
     // flag); Save and Apply turns it off, a failed Save and Apply on again.
     bool confirmOnClose() const;
     // True when the caller may drop the current work: the application's question with its

@@ -7,7 +7,7 @@
 #include "app/UpdateNewsChecks.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
-#include "model/UiHooks.h"
+#include "model/LaunchMode.h"
 #include "ui/mainwindow/GmAction.h"
 #include "ui/mainwindow/LearnMoreLink.h"
 #include "ui/mainwindow/MainWindowResources.h"
@@ -66,7 +66,7 @@ QAction* TwMainWindow::newShortcutAction(const QString& text, const QString& sho
 void TwMainWindow::createActions()
 {
     initMainWindowResources();
-    const bool standAlone = UiHooks::current().launchMode() == 0;
+    const bool standAlone = isStandAloneRun();
     const QString product = setup_.product.displayName;
     GmModel* model = GmModel::instance();
 

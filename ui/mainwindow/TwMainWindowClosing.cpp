@@ -5,11 +5,11 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include "app/FileHandler.h"
-#include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
-#include "model/UiHooks.h"
+#include "model/UnsavedChanges.h"
+#include "model/UserDialogs.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "ui/tools/GmTool.h"
 #include "ui/tools/NoTool.h"
@@ -99,20 +99,18 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
 
 bool TwMainWindow::confirmOnClose() const
 {
-    const auto* hooks = qobject_cast<const TwUiHooks*>(&UiHooks::current());
-    return !hooks || hooks->confirmOnClose();
+    return UnsavedChanges::current().confirmOnClose();
 }
 
 void TwMainWindow::setConfirmOnClose(bool confirm)
 {
-    if (auto* hooks = qobject_cast<TwUiHooks*>(&UiHooks::current()))
-        hooks->setConfirmOnClose(confirm);
+    UnsavedChanges::current().setConfirmOnClose(confirm);
 }
 
 bool TwMainWindow::confirmDiscard(const QString& title)
 {
     // The question and its rules are the application's, shared with the file handling.
-    return UiHooks::current().confirmDiscard(title);
+    return UnsavedChanges::current().confirmDiscard(title);
 }
 
 void TwMainWindow::loadFile(const QString& path)
@@ -155,8 +153,8 @@ void TwMainWindow::applyCutoutWhenMadeSlot()
     setConfirmOnClose(true);
     const QString failed = tr("The cut-out could not be made");
     statusBar()->showMessage(failed, 0);
-    UiHooks::current().warning(tr("Save and Apply"),
-                               failed + tr(", so nothing was applied. Your image and your work are still open."));
+    UserDialogs::current().warning(tr("Save and Apply"),
+                                   failed + tr(", so nothing was applied. Your image and your work are still open."));
 }
 
 void TwMainWindow::beginWaiting()

@@ -11,6 +11,7 @@
 #include "model/LorimatThread.h"
 #include "model/commands/LmCmdSelect.h"
 #include "ui/panels/ImageEdgeFinder.h"
+#include "ui/tools/BrushingTool.h"
 #include "ui/tools/NoTool.h"
 #include "ui/tools/SelectTool.h"
 #include "ui/views/ImageView.h"
@@ -137,27 +138,27 @@ void TwMainWindow::imageAnalysisHasBegunSlot()
 
 void TwMainWindow::cleanAllSlot()
 {
-    GmModel::clean(LmStatusKeep | LmStatusDelete | LmStatusBlend);
+    GmModel::clean(LmStatusKeep | LmStatusDelete | LmStatusBlend, BrushingTool::cleanStrength());
 }
 
 void TwMainWindow::cleanKeepSlot()
 {
-    GmModel::clean(LmStatusKeep);
+    GmModel::clean(LmStatusKeep, BrushingTool::cleanStrength());
 }
 
 void TwMainWindow::cleanDeleteSlot()
 {
-    GmModel::clean(LmStatusDelete);
+    GmModel::clean(LmStatusDelete, BrushingTool::cleanStrength());
 }
 
 void TwMainWindow::cleanComplexSlot()
 {
-    GmModel::clean(LmStatusBlend);
+    GmModel::clean(LmStatusBlend, BrushingTool::cleanStrength());
 }
 
 void TwMainWindow::cleanLastSelectionSlot()
 {
-    GmModel::cleanLastSelection();
+    GmModel::cleanLastSelection(BrushingTool::cleanStrength());
 }
 
 void TwMainWindow::generateMaskSlot()

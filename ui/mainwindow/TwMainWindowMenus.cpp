@@ -7,7 +7,6 @@
 #include "app/HelpRoot.h"
 #include "app/TwApp.h"
 #include "app/TwAppPrefsDialog.h"
-#include "model/UiHooks.h"
 #include "ui/mainwindow/OpenAddress.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"

@@ -6,6 +6,7 @@
 #include "model/GmModel.h"
 #include "ui/views/ViewOptions.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -39,7 +40,15 @@ void TwMainWindow::createStatusBar()
     viewOptions_ = new ViewOptions;
     bar->addPermanentWidget(viewOptions_, 0);
 
-    connect(viewOptions_, &ViewOptions::modified, GmModel::instance(), qOverload<>(&GmModel::signalDirtyImageSlot));
+    // The document paints with the view options' opacity and edge switch.
+    GmModel* model = GmModel::instance();
+    model->setMaskOpacity(ViewOptions::maskOpacity());
+    connect(viewOptions_, &ViewOptions::opacityChanged, model,
+            [model] { model->setMaskOpacity(ViewOptions::maskOpacity()); });
+    model->setShowsObjectEdges(viewOptions_->edgesBox()->isChecked());
+    connect(viewOptions_->edgesBox(), &QCheckBox::toggled, model, &GmModel::setShowsObjectEdges);
+
+    connect(viewOptions_, &ViewOptions::modified, model, qOverload<>(&GmModel::signalDirtyImageSlot));
     connect(showEdgesAction_, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
     connect(viewOptions_, &ViewOptions::showVectorEdges, showEdgesAction_, &QAction::setChecked);
     viewOptions_->setShowVectorEdgesEnabled(false);

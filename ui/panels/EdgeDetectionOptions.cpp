@@ -72,9 +72,9 @@ QString considerParagraph()
 
 } // namespace
 
-EdgeDetectionOptions::EdgeDetectionOptions(bool persistent)
+EdgeDetectionOptions::EdgeDetectionOptions(Scope scope)
     : QWidget(nullptr)
-    , persistent_(persistent)
+    , scope_(scope)
     , sensitivityLabel_(tr(kSensitivityText))
     , widthLabel_(tr(kWidthText))
     , contrastLabel_(tr(kContrastText))
@@ -102,12 +102,15 @@ EdgeDetectionOptions::EdgeDetectionOptions(bool persistent)
 
     connect(model, &GmModel::resolutionChanged, this, &EdgeDetectionOptions::resolutionChangedSlot);
     connect(model, &GmModel::tellImageChanged, this, &EdgeDetectionOptions::imageChangedSlot);
-    connect(model, &GmModel::sessionHasBegun, this, &EdgeDetectionOptions::sessionHasBegunSlot);
-    connect(model, &GmModel::activeRegionChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
-    connect(model, &GmModel::ownSmegStatusChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
-    // An analysis started elsewhere (the other panel asks for one at every session begin too)
+    if (scope_ == WholeImage) {
+        connect(model, &GmModel::sessionHasBegun, this, &EdgeDetectionOptions::sessionHasBegunSlot);
+        connect(model, &GmModel::activeRegionChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
+        connect(model, &GmModel::ownSmegStatusChanged, this, &EdgeDetectionOptions::activeRegionChangedSlot);
+    }
+    // An analysis started or ended elsewhere (by the document, a patch or the other panel)
     // changes what Apply may do.
     connect(model, &GmModel::smegChanged, this, &EdgeDetectionOptions::setEnablednessOfButtons);
+    connect(model, &GmModel::analysisEnded, this, &EdgeDetectionOptions::setEnablednessOfButtons);
 }
 
 EdgeDetectionOptions::~EdgeDetectionOptions()
@@ -123,7 +126,7 @@ QToolButton* EdgeDetectionOptions::advancedButton() const
 bool EdgeDetectionOptions::persistFlag() const
 {
     const TwAppPrefs* prefs = TwAppPrefs::instance();
-    return persistent_ && prefs && prefs->persistOptions;
+    return isPersistent() && prefs && prefs->persistOptions;
 }
 
 void EdgeDetectionOptions::setPersistFlags()
@@ -404,10 +407,6 @@ void EdgeDetectionOptions::setEnablednessOfButtons()
         const LmSession* result = state_->result();
         analysable = !state_->analysisRunning() && !(result && result->analysed);
     }
-    // Its end is heard of also when another panel started it.
-    if (state_ && state_->analysisRunning())
-        connect(state_->runningAnalysis(), &QObject::destroyed, this, &EdgeDetectionOptions::setEnablednessOfButtons,
-                Qt::UniqueConnection);
     applyButton_->setEnabled(analysable);
     revertButton_->setEnabled(modified && state_ && state_->ownAnalysis());
 }
@@ -417,7 +416,7 @@ void EdgeDetectionOptions::applyValuesSlot()
     if (!record_ || !state_)
         return;
     forEachValue(*record_, &GmValueB::save);
-    state_->startAnalysis(this);
+    state_->startAnalysis();
     showValues();
     setEnablednessOfButtons();
 }
@@ -455,10 +454,8 @@ void EdgeDetectionOptions::activeRegionChangedSlot(GmRegion* region)
 
 void EdgeDetectionOptions::sessionHasBegunSlot()
 {
-    SegmentationStuff* whole = GmModel::instance()->segmentation();
-    attach(whole);
+    attach(GmModel::instance()->segmentation());
     showValues();
-    whole->startAnalysis(this);
 }
 
 void EdgeDetectionOptions::revertValuesSlot()

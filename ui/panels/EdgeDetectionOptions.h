@@ -23,18 +23,25 @@ class TwSourceImage;
 // Defaults, Revert and Apply over the four states of the option record (EDOs).
 //
 // The panel edits the record of the analysis state it is attached to and starts that
-// state's analysis on Apply. Every panel also starts the whole-image analysis when the
-// document's engine session begins, attaching itself to the whole image again.
+// state's analysis on Apply; the document starts the first analysis of every session itself,
+// and the panel only shows it. There are two kinds:
+//  - the whole image's panel (the Edge Finding window's) follows the whole image: it attaches
+//    to it again whenever a session begins, and is unavailable while the active patch is
+//    analysed on its own;
+//  - a patch's panel (Patch Properties) edits only the patch its window attaches it to, also
+//    across new sessions.
 //
-// The persistent panel (the Edge Finding window's) keeps its control values in the settings
-// group "EdgeDetectionOptions" from one run to the next while the PersistOptions preference
-// is on; with it on at construction those values become the whole image's current ones. A
-// panel made with persistent false (Patch Properties) reads the same settings but never
-// writes them.
+// The whole image's panel is persistent: it keeps its control values in the settings group
+// "EdgeDetectionOptions" from one run to the next while the PersistOptions preference is on;
+// with it on at construction those values become the whole image's current ones. A patch's
+// panel reads the same settings but never writes them.
 class EdgeDetectionOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit EdgeDetectionOptions(bool persistent);
+    enum Scope { WholeImage, Patch };
+
+    // Attached to the whole image's analysis state at first.
+    explicit EdgeDetectionOptions(Scope scope);
     // Sets the controls' persist flags from the preference as it is now: the controls, which
     // go after the panel, write their values only when set.
     ~EdgeDetectionOptions() override;
@@ -50,7 +57,8 @@ public:
 
     SegmentationStuff* segmentation() const { return state_; }
     EDOs* record() const { return record_; }
-    bool isPersistent() const { return persistent_; }
+    Scope scope() const { return scope_; }
+    bool isPersistent() const { return scope_ == WholeImage; }
 
     // The controls, for the window that holds the panel and for tests.
     QSlider* sensitivitySlider() const { return sensitivitySlider_; }
@@ -90,10 +98,10 @@ public slots:
     void resolutionChangedSlot(int oldResolution, int newResolution);
     // Enabled with an image; without one the panel is also detached.
     void imageChangedSlot(const TwSourceImage* image);
-    // The image-wide panel is unavailable while the active patch has an analysis of its
-    // own. A panel attached to a patch ignores this.
+    // The whole image's panel is unavailable while the active patch has an analysis of its
+    // own; only that panel follows the active patch this way.
     void activeRegionChangedSlot(GmRegion* region);
-    // Attaches the panel to the whole image and starts its analysis.
+    // The whole image's panel attaches itself to the whole image again and shows it.
     void sessionHasBegunSlot();
     void revertValuesSlot();
     // The image's defaults become the current values; nothing is analysed.
@@ -137,7 +145,7 @@ private:
     QToolButton* revertButton_ = nullptr;
     QToolButton* applyButton_ = nullptr;
     ToolPaletteButton* advancedButton_ = nullptr;
-    bool persistent_;
+    Scope scope_;
     QWidget* contrastRow_ = nullptr;
     QWidget* textureRow_ = nullptr;
     QString sensitivityLabel_;

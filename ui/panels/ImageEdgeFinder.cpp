@@ -7,7 +7,7 @@
 ImageEdgeFinder::ImageEdgeFinder(QWidget* parent, QWidget* actionHolder, const QString& shortcut)
     : GmSubWindow(QStringLiteral("Edge Finding"), QCoreApplication::translate("TwApp", "Edge Finding"), actionHolder,
                   shortcut, parent)
-    , options_(new EdgeDetectionOptions(true))
+    , options_(new EdgeDetectionOptions(EdgeDetectionOptions::WholeImage))
 {
     setWidget(options_);
     options_->setEnabled(false);

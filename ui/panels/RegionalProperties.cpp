@@ -100,7 +100,7 @@ QWidget* RegionalProperties::makePatchPage()
 
 QWidget* RegionalProperties::makeEdgeFindingTab()
 {
-    edgeDetectionOptions_ = new EdgeDetectionOptions(false);
+    edgeDetectionOptions_ = new EdgeDetectionOptions(EdgeDetectionOptions::Patch);
     regSmegCheckBox_ = new QGroupBox(tr("Analyze Patch Separately"));
     regSmegCheckBox_->setCheckable(true);
     regSmegCheckBox_->setChecked(false);

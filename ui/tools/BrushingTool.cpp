@@ -1,7 +1,7 @@
 #include "ui/tools/BrushingTool.h"
 
 #include "app/PersistentWidget.h"
-#include "model/BrushControls.h"
+#include "model/BrushSettings.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "ui/mainwindow/LearnMoreLink.h"
@@ -44,22 +44,19 @@ SharedBrushState& shared()
     return state;
 }
 
-// The document and the commands read the brush settings through the model's hooks.
-class ToolBrushControls : public BrushControls {
+class ToolBrushSettings : public BrushSettings {
 public:
     int brushSize() const override { return BrushingTool::brushSize(); }
     void setBrushSize(int size) override { BrushingTool::setBrushSize(size); }
-    int brushStrength() const override { return BrushingTool::strength(); }
-    int cleanStrength() const override { return BrushingTool::cleanStrength(); }
     void setCleanStrength(int strength) override { BrushingTool::setCleanStrength(strength); }
 };
 
 } // namespace
 
-void BrushingTool::registerBrushControls()
+BrushSettings& BrushingTool::settings()
 {
-    static ToolBrushControls controls;
-    BrushControls::install(&controls);
+    static ToolBrushSettings settings;
+    return settings;
 }
 
 BrushingTool::BrushingTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
@@ -70,7 +67,6 @@ BrushingTool::BrushingTool(const QString& name, const QString& title, const QIco
     , strengthLabel(tr("Strength") + QStringLiteral(": "))
 {
     ++shared().instances;
-    registerBrushControls();
 }
 
 BrushingTool::~BrushingTool()

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class BrushSettings;
 class Brushing;
 class GmBrushing;
 
@@ -82,9 +83,9 @@ public:
     // Sets the Clean tool's row (held to its range), or stores the value held to 1..20.
     static void setCleanStrength(int strength);
 
-    // Lets the document and the commands reach these settings (UiHooks's brush members);
-    // every brushing tool and the Clean tool call it when made. Repeated calls do nothing more.
-    static void registerBrushControls();
+    // These settings as the document reaches them (Size, and the Clean tool's Strength),
+    // for the program to install.
+    static BrushSettings& settings();
 
     // The size laws of the slider (fine control at small sizes): position s -> size, and size
     // n -> position, for a slider of range 0..maximum.

@@ -61,7 +61,6 @@ CleanTool::CleanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOp
     , strengthLabel(tr("Strength") + QStringLiteral(": "))
 {
     setOptionsPage(createOptionsPage());
-    BrushingTool::registerBrushControls();
 }
 
 QWidget* CleanTool::createOptionsPage()
@@ -100,7 +99,7 @@ void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& point)
     const int status = model->statusAt(point);
     if (status < 0)
         return;
-    GmModel::clean(status & 0x0F);
+    GmModel::clean(status & 0x0F, BrushingTool::cleanStrength());
 }
 
 void CleanTool::install(GmTool* previous)

@@ -2,7 +2,6 @@
 
 #include "model/GmModel.h"
 #include "model/PolyRegion.h"
-#include "ui/tools/PatchToolCalls.h"
 #include "ui/tools/PatchToolTexts.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
@@ -20,7 +19,7 @@ RegionPolyTool::RegionPolyTool(QActionGroup* group, QWidget* menu, QWidget* butt
 {
     theInstance = this;
     setOptionsPage(regionOptionsPage());
-    registerPatchToolCalls();
+    connect(GmModel::instance(), &GmModel::regionRemoved, this, [](GmRegion* patch) { regionRemoved(patch); });
 }
 
 RegionPolyTool::~RegionPolyTool()

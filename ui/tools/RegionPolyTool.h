@@ -19,8 +19,9 @@ public:
 
     // The one polygon patch tool, or null while there is none.
     static RegionPolyTool* instance();
-    // The document removed `patch`: when it is the polygon being drawn, the drawing stops (the
-    // document disposes of the patch; the tool only lets go of it at the next start).
+    // The document removed `patch` (GmModel::regionRemoved, which the tool follows): when it
+    // is the polygon being drawn, the drawing stops (the document disposes of the patch; the
+    // tool only lets go of it at the next start).
     static void regionRemoved(QObject* patch);
 
     // Workspace and Cut-out.

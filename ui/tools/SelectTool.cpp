@@ -151,9 +151,8 @@ void SelectTool::strokeFinished()
         LorimatThread* thread = LorimatThread::instance();
         if (thread && bounds.width() > 0 && bounds.height() > 0) {
             // The command owns the stroke from here on.
-            thread->submitCommand(new LmCmdSelect(GmModel::instance(), finished,
-                                                                     uint8_t(changeMask()), status_, mode_, 0),
-                                                     0);
+            thread->submitCommand(
+                new LmCmdSelect(GmModel::instance(), finished, uint8_t(changeMask()), status_, mode_, strength(), 0));
         } else {
             delete finished;
         }

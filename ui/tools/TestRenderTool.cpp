@@ -7,7 +7,6 @@
 #include "model/ShapeGeometry.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/tools/PatchToolCalls.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
@@ -34,7 +33,7 @@ TestRenderTool::TestRenderTool(QActionGroup* group, QWidget* menu, QWidget* butt
                "the area under the <b>Patch</b> will be cut-out.</p>") +
             learnMoreLink(QStringLiteral("2-Using_Tarnwick/Making_the_Cut-out.htm")));
     setOptionsPage(regionOptionsPage());
-    registerPatchToolCalls();
+    connect(GmModel::instance(), &GmModel::patchPreviewRequested, this, &TestRenderTool::previewRegion);
 }
 
 TestRenderTool::~TestRenderTool()

@@ -8,7 +8,8 @@ class GmRegion;
 // The "Preview Cut-out" tool: the user drags a rectangle over the mask workspace and the
 // engine makes the cut-out of that rectangle only, which the canvas shows inside it. The
 // rectangle is the document's preview rectangle; it stays until Escape, the next drag or
-// another tool. A patch's own preview goes through previewRegion.
+// another tool. A patch's own preview (GmModel::patchPreviewRequested) goes through
+// previewRegion.
 class TestRenderTool : public RectangleTool {
     Q_OBJECT
 public:

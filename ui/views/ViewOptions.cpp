@@ -1,6 +1,5 @@
 #include "ui/views/ViewOptions.h"
 
-#include "app/TwUiHooks.h"
 #include "model/GmModel.h"
 #include "model/ProductInfo.h"
 #include "model/TwAppPrefs.h"
@@ -52,8 +51,6 @@ ViewOptions::ViewOptions(QWidget* parent)
     buildOpacityGroup();
     addSeparator();
     buildResolutionGroup();
-    reportEdges();
-    reportOpacity();
     registeredInstance = this;
 }
 
@@ -90,7 +87,6 @@ void ViewOptions::buildEdgesGroup()
             .arg(tr("Show Object Edges"), tr("<b>Local</b> and <b>Global Brushes</b>"), learnMoreLink(helpPage)));
     connect(edgesBox_, &QCheckBox::clicked, this, &ViewOptions::modified);
     connect(edgesBox_, &QCheckBox::clicked, this, &ViewOptions::showVectorEdgesSlot);
-    connect(edgesBox_, &QCheckBox::toggled, this, &ViewOptions::reportEdges);
     layout_->addWidget(edgesBox_);
 }
 
@@ -122,7 +118,6 @@ void ViewOptions::buildOpacityGroup()
     setHelp({opacityLabel_, opacitySlider_}, tip, help);
     connect(opacitySlider_, &QSlider::valueChanged, this, &ViewOptions::updateMaskLabel);
     connect(opacitySlider_, &QSlider::valueChanged, this, &ViewOptions::opacityChanged);
-    connect(opacitySlider_, &QSlider::valueChanged, this, &ViewOptions::reportOpacity);
     layout_->addWidget(opacityLabel_);
     layout_->addWidget(opacitySlider_);
 }
@@ -252,21 +247,4 @@ void ViewOptions::showVectorEdgesSlot(bool show)
 void ViewOptions::updateMaskLabel(int value)
 {
     opacityLabel_->setText(maskLabelText(value));
-}
-
-TwUiHooks* ViewOptions::applicationHooks()
-{
-    return dynamic_cast<TwUiHooks*>(&UiHooks::current());
-}
-
-void ViewOptions::reportOpacity()
-{
-    if (TwUiHooks* hooks = applicationHooks())
-        hooks->setMaskOpacity(opacityOf(*opacitySlider_), opacitySlider_->value());
-}
-
-void ViewOptions::reportEdges()
-{
-    if (TwUiHooks* hooks = applicationHooks())
-        hooks->setShowVectorEdgesChecked(edgesBox_->isChecked());
 }

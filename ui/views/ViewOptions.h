@@ -11,11 +11,11 @@
 
 class QHBoxLayout;
 class QLabel;
-class TwUiHooks;
 
 // The strip of view controls the main window shows in its status bar: Show Object Edges,
 // Mask Opacity with its percentage, and the Workspace Resolution ratio. One per program; the
-// document and the canvas read the opacity and the edge switch through it. The three
+// canvas reads the opacity and the edge switch through it, and the main window hands them
+// down to the document. The three
 // controls keep their values across runs in the settings group "ViewOptions"; the
 // resolution only while the PersistOptions preference is on.
 class ViewOptions : public QWidget {
@@ -70,11 +70,6 @@ private:
     QString maskLabelText(int value) const;
     // Selects the ratio of the document's current divisor.
     void showDocumentResolution();
-    // The document reads the opacity and the edge switch through the application's hooks,
-    // when they are installed.
-    static TwUiHooks* applicationHooks();
-    void reportOpacity();
-    void reportEdges();
 
     QHBoxLayout* layout_;
     PersistentWidget<QSlider, int>* opacitySlider_ = nullptr;

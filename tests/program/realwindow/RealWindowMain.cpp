@@ -10,12 +10,14 @@
 #include "app/AppLogger.h"
 #include "app/AppMain.h"
 #include "app/TwApp.h"
+#include "app/TwUiHooks.h"
 #include "engine/api/LmEngine.h"
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
+#include "program/ApplicationRoles.h"
 #include "program/MainWindowFactory.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
@@ -103,6 +105,8 @@ QWidget* makeWindowWithUser()
 int main(int argc, char** argv)
 {
     AppLogger logger;
+    TwUiHooks hooks;
+    ApplicationRoles roles(hooks);
     TwApp::setMainWindowFactory(&makeWindowWithUser);
     const int code = appMain(argc, argv);
     logger.close();

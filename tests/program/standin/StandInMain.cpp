@@ -15,7 +15,7 @@
 #include "app/TwApplication.h"
 #include "io/GasPipe.h"
 #include "io/TwSourceImage.h"
-#include "model/UiHooks.h"
+#include "model/LaunchMode.h"
 
 #include <QApplication>
 #include <QFile>
@@ -84,7 +84,7 @@ void writeReport(const TwApp& app)
     const auto* application = app.application();
     const QStringList lines = {
         QStringLiteral("mode=%1").arg(app.launchMode()),
-        QStringLiteral("hooksMode=%1").arg(UiHooks::current().launchMode()),
+        QStringLiteral("runMode=%1").arg(programLaunchMode()),
         QStringLiteral("arguments=%1").arg(QCoreApplication::arguments().mid(1).join('|')),
         QStringLiteral("source=%1").arg(describe(app.sourceImage())),
         QStringLiteral("result=%1").arg(describe(app.resultImage())),

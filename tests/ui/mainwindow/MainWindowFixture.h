@@ -1,6 +1,7 @@
 // The real main window in a first-run settings scope, under an application object of the
 // launch mode the test chose (not started: no Qt application of its own, no checks), with
-// the application's hooks and the options store the start-up makes. The window's command
+// the application's roles installed and joined to the window as the program does, and the
+// options store the start-up makes. The window's command
 // thread is ended here after the window, as the application ends it, unless the window's
 // own closing has ended it already.
 #pragma once
@@ -13,6 +14,7 @@
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
+#include "program/ApplicationRoles.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QDir>
@@ -44,14 +46,12 @@ protected:
     {
         clearUserSettings();
         prefs = std::make_unique<TwAppPrefs>();
-        UiHooks::install(&hooks);
     }
     ~MainWindowFixture() override
     {
         closeWindow();
         GmModel::destroyInstance();
         app.reset();
-        UiHooks::install(nullptr);
     }
 
     TwMainWindow* makeWindow(int launchMode = 0, const TwMainWindowSetup& setup = {})
@@ -59,6 +59,8 @@ protected:
         if (!app || app->launchMode() != launchMode)
             app = std::make_unique<TwApp>(ProductInfo::instance(), launchMode);
         window = new TwMainWindow(setup);
+        roles.attachWindow(*window);
+        window->start();
         if (thread != window->commandThread())
             delete thread.data();
         thread = window->commandThread();
@@ -109,6 +111,7 @@ protected:
     std::unique_ptr<TwAppPrefs> prefs;
     std::unique_ptr<TwApp> app;
     DialogFreeHooks hooks;
+    ApplicationRoles roles{hooks};
     QPointer<TwMainWindow> window;
     QPointer<LorimatThread> thread;
 };

@@ -117,7 +117,7 @@ TEST_F(MaskCommandsTest, RevertMaskQueuedBehindAStrokeRevertsItToo)
     thread->submitCommand(new ScriptedCommand("Analysing...", journal, {.cancellable = false, .gate = &gate}));
     GmModel* model = GmModel::instance();
     thread->submitCommand(new LmCmdSelect(model, strokeWhere([](int x, int) { return x < 6; }), LmStatusUnassigned,
-                                          LmStatusKeep, 0, 1));
+                                          LmStatusKeep, 0, 0, 1));
 
     window->revertAction()->trigger();
     EXPECT_FALSE(window->revertAction()->isEnabled());

@@ -1,6 +1,7 @@
 #include "tests/ui/mainwindow/TipWindowFixture.h"
 
 #include "support/DocumentFixture.h"
+#include "support/SessionAnalysisDropper.h"
 #include "tests/model/Strokes.h"
 
 #include "model/commands/LmCmdSelect.h"
@@ -9,7 +10,10 @@
 
 namespace {
 
-class TipWindowDocumentTest : public DocumentFixture, public TipWindowHost {};
+class TipWindowDocumentTest : public DocumentFixture, public TipWindowHost {
+protected:
+    SessionAnalysisDropper withoutAnalysis;
+};
 
 } // namespace
 
@@ -18,7 +22,7 @@ TEST_F(TipWindowDocumentTest, ALocalStrokeWithoutAnAnalysisExplainsItselfInThePa
     ASSERT_TRUE(openFilled({48, 32}, qRgb(120, 160, 40)));
     model()->segmentation()->setOwnAnalysis(false);
     thread->submitCommand(new LmCmdSelect(model(), strokeWhere([](int x, int y) { return x < 8 && y < 8; }),
-                                          LmStatusUnassigned, LmStatusKeep, 1, 0));
+                                          LmStatusUnassigned, LmStatusKeep, 1, 0, 0));
     ASSERT_TRUE(drain());
     EXPECT_EQ(shown(), "Brushing failed because no segmentation was available. Apply some Edge Detection options to "
                        "create a segmentation");

@@ -1,5 +1,5 @@
-// The Tip window as the main window holds it: docked in a panel host, with the application's
-// hooks installed first so that it registers as their tip display.
+// The Tip window as the main window holds it: docked in a panel host, the tip display of the
+// application's installed hooks, as the program makes it.
 #pragma once
 
 #include "app/TwUiHooks.h"
@@ -14,8 +14,9 @@ class TipWindowHost {
 public:
     TipWindowHost()
     {
-        UiHooks::install(&hooks);
+        hooks.installRoles();
         tip = new TipWindow(&host, &host, "Ctrl+T");
+        hooks.setTipDisplay(tip);
         tip->setFakeDock(host.dock);
         tip->setFloating(false, true);
         tip->userShow();

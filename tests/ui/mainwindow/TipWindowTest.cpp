@@ -1,6 +1,7 @@
 #include "tests/ui/mainwindow/TipWindowFixture.h"
 
 #include "app/ShowMenuActionWhatsThis.h"
+#include "model/StatusAndTips.h"
 #include "support/OpenedUrls.h"
 
 #include <QAction>
@@ -49,9 +50,9 @@ TEST_F(TipWindowTest, IsADockedResizablePanelNamedTipThatServesTheHooksWhileItLi
     EXPECT_EQ(tip->minimumHeight(), 120);
     EXPECT_EQ(tip->toggleViewAction()->shortcut(), QKeySequence("Ctrl+T"));
 
-    UiHooks::current().showTipHtml("<p>Use the <b>Apply</b> button</p>");
+    StatusAndTips::current().showTipHtml("<p>Use the <b>Apply</b> button</p>");
     EXPECT_EQ(shown(), "Use the Apply button");
-    UiHooks::current().showTipPlainText("Brushing failed <b>here</b>");
+    StatusAndTips::current().showTipPlainText("Brushing failed <b>here</b>");
     EXPECT_EQ(shown(), "Brushing failed <b>here</b>");
 
     delete tip;
@@ -64,7 +65,7 @@ TEST_F(TipWindowTest, IsADockedResizablePanelNamedTipThatServesTheHooksWhileItLi
     TipWindow::showHtml("<p>late</p>");
     TipWindow::showPlainText("late");
     TipWindow::showObjectHelp(&action);
-    UiHooks::current().showActionHelp(&action);
+    StatusAndTips::current().showActionHelp(&action);
     QLabel label("help");
     label.setWhatsThis("<p>help</p>");
     hover(&label);
@@ -75,7 +76,7 @@ TEST_F(TipWindowTest, ActionHelpIsFlattenedWithTheShortcutInItsFirstParagraph)
     QAction brush("Brush");
     brush.setShortcut(QKeySequence("B"));
     brush.setWhatsThis("<p><b>Brush</b> paints the mask.</p><ul><li>Keep</li><li>Delete</li></ul>");
-    UiHooks::current().showActionHelp(&brush);
+    StatusAndTips::current().showActionHelp(&brush);
     const QTextDocument* document = tip->textView()->document();
     ASSERT_EQ(document->blockCount(), 2) << shown().toStdString();
     EXPECT_EQ(document->firstBlock().text(), "Brush paints the mask. (B)");
@@ -84,8 +85,8 @@ TEST_F(TipWindowTest, ActionHelpIsFlattenedWithTheShortcutInItsFirstParagraph)
     // Without help, or without an action, the panel keeps its text.
     QAction silent("Silent");
     silent.setShortcut(QKeySequence("S"));
-    UiHooks::current().showActionHelp(&silent);
-    UiHooks::current().showActionHelp(nullptr);
+    StatusAndTips::current().showActionHelp(&silent);
+    StatusAndTips::current().showActionHelp(nullptr);
     EXPECT_EQ(document->firstBlock().text(), "Brush paints the mask. (B)");
 }
 

@@ -339,6 +339,17 @@ TEST_F(TwMainWindowTest, TheStatusBarKeepsCancelProgressAndViewOptionsAndTheEdge
     edges->click();
     EXPECT_FALSE(edges->isChecked());
     EXPECT_FALSE(window->showEdgesAction()->isChecked());
+
+    // The document paints with what the view options show.
+    GmModel* model = GmModel::instance();
+    EXPECT_FALSE(model->showsObjectEdges());
+    edges->click();
+    EXPECT_TRUE(model->showsObjectEdges());
+    EXPECT_DOUBLE_EQ(model->maskOpacity(), (153.0 - 26) / 229);
+    QSignalSpy recoloured(model, &GmModel::maskOpacityChanged);
+    window->viewOptions()->opacitySlider()->setValue(255);
+    EXPECT_EQ(model->maskOpacity(), 1.0);
+    EXPECT_EQ(recoloured.count(), 1);
 }
 
 TEST_F(TwMainWindowTest, HelpTutorialsAndHomePageOpenValidAddresses)

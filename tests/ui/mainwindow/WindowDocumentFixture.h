@@ -38,8 +38,7 @@ protected:
         return path;
     }
 
-    // A window of `launchMode` with the picture open and its session begun (and analysed,
-    // unless dropSessionAnalyses is set).
+    // A window of `launchMode` with the picture open, its session begun and analysed.
     void openWindow(int launchMode, const QString& name = QStringLiteral("halves.png"))
     {
         const QString path = writeHalves(name);
@@ -50,10 +49,8 @@ protected:
             setup.sourceImage = source.get();
             setup.resultImage = result.get();
             makeWindow(launchMode, setup);
-            dropSessionAnalysesOfWindow();
         } else {
             makeWindow(launchMode, setup);
-            dropSessionAnalysesOfWindow();
             window->loadFile(path);
         }
         ASSERT_TRUE(drain());
@@ -84,21 +81,6 @@ protected:
         return drain() && analysed();
     }
 
-    // While set, the analysis the Edge Finding panel starts when a session begins is dropped
-    // from the command queue before it runs, so the window can be seen without an analysis.
-    bool dropSessionAnalyses = false;
-
     std::unique_ptr<TwSourceImage> source;
     std::unique_ptr<TwSourceImage> result;
-
-private:
-    // The session's begin queues the analysis behind the begin command, which is still
-    // completing: connected after the window's panels, this finds it in the queue.
-    void dropSessionAnalysesOfWindow()
-    {
-        QObject::connect(GmModel::instance(), &GmModel::sessionHasBegun, window, [this] {
-            if (dropSessionAnalyses)
-                thread->cancelCommand(GmModel::instance()->segmentation()->runningAnalysis());
-        });
-    }
 };

@@ -1,7 +1,7 @@
 #include "support/IsolatedUserFolders.h"
 #include "ui/panels/BackgroundPicker.h"
 
-#include "model/UiHooks.h"
+#include "model/ColourControls.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -16,15 +16,18 @@
 namespace {
 
 // The colour dialog answers as cancelled and remembers the colour it was opened on.
-class DialogLog : public UiHooks {
+class DialogLog : public ColourControls {
 public:
     DialogLog() { install(this); }
-    ~DialogLog() override { install(nullptr); }
+    QToolButton* newColorButton(QAction*, const QString&, QObject*) override { return nullptr; }
     QColor getColor(const QColor& initial) override
     {
         openedOn << initial;
         return answer;
     }
+    int customColorCount() const override { return 0; }
+    QColor customColor(int) const override { return {}; }
+    void setCustomColor(int, const QColor&) override {}
     QList<QColor> openedOn;
     QColor answer;
 };

@@ -1,5 +1,6 @@
-// The analyses the edge-finding panels start, on the real command thread and engine: at every
-// session begin, on Apply, and when a newer Apply or a cancel cuts one short.
+// The analyses of the whole image on the real command thread and engine: the one the document
+// starts at every session begin, those the Edge Finding panel starts on Apply, and when a
+// newer Apply or a cancel cuts one short.
 #include "support/AnalysisCommands.h"
 #include "support/PanelWindowFixture.h"
 
@@ -14,7 +15,6 @@
 #include <QToolButton>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -53,31 +53,17 @@ protected:
     QObject context;
 };
 
-TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceThoughBothPanelsAskForIt)
+TEST_F(EdgeFindingAnalysis, ASessionBeginAnalysesOnceAndThePanelShowsIt)
 {
-    // The Edge Finding window's panel and the Patch Properties one; a stand-in for the second
-    // while the window does not hold it.
-    std::unique_ptr<EdgeDetectionOptions> patchPanelStandIn;
-    if (window->findChildren<EdgeDetectionOptions*>().size() < 2)
-        patchPanelStandIn = std::make_unique<EdgeDetectionOptions>(false);
     AnalysisCommands analyses(*thread);
     QSignalSpy begun(model(), &GmModel::imageAnalysisHasBegun);
     ASSERT_TRUE(openImage());
 
-    EXPECT_EQ(begun.count(), 2) << "one request per panel";
-    // The first request is still queued behind the session's own commands when the second
-    // replaces it.
-    EXPECT_EQ(analyses.events, (QStringList{"dropped", "started", "finished 0"}));
+    EXPECT_EQ(begun.count(), 1);
+    EXPECT_EQ(analyses.events, (QStringList{"started", "finished 0"})) << "no request dropped";
     EXPECT_TRUE(analysed());
-    const QList<EdgeDetectionOptions*> panels = window->findChildren<EdgeDetectionOptions*>();
-    for (const EdgeDetectionOptions* panel : panels) {
-        EXPECT_EQ(panel->record(), &record());
-        EXPECT_FALSE(panel->applyButton()->isEnabled()) << "analysed, nothing edited";
-    }
-    if (patchPanelStandIn) {
-        EXPECT_EQ(patchPanelStandIn->record(), &record());
-        EXPECT_FALSE(patchPanelStandIn->applyButton()->isEnabled());
-    }
+    EXPECT_EQ(imageWidePanel().record(), &record());
+    EXPECT_FALSE(imageWidePanel().applyButton()->isEnabled()) << "analysed, nothing edited";
 }
 
 TEST_F(EdgeFindingAnalysis, ApplyAnalysesTheEditedValuesOnce)
@@ -115,7 +101,7 @@ TEST_F(EdgeFindingAnalysis, ACutShortAnalysisLetsTheUnchangedValuesBeAppliedAgai
     AnalysisCommands analyses(*thread);
     ASSERT_TRUE(openFile(photograph));
     ASSERT_EQ(analyses.events.mid(analyses.events.size() - 2), (QStringList{"started", "finished 2"}))
-        << "the requests before the last one are dropped unrun";
+        << "the session's own analysis, cut short";
     ASSERT_FALSE(analysed());
 
     const LmAnalysisParams before = record().toEngineParameters();

@@ -4,7 +4,6 @@
 #include "support/RecordingTool.h"
 
 #include "model/GmBrushing.h"
-#include "model/UiHooks.h"
 #include "ui/tools/BrushingTool.h"
 
 #include <QLabel>
@@ -262,7 +261,6 @@ TEST_F(BrushingToolTest, ToolsShareOnePageAndEachShowsItsOwnOptionsAndStrength)
     EXPECT_TRUE(strengthBox(page)->isEnabled());
     strengthBox(page)->setValue(5);
     EXPECT_EQ(BrushingTool::strength(), 5);
-    EXPECT_EQ(UiHooks::current().brushStrength(), 5) << "what the select command reads";
 
     exact.reset();
     EXPECT_EQ(stack->count(), 1) << "the page stays with the remaining tool";

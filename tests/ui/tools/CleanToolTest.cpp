@@ -1,7 +1,6 @@
 // The Clean tool cleans the mask class under a click; its Strength with and without its page.
 #include "ToolCanvas.h"
 
-#include "model/UiHooks.h"
 #include "model/commands/EditingCommands.h"
 #include "ui/tools/BrushingTool.h"
 #include "ui/tools/CleanTool.h"
@@ -20,8 +19,10 @@ protected:
         tool = std::make_unique<CleanTool>();
         EXPECT_TRUE(tool->installSlot());
         QObject::connect(thread.get(), &LorimatThread::commandStarted, [this](LorimatCommand* command) {
-            if (auto* clean = qobject_cast<LmCmdDespeckleSelection*>(command))
+            if (auto* clean = qobject_cast<LmCmdDespeckleSelection*>(command)) {
                 cleaned.append(clean->flags());
+                strengths.append(clean->strength());
+            }
         });
     }
     ~CleanToolTest() override
@@ -32,6 +33,7 @@ protected:
 
     std::unique_ptr<CleanTool> tool;
     QList<int> cleaned;
+    QList<int> strengths;
 };
 
 TEST_F(CleanToolTest, AClickCleansTheClassUnderItAndNothingElseDoes)
@@ -69,7 +71,9 @@ TEST_F(CleanToolTest, TheStrengthRowHoldsTheValueAndStartsAtThree)
     EXPECT_EQ(BrushingTool::cleanStrength(), 3);
     BrushingTool::setCleanStrength(50);
     EXPECT_EQ(row->value(), 20);
-    EXPECT_EQ(UiHooks::current().cleanStrength(), 20) << "what the cleaning command reads";
+    click({30, 20});
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(strengths, QList<int>{20}) << "what the cleaning command is given";
 }
 
 TEST(CleanStrengthWithoutPage, IsStoredWithinOneToTwenty)

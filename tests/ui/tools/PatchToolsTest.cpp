@@ -1,6 +1,5 @@
 // The three patch tools on the canvas: what a drag, clicks or a stroke make, what is removed
 // again, the engine sub-session of a finished patch, and the tools without an image.
-#include "InstalledHooks.h"
 #include "ToolCanvas.h"
 #include "support/CommandLog.h"
 
@@ -17,13 +16,12 @@
 
 namespace {
 
-// The 60 x 40 picture at zoom 2 with the application's hooks, through which the document
-// tells the polygon patch tool of removed patches.
+// The 60 x 40 picture at zoom 2 with the patch tools, which follow the document's
+// announcements of removed patches.
 class PatchToolCanvas : public ToolCanvas {
 protected:
     const QList<GmRegion*>& regions() const { return model()->regions(); }
 
-    InstalledHooks hooks;
     RegionRectTool rectTool;
     RegionPolyTool polyTool;
     RegionBrushTool brushTool;

@@ -1,6 +1,5 @@
 // The cut-out preview tool: the rectangle it submits, when it is enabled, Escape, and the
 // preview of a patch with the snapshot it leaves.
-#include "InstalledHooks.h"
 #include "TargetsOnCanvas.h"
 #include "ToolCanvas.h"
 #include "support/CommandLog.h"
@@ -38,8 +37,6 @@ protected:
         ASSERT_TRUE(drain());
     }
     static int outputAlpha(int x, int y) { return qAlpha(model()->outputQImage().pixel(x, y)); }
-
-    InstalledHooks hooks;
 };
 
 TEST_F(PreviewCanvas, IsEnabledWithAnAnalysisAndKeepOrDeleteStatuses)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/DocumentFixture.h"
+#include "support/SessionAnalysisDropper.h"
 #include "support/ShownImageView.h"
 
 #include "ui/views/GmZoomWidget.h"
@@ -13,12 +14,13 @@
 #include <QMouseEvent>
 #include <QtTest/QTest>
 
-// A picture (60 x 40 of one colour unless told) shown at a zoom (2 unless told). Tools made after
-// the fixture follow the view's tabs.
+// A picture (60 x 40 of one colour unless told) shown at a zoom (2 unless told), without an
+// analysis until a test starts one. Tools made after the fixture follow the view's tabs.
 class ToolCanvas : public DocumentFixture {
 protected:
     explicit ToolCanvas(const QImage& pixels = filled(QSize(60, 40)), double zoom = 2.0)
     {
+        SessionAnalysisDropper withoutAnalysis;
         view = showImageView(window, QSize(400, 300));
         EXPECT_NE(openPixels(pixels), nullptr);
         view->zoomToSlot(zoom);

@@ -1,5 +1,4 @@
 #include "support/DocumentFixture.h"
-#include "app/TwUiHooks.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QLabel>
@@ -45,24 +44,6 @@ TEST_F(ViewOptionsTest, TheOpacityLabelAndTheMaskOpacityFollowTheSlider)
     }
     EXPECT_EQ(ViewOptions::instance(), nullptr);
     EXPECT_EQ(ViewOptions::maskOpacity(), 0.5);
-}
-
-TEST_F(ViewOptionsTest, TheDocumentReadsTheOpacityAndTheEdgeSwitchThroughTheApplicationsHooks)
-{
-    TwUiHooks hooks;
-    UiHooks::install(&hooks);
-    {
-        ViewOptions options;
-        EXPECT_TRUE(hooks.showVectorEdgesChecked());
-        EXPECT_DOUBLE_EQ(hooks.maskOpacity(), (153.0 - 26) / 229);
-        QSignalSpy moved(&hooks, &UiHooks::maskOpacityChanged);
-        options.opacitySlider()->setValue(255);
-        EXPECT_EQ(hooks.maskOpacity(), 1.0);
-        EXPECT_EQ(moved.count(), 1);
-        options.setShowVectorEdges(false);
-        EXPECT_FALSE(hooks.showVectorEdgesChecked());
-    }
-    UiHooks::install(nullptr);
 }
 
 TEST_F(ViewOptionsTest, TheStoredResolutionIsUsedAndKeptOnlyWithPersistOptions)
