@@ -6,7 +6,6 @@
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
 #include "model/LorimatThread.h"
-#include "model/SegmentationStuff.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "model/commands/LmCmdSelect.h"
 
@@ -45,13 +44,6 @@ GmBrushing* stroke(QPointF from, QPointF to)
     return brushing;
 }
 
-// Waits for the first analysis of the image just opened.
-void analyse(GmModel* model, LorimatThread& thread)
-{
-    model->segmentation()->startAnalysis(); // as the edge-finding panel does
-    waitUntilIdle(thread);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,16 +57,16 @@ int main(int argc, char** argv)
     double first = 0;
     double last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
+        // The opening waits for the session's first analysis too.
         if (!openThroughModel(thread, path))
             return 1;
-        analyse(model, thread);
         const QSize working = model->sourceImage()->workspaceImage().size();
         const double w = working.width();
         const double h = working.height();
         thread.submitCommand(new LmCmdSelect(model, stroke({w * 0.4, h * 0.3}, {w * 0.6, h * 0.7}), LmStatusUnassigned,
-                                             LmStatusKeep, 1, 1));
+                                             LmStatusKeep, 1, 0, 1));
         thread.submitCommand(new LmCmdSelect(model, stroke({w * 0.05, h * 0.05}, {w * 0.95, h * 0.05}),
-                                             LmStatusUnassigned, LmStatusDelete, 1, 1));
+                                             LmStatusUnassigned, LmStatusDelete, 1, 0, 1));
         thread.submitCommand(new LmCmdGenerateMask(model));
         waitUntilIdle(thread);
         model->closeImage();
