@@ -79,7 +79,10 @@ bool TwJpegExifReader::readDevice(QIODevice& device, const QString& name)
         line(QStringLiteral("can't read '") + name + QStringLiteral("'"));
         return false;
     }
-    return readBytes(device.read(kMaxHeaderBytes), name);
+    // A file's own size bounds the read, so no buffer of the largest header is made for a
+    // small file.
+    const qint64 wanted = device.isSequential() ? kMaxHeaderBytes : qBound(qint64(0), device.size(), kMaxHeaderBytes);
+    return readBytes(device.read(wanted), name);
 }
 
 bool TwJpegExifReader::readBytes(QByteArrayView bytes, const QString& name)
