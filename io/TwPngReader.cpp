@@ -29,8 +29,12 @@ TwPngReader::TwPngReader(QIODevice& device, qint64 pixelLimit) : device_(device)
         fail(TwReadFailure::OutOfMemory, "out of memory");
         return;
     }
+    // Texts and colour profiles are never used here: they are skipped unread, so the length
+    // one claims never becomes a buffer.
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
     png_set_read_fn(png_, &device, readFromDevice);
-    // Text and colour-profile chunks are decompressed into memory; no real one comes near this.
+    // A chunk libpng keeps is read into memory whole; no real one comes near this.
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Lets mutated inputs past the chunk checksums into the decoding they guard.

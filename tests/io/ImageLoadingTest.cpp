@@ -20,6 +20,7 @@
 #include <iterator>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -339,4 +340,27 @@ TEST(ImageLoading, ReadersRefuseImagesOverThePixelLimitBeforeAllocating)
         const TwTiffReader tiffReader(tiffFile, limit);
         EXPECT_EQ(tiffReader.isOpen(), limit == 16);
     }
+}
+
+TEST(ImageLoading, APngTextClaimingAGigabyteNeverBecomesABuffer)
+{
+    // A whole header, then a text chunk whose length claims a gigabyte and whose bytes end at once.
+    const QByteArray whole = pngHeaderOfSize(2, 1);
+    const qsizetype headerEnd = 8 + 12 + 13;
+    QByteArray bytes = whole.left(headerEnd);
+    {
+        QDataStream out(&bytes, QIODevice::Append);
+        out << quint32(1 << 30);
+    }
+    bytes += QByteArrayView("tEXtComment\0a few words", 23);
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    TwPngReader reader(device, kTwMaxImagePixels);
+    EXPECT_FALSE(reader.readHeader()) << "the file ends inside the text";
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
 }
