@@ -1,6 +1,7 @@
 #include "app/FileHandler.h"
 
 #include "app/CutoutSaveTexts.h"
+#include "app/DocumentSaves.h"
 #include "app/FileOpeningTexts.h"
 #include "io/ProjectFile.h"
 #include "io/RegularFile.h"
@@ -17,9 +18,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QSettings>
 
 #include <optional>
@@ -151,6 +154,8 @@ int FileHandler::changesSinceProjectSave() const
 
 bool FileHandler::confirmDiscard(const char* title)
 {
+    // A save on its way decides whether anything would be lost.
+    waitForSaves();
     return UnsavedChanges::current().confirmDiscard(QCoreApplication::translate("TwMainWindow", title));
 }
 
@@ -276,8 +281,7 @@ void FileHandler::fileSaveSlot()
         fileSaveAsSlot();
         return;
     }
-    if (saveCutout())
-        cutoutSaveMark_ = changeCount();
+    saveCutout();
 }
 
 void FileHandler::fileSaveAsSlot()
@@ -291,8 +295,7 @@ void FileHandler::fileSaveAsSlot()
     cutoutFormat_ = *cutoutFormatOfName(chosen);
     rememberFolderOf(chosen);
     cutoutPath_ = chosen;
-    if (saveCutout())
-        cutoutSaveMark_ = changeCount();
+    saveCutout();
 }
 
 QString FileHandler::askCutoutName()
@@ -321,21 +324,21 @@ QString FileHandler::askCutoutName()
     }
 }
 
-bool FileHandler::saveCutout()
+void FileHandler::saveCutout()
 {
-    TwSourceImage* cutout = GmModel::instance()->outputImage();
-    if (!cutout)
-        return false;
-    if (twCutoutEncoding(cutout->layout(), cutoutFormat_) == TwCutoutEncoding::QtPng8) {
-        showStatus(tr("Saving cut-out %1...").arg(QFileInfo(cutoutPath_).fileName()));
-        cutout->refreshDisplay();
-    }
-    const TwSaveOutcome outcome = twSaveCutout(*cutout, cutoutPath_, cutoutFormat_);
-    if (outcome.saved())
-        return true;
-    sessionLogLine(QStringLiteral("FileHandler::saveCutout ") + cutoutPath_ + QStringLiteral(": ") + outcome.reason);
-    warn(QObject::tr("Could not save cut-out to file\n%1").arg(cutoutPath_));
-    return false;
+    GmModel* model = GmModel::instance();
+    if (!model->outputImage())
+        return;
+    const QString path = cutoutPath_;
+    const int changes = changeCount();
+    const auto finished = [this, path, changes](const TwSaveOutcome& outcome) {
+        if (outcome.saved())
+            cutoutSaveMark_ = changes;
+        else
+            reportUnsaved(QStringLiteral("FileHandler::saveCutout "), path, outcome,
+                          QObject::tr("Could not save cut-out to file\n%1").arg(path));
+    };
+    startSave(new CutoutSaveCommand(model, path, cutoutFormat_, guarded(finished)));
 }
 
 // --- Projects ---
@@ -345,7 +348,14 @@ void FileHandler::projectSaveSlot()
     if (projectPath_.isEmpty())
         projectSaveAsSlot();
     else
-        saveProject();
+        saveProject(false);
+}
+
+bool FileHandler::saveProjectAndWait()
+{
+    projectSaveSlot();
+    waitForSaves();
+    return changesSinceProjectSave() == 0;
 }
 
 void FileHandler::projectSaveAsSlot()
@@ -360,35 +370,71 @@ void FileHandler::projectSaveAsSlot()
         return;
     rememberFolderOf(chosen);
     projectPath_ = chosen;
-    saveProject();
-    if (addToRecentList(chosen, recentProjects_, kRecentProjectsKey))
-        emit recentProjectsChanged(recentProjects_);
+    saveProject(true);
 }
 
-bool FileHandler::saveProject()
+void FileHandler::saveProject(bool addToRecent)
 {
-    showStatus(tr("Saving project %1...").arg(QFileInfo(projectPath_).fileName()));
-    const GmModel* model = GmModel::instance();
+    GmModel* model = GmModel::instance();
     if (!model->sourceImage() || !model->outputImage())
-        return false;
-    TwSaveOutcome outcome;
-    {
-        const WaitCursor waiting;
-        const QVariant tree = model->toVariant();
-        if (tree.isValid())
-            outcome = twSaveProjectFile(projectPath_, model->sourceImage()->checksum(), tree);
-        else
-            outcome = {TwSaveOutcome::NotWritten, QStringLiteral("the images could not be encoded")};
+        return;
+    const QString path = projectPath_;
+    const int changes = changeCount();
+    const auto finished = [this, path, changes, addToRecent](const TwSaveOutcome& outcome) {
+        if (!outcome.saved()) {
+            reportUnsaved(QStringLiteral("FileHandler::saveProject "), path, outcome,
+                          outcome.status == TwSaveOutcome::NotOpened
+                              ? QObject::tr("Could not open file \n%1").arg(path)
+                              : QObject::tr("Could not write file \n%1").arg(path));
+            return;
+        }
+        projectSaveMark_ = changes;
+        if (addToRecent && addToRecentList(path, recentProjects_, kRecentProjectsKey))
+            emit recentProjectsChanged(recentProjects_);
+    };
+    startSave(new ProjectSaveCommand(model, path, guarded(finished)));
+}
+
+// --- Saves in flight ---
+
+FileSaveCommand::Finished FileHandler::guarded(FileSaveCommand::Finished finished)
+{
+    return [handler = QPointer<FileHandler>(this), finished = std::move(finished)](const TwSaveOutcome& outcome) {
+        if (!handler)
+            return;
+        finished(outcome);
+        if (--handler->savesInFlight_ == 0)
+            emit handler->savesFinished();
+    };
+}
+
+void FileHandler::startSave(FileSaveCommand* save)
+{
+    ++savesInFlight_;
+    submitFileSave(save);
+}
+
+void FileHandler::waitForSaves()
+{
+    if (savesInFlight_ == 0)
+        return;
+    const WaitCursor waiting;
+    QEventLoop loop;
+    connect(this, &FileHandler::savesFinished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FileHandler::reportUnsaved(const QString& who, const QString& path, const TwSaveOutcome& outcome,
+                                const QString& text)
+{
+    sessionLogLine(who + path + QStringLiteral(": ") + outcome.reason);
+    if (outcome.status == TwSaveOutcome::Stopped) {
+        showStatus(tr("%1 was not saved").arg(QFileInfo(path).fileName()));
+        return;
     }
-    if (!outcome.saved()) {
-        sessionLogLine(QStringLiteral("FileHandler::saveProject ") + projectPath_ + QStringLiteral(": ") +
-                       outcome.reason);
-        warn(outcome.status == TwSaveOutcome::NotOpened ? QObject::tr("Could not open file \n%1").arg(projectPath_)
-                                                        : QObject::tr("Could not write file \n%1").arg(projectPath_));
-        return false;
-    }
-    projectSaveMark_ = changeCount();
-    return true;
+    // The reason says what a person can mend (a full disk, a folder without write permission).
+    warn(text + QStringLiteral("\n\n") + outcome.reason +
+         tr("\n\nThe file there before, if any, is unchanged."));
 }
 
 void FileHandler::projectLoadSlot()

@@ -41,6 +41,13 @@ inline const QString targets = QStringLiteral("arrowTargetList");
 // unless nothing was stored, a session-log line that starts with `who`.
 QImage twStatusesFittingImage(const QVariant& stored, const QSize& imageSize, int divisor, const QString& who);
 
+// Adds the project forms of the document's two images to `tree` under their keys. Encoding
+// the pixels is the slow part of writing a project; `progress`, when given, follows it and
+// may stop it. The holders are only read (see TwSourceImage::toVariant). False, leaving the
+// tree as it was, when an image could not be encoded or the encoding was stopped.
+bool twAddProjectImages(QVariantMap& tree, const TwSourceImage& source, const TwSourceImage& output,
+                        const TwWriteProgress& progress = {});
+
 // Writes the whole project stream; false when the device refused any of it or memory ran
 // out.
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree);

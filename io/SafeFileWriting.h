@@ -12,7 +12,8 @@ struct TwSaveOutcome {
     enum Status {
         Saved,
         NotOpened, // the file (or its temporary neighbour) could not be created
-        NotWritten // the content or the final replacement failed; the old file is as it was
+        NotWritten, // the content or the final replacement failed; the old file is as it was
+        Stopped     // the write was cancelled, or never ran; the old file is as it was
     };
     Status status = Saved;
     QString reason; // the system's or the writer's words, for the session log

@@ -2,6 +2,7 @@
 #define TW_IO_TWSOURCEIMAGE_H
 
 #include "io/TwPixelView.h"
+#include "io/WriteProgress.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -21,7 +22,8 @@ class QIODevice;
 // engine's pixel format code of the master pixels: 1 (8 bits), 2 (16 bits, white 65535) or
 // 3 (16 bits, white 32768, the image-editor host's scale).
 //
-// GUI thread only. While an engine command uses the pixels, the owner keeps the holder alive.
+// GUI thread only, but for the reading members that say otherwise. While an engine command
+// uses the pixels, the owner keeps the holder alive.
 class TwSourceImage {
 public:
     // Where the master pixels live.
@@ -68,9 +70,11 @@ public:
 
     // The project form of the holder (see TwSourceImageProjectForm.cpp): a map with its
     // validity, file name, layout, kind and pixels, a 16-bit master and the 8-bit pixels of
-    // kind 2 as the bytes of an RGBA PNG file. toVariant answers an empty map when the
-    // pixels could not be encoded (out of memory).
-    QVariantMap toVariant() const;
+    // kind 2 as the bytes of an RGBA PNG file (`progress`, when given, follows their rows
+    // and may stop the encoding). toVariant answers an empty map when the pixels could not
+    // be encoded (out of memory) or the encoding was stopped. It only reads the holder, so
+    // a command thread's worker may call it while no other thread writes the pixels.
+    QVariantMap toVariant(const TwWriteProgress& progress = {}) const;
 
     // Rebuilds a holder from its project form, with memory of its own. It is valid only
     // when the map says so and pixels of the kind and layout it names were decoded, within

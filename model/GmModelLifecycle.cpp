@@ -98,6 +98,8 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     thread->setOpen(true);
     if (!sourceImage_)
         return;
+    // What follows rebuilds in the engine the work the document holds: none of it is a change.
+    const LorimatThread::UncountedSubmissions rebuilding;
     sourceImage_->buildWorkspaceImage(resolution_);
     thread->submitCommand(new LmCmdNewStatusImage(this));
     thread->submitCommand(new LmCmdBeginSession(this, pendingPreservation_));

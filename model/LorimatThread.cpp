@@ -67,14 +67,14 @@ void LorimatThread::submitCommand(LorimatCommand* command, int mode)
         delete command;
         return;
     }
-    if (libraryDead_) {
+    if (libraryDead_ && command->callsEngine()) {
         emit submissionRejectedLibraryDead(command);
         delete command;
         return;
     }
     if (mode == MustRun)
         command->mustRun_ = true;
-    if (command->countsAsChange())
+    if (countingChanges_ && command->countsAsChange())
         ++changeCount_;
     queue_.append(command);
     if (!busy_)
@@ -101,7 +101,7 @@ void LorimatThread::launchedSlot()
         return;
     }
     logStep("execute", current_);
-    if (libraryDead_) {
+    if (libraryDead_ && current_->callsEngine()) {
         emit commandDiscarded(current_);
         finish();
         return;
@@ -137,8 +137,8 @@ void LorimatThread::finish()
     } catch (const LorimatCommand::Error& error) {
         libraryDead_ = true;
         emit deadLibrary(command, error.text);
-        // With the library dead nothing is spared: the current command is marked
-        // cancelling and every queued one discarded.
+        // With the library dead nothing that calls the engine is spared: the current
+        // command is marked cancelling and every queued engine command discarded.
         cancelCommandsSlot();
     }
     busy_ = false;
@@ -175,7 +175,9 @@ void LorimatThread::queryUndoCounts(GmModel* model)
 
 bool LorimatThread::spared(const LorimatCommand* command) const
 {
-    return !libraryDead_ && (!command->isCancellable() || command->mustRun());
+    if (libraryDead_)
+        return !command->callsEngine();
+    return !command->isCancellable() || command->mustRun();
 }
 
 void LorimatThread::cancelCommand(LorimatCommand* command)
@@ -238,6 +240,21 @@ int LorimatThread::progress(int percent, void* userData)
 {
     emit commandProgress(int(uint8_t(percent)), userData);
     return exiting_ || cancelling_ ? 2 : 0;
+}
+
+LorimatThread::UncountedSubmissions::UncountedSubmissions()
+    : thread_(LorimatThread::instance())
+{
+    if (thread_) {
+        wasCounting_ = thread_->countingChanges_;
+        thread_->countingChanges_ = false;
+    }
+}
+
+LorimatThread::UncountedSubmissions::~UncountedSubmissions()
+{
+    if (thread_ && thread_ == LorimatThread::instance())
+        thread_->countingChanges_ = wasCounting_;
 }
 
 void submitToCommandThread(LorimatCommand* command, int mode)

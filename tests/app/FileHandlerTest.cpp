@@ -1,10 +1,12 @@
 // The File menu's images, recent list and cut-out files, with the window scripted.
 #include "FileHandlerFixture.h"
+#include "tests/model/ScriptedCommand.h"
 
 #include "app/CutoutSaveTexts.h"
 #include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
+#include "model/LorimatThread.h"
 #include "support/CutJpeg.h"
 #include "support/PipeWriter.h"
 
@@ -13,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -258,14 +262,22 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     TwUiHooks application;
     QStringList asked;
     QMessageBox::StandardButton press = QMessageBox::Cancel;
+    bool pressSaveProject = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked.append(box->windowTitle() + "|" + box->text());
+        QStringList buttons;
+        QAbstractButton* saveProject = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                saveProject = button;
+        }
+        asked.append(box->windowTitle() + "|" + box->text() + "|" + buttons.join(','));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-        box->button(press)->click();
+        (pressSaveProject ? saveProject : box->button(press))->click();
     });
     poll.start(10);
     const auto ask = [&] {
@@ -282,8 +294,11 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     model()->statusArray()->restoreStatuses(keep);
     makeChange();
     EXPECT_FALSE(ask());
-    EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
-                                 "wish to discard these changes?"});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Reverting project...|You have made unsaved changes that will be lost.\nDo you "
+                                    "wish to discard these changes?|"));
+    for (const QString button : {"Save Project", "Discard", "Cancel"})
+        EXPECT_TRUE(asked[0].section('|', 2).split(',').contains(button)) << asked[0].toStdString();
     press = QMessageBox::Discard;
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
@@ -294,11 +309,27 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     EXPECT_EQ(asked.size(), 2);
     application.setConfirmOnClose(true);
 
-    // Saved since the last change: nothing is lost.
+    // A saved cut-out keeps none of the masks: the question still comes.
     hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
     files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(files->changesSinceCutoutSave(), 0);
+    press = QMessageBox::Cancel;
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 3);
+
+    // Save Project: a cancelled name keeps the question's answer at no; a written project lets go.
+    pressSaveProject = true;
+    hooks.saveAnswers = {{}};
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 4);
+    hooks.saveAnswers = {{path("a.twpj"), {}}};
     EXPECT_TRUE(ask());
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.size(), 5);
+    EXPECT_TRUE(QFile::exists(path("a.twpj")));
+    EXPECT_EQ(files->changesSinceProjectSave(), 0);
+    EXPECT_TRUE(ask()) << "the project holds the work";
+    EXPECT_EQ(asked.size(), 5);
 }
 
 class CutoutSaveAs : public FileHandlerFixture {
@@ -337,7 +368,12 @@ TEST_F(CutoutSaveAs, TheNameChosenSaysTheFormat)
         hooks.dialogs.clear();
         hooks.statusMessages.clear();
         hooks.saveAnswers = {{path(c.answer), c.tiffFilter ? tiffFilter() : pngFilter()}};
+        QStringList started;
+        QObject receiver;
+        QObject::connect(thread.get(), &LorimatThread::commandStarted, &receiver,
+                         [&](LorimatCommand* command) { started.append(command->name()); });
         files->fileSaveAsSlot();
+        ASSERT_TRUE(drain());
         ASSERT_EQ(hooks.dialogs.size(), 1);
         EXPECT_EQ(hooks.dialogs[0].caption, "Save As");
         EXPECT_EQ(hooks.dialogs[0].start, path("pics/dogCutout"));
@@ -346,10 +382,9 @@ TEST_F(CutoutSaveAs, TheNameChosenSaysTheFormat)
         EXPECT_EQ(files->cutoutFormat(), c.format);
         EXPECT_EQ(readBytes(path(c.written)).left(c.format == CutoutPng ? 8 : 4),
                   c.format == CutoutPng ? pngMagic() : tiffMagic());
-        // Only the 8-bit PNG, written by Qt, announces itself.
-        EXPECT_EQ(hooks.statusMessages, c.format == CutoutPng
-                                            ? QStringList{"Saving cut-out " + QFileInfo(c.written).fileName() + "...|2000"}
-                                            : QStringList());
+        // Every format is written on the command thread, whose running command the status bar
+        // names.
+        EXPECT_EQ(started, QStringList{"Saving cut-out " + QFileInfo(c.written).fileName() + "..."});
         EXPECT_EQ(setting("LastImageDir").toString(), path("out"));
         EXPECT_TRUE(hooks.boxes.isEmpty());
     }
@@ -380,27 +415,105 @@ TEST_F(CutoutSaveAs, TheMarkMovesOnlyWhenTheCutoutWasWritten)
     const QString unwritable = QStringLiteral("/proc/dogCutout.png");
     hooks.saveAnswers = {{unwritable, pngFilter()}};
     files->fileSaveAsSlot();
-    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not save cut-out to file\n" + unwritable});
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(hooks.boxes.size(), 1);
+    // The box says why, and that nothing was lost.
+    EXPECT_TRUE(boxTexts()[0].startsWith(productName() + "|Could not save cut-out to file\n" + unwritable + "\n\n"))
+        << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].endsWith("The file there before, if any, is unchanged.")) << boxTexts()[0].toStdString();
     EXPECT_EQ(files->cutoutSaveMark(), 0);
     EXPECT_EQ(files->cutoutPath(), unwritable) << "Save tries the same file again";
 
     hooks.boxes.clear();
     files->fileSaveSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(hooks.boxes.size(), 1);
     EXPECT_EQ(hooks.dialogs.size(), 1) << "no dialog while the name is known";
     EXPECT_EQ(files->cutoutSaveMark(), 0);
 
     hooks.saveAnswers = {{path("saved.tif"), pngFilter()}};
     files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(files->cutoutSaveMark(), thread->changeCount());
     EXPECT_EQ(files->changesSinceCutoutSave(), 0);
     makeChange();
     files->fileSaveSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(files->changesSinceCutoutSave(), 0);
 
     // Another image forgets the cut-out's name.
     ASSERT_TRUE(open(source));
     EXPECT_TRUE(files->cutoutPath().isEmpty());
+}
+
+TEST_F(CutoutSaveAs, TheCutoutIsWrittenOnTheCommandThreadWhileTheWindowGoesOn)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    makeChange();
+    QList<int> progress;
+    QObject receiver;
+    QObject::connect(thread.get(), &LorimatThread::commandProgress, &receiver,
+                     [&](int percent) { progress.append(percent); });
+    files->fileSaveAsSlot();
+    // Back from the menu at once: the command thread writes, and the mark waits for it.
+    EXPECT_TRUE(files->isSaving());
+    EXPECT_NE(files->changesSinceCutoutSave(), 0);
+    QSignalSpy finished(files.get(), &FileHandler::savesFinished);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(files->isSaving());
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
+    EXPECT_EQ(readBytes(path("dog.png")).left(8), pngMagic());
+    // The status bar's progress follows the rows.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.last(), 100);
+}
+
+TEST_F(CutoutSaveAs, ASaveCancelledBeforeItRanLeavesTheFileAndTheMarkAndSaysSo)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    const QByteArray before("the cut-out saved before");
+    QFile::remove(path("dog.png"));
+    writeBytes("dog.png", before);
+    makeChange();
+    const int mark = files->cutoutSaveMark();
+
+    // The save waits behind a long command; Cancel stops that one and drops the save.
+    CommandJournal journal;
+    Gate gate;
+    thread->submitCommand(new ScriptedCommand("long", journal, {.gate = &gate}));
+    files->fileSaveSlot();
+    thread->cancelCommandsSlot();
+    gate.open = true;
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(files->isSaving());
+    EXPECT_EQ(readBytes(path("dog.png")), before);
+    EXPECT_EQ(files->cutoutSaveMark(), mark);
+    EXPECT_TRUE(hooks.boxes.isEmpty()) << "cancelled by the user: no box";
+    EXPECT_EQ(hooks.statusMessages.last(), "dog.png was not saved|2000");
+}
+
+TEST_F(CutoutSaveAs, TheQuestionWaitsForTheSavesOnTheirWay)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    makeChange();
+    CommandJournal journal;
+    Gate gate;
+    thread->submitCommand(new ScriptedCommand("long", journal, {.gate = &gate}));
+    files->fileSaveAsSlot();
+    ASSERT_TRUE(files->isSaving());
+    QTimer::singleShot(50, [&] { gate.open = true; });
+    bool savedWhenAsked = false;
+    hooks.discardAnswer = false;
+    QObject receiver;
+    QObject::connect(files.get(), &FileHandler::savesFinished, &receiver, [&] { savedWhenAsked = true; });
+    files->fileCloseSlot();
+    ASSERT_EQ(hooks.discardQuestions.size(), 1);
+    EXPECT_TRUE(savedWhenAsked) << "the question knows whether the cut-out reached the disk";
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
 }
 
 } // namespace

@@ -282,6 +282,28 @@ TEST_F(LorimatThreadTest, ClosureCountsAsDrainedOnceTheWorkerHasEndedBeforeItsCo
     EXPECT_EQ(closed.count(), 0) << "the thread was reopened before the finish";
 }
 
+TEST_F(LorimatThreadTest, WorkThatCallsNoEngineStillRunsOnceTheLibraryIsDead)
+{
+    QSignalSpy rejected(thread.get(), &LorimatThread::submissionRejectedLibraryDead);
+    startHeld("fault", gateA, {.result = 5});
+    thread->submitCommand(command("queued engine work"));
+    thread->submitCommand(command("queued save", {.callsEngine = false}));
+    journal.clear();
+    release(gateA);
+    ASSERT_TRUE(thread->libraryDead());
+    EXPECT_EQ(journal.events(), (QStringList{"complete fault 5", "discarded queued engine work",
+                                             "deleted queued engine work", "deleted fault", "prepare queued save",
+                                             "execute queued save", "complete queued save 0", "deleted queued save"}));
+
+    journal.clear();
+    thread->submitCommand(command("late engine work"));
+    thread->submitCommand(command("late save", {.callsEngine = false}));
+    ASSERT_TRUE(waitUntil([&] { return thread->isIdle(); }));
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(journal.events(), (QStringList{"deleted late engine work", "prepare late save", "execute late save",
+                                             "complete late save 0", "deleted late save"}));
+}
+
 TEST_F(LorimatThreadTest, ChangeCountCountsAcceptedCountedSubmissionsWhetherTheyRanOrNot)
 {
     startHeld("A", gateA);
@@ -292,6 +314,14 @@ TEST_F(LorimatThreadTest, ChangeCountCountsAcceptedCountedSubmissionsWhetherThey
     thread->cancelCommandsSlot();
     release(gateA);
     EXPECT_EQ(thread->changeCount(), 3);
+
+    // The document rebuilding its work in the engine changes none of it.
+    {
+        const LorimatThread::UncountedSubmissions rebuilding;
+        thread->submitCommand(command("rebuilt"));
+    }
+    thread->submitCommand(command("after"));
+    EXPECT_EQ(thread->changeCount(), 4);
 }
 
 TEST_F(LorimatThreadTest, ProgressPassesThePercentAsAnUnsignedByteAndAnswersStopWhileCancelling)

@@ -487,6 +487,8 @@ private:
     void restoreWindowState();
     void applyNormalLayout();
     void applyFirstRunLayout();
+    // The available area of the screen the window is on.
+    QRect availableArea() const;
     // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
     QList<GmSubWindow*> dockablePanels() const;
     // Color Workspace and Patch Properties: the panels that always float.
@@ -506,6 +508,7 @@ private:
     int hideState_ = 0;
     int screenMode_ = 0;
     bool savedMaximized_ = true;
+    // The normal geometry the run started with, until the window is closed.
     QRect savedNormalGeometry_;
     // ---- end of panels, tool palette and window layout ----
 

@@ -15,6 +15,7 @@
 #include "ui/tools/NoTool.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
+#include "ui/mainwindow/WindowPlacement.h"
 #include "ui/views/GmSubWindow.h"
 #include "ui/views/ViewOptions.h"
 
@@ -192,6 +193,9 @@ void TwMainWindow::closeEvent(QCloseEvent* event)
     }
     if (commandThread_ && !commandThread_->isOpen())
         commandThread_->setOpen(true);
+    // Whether anything would be lost depends on the saves still being written.
+    if (fileHandler_)
+        fileHandler_->waitForSaves();
     if (!confirmDiscard(tr("Unsaved changes"))) {
         event->ignore();
         return;
@@ -242,7 +246,8 @@ void TwMainWindow::saveWindowState()
         settings.setValue(Keys::subWindowPrefix + toolPalette_->objectName(), toolPalette_->saveState());
     }
     savedMaximized_ = isMaximized();
-    savedNormalGeometry_ = normalGeometry();
+    savedNormalGeometry_ =
+        WindowPlacement::storableNormal(normalGeometry(), savedNormalGeometry_, availableArea());
     settings.setValue(Keys::maximized, savedMaximized_);
     settings.setValue(Keys::normalGeometry, savedNormalGeometry_);
 }

@@ -66,7 +66,7 @@ TEST_F(ClosingTest, TheUnsavedChangesQuestionFollowsTheLaunchModeTheSavesAndSave
         int disposition;
     } cases[] = {
         {0, Nothing, NotSaved, true, QMessageBox::NoButton, true, 2},
-        {0, Mask, CutoutSaved, true, QMessageBox::NoButton, true, 2},
+        {0, Mask, CutoutSaved, true, QMessageBox::Cancel, false, 0}, // the cut-out keeps none of the work
         {0, Mask, ProjectSaved, true, QMessageBox::NoButton, true, 2},
         {0, EdgeOnly, NotSaved, true, QMessageBox::Cancel, false, 0},
         {0, Mask, NotSaved, false, QMessageBox::NoButton, true, 0},
@@ -241,6 +241,33 @@ TEST_F(ClosingTest, ARefusedQuestionLeavesEverythingOpen)
     EXPECT_TRUE(thread->isOpen());
     EXPECT_TRUE(GmModel::instance()->sourceImage());
     EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(ClosingTest, LeavingWithWorkOnlyInASavedCutOutOffersToSaveTheProject)
+{
+    openWindow(0);
+    ASSERT_TRUE(paint(LmStatusKeep, LmStatusDelete));
+    hooks.saveAnswer = IsolatedUserFolders::root() + "/tmp/halves-cut.png";
+    window->fileHandler()->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(window->fileHandler()->changesSinceCutoutSave(), 0);
+
+    const QString project = IsolatedUserFolders::root() + "/tmp/halves.twpj";
+    hooks.saveAnswer = project;
+    QStringList buttons;
+    ModalBoxHandler saveProject([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                button->click();
+        }
+    });
+    const QPointer<TwMainWindow> leaving = window.data();
+    leaving->close();
+    ASSERT_TRUE(closedAndGone(leaving));
+    EXPECT_TRUE(buttons.contains("Save Project")) << buttons.join(',').toStdString();
+    EXPECT_TRUE(QFile::exists(project)) << "the work is kept in the project";
+    EXPECT_EQ(app->exitDisposition(), 2);
 }
 
 TEST_F(ClosingTest, TheLayoutSavedOnClosingComesBackInTheNextWindowNeverHidden)
