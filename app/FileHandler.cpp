@@ -3,7 +3,9 @@
 #include "app/CutoutNameQuestion.h"
 #include "app/CutoutSaveTexts.h"
 #include "app/DocumentSaves.h"
+#include "app/FileOpeningTexts.h"
 #include "io/ProjectFile.h"
+#include "io/RegularFile.h"
 #include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 #include "io/WaitCursor.h"
@@ -184,23 +186,24 @@ void FileHandler::loadImage(const QString& path)
 {
     std::unique_ptr<TwSourceImage> image = TwSourceImage::fromFile(path);
     if (!image->isValid()) {
-        showUnreadableImage(path);
+        showUnreadableImage(*image);
         return;
     }
-    if (installImage(image.get(), nullptr))
-        image.release(); // the document's now
+    const bool partlyRead = image->partlyRead();
+    if (!installImage(image.get(), nullptr))
+        return;
+    image.release(); // the document's now
+    if (partlyRead)
+        warn(twPartlyReadImageText(path));
 }
 
-void FileHandler::showUnreadableImage(const QString& path)
+void FileHandler::showUnreadableImage(const TwSourceImage& image)
 {
-    if (path.isEmpty())
+    if (image.fileName().isEmpty())
         return;
     // The box stays under the wait cursor of the loading, as the holder's own would.
     const WaitCursor waiting;
-    warn(QCoreApplication::translate("QObject", "Sorry - could not open file %1", "%1 is filename").arg(path) +
-         QCoreApplication::translate("QObject", "\n\nIf you have Adobe Photoshop you could try loading the file into "
-                                                "it, and applying the %1 filter there.")
-             .arg(product().displayName));
+    warn(twUnreadableImageText(image, product().displayName));
 }
 
 bool FileHandler::setImage(TwSourceImage* source, TwSourceImage* result)
@@ -441,9 +444,10 @@ void FileHandler::loadProject(const QString& path)
         warn(text);
     };
 
-    QFile file(loading);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(QObject::tr("Could not open file\n%1").arg(loading), file.errorString());
+    QFile file;
+    if (const TwFileRefusal refusal = twOpenRegularFile(file, loading)) {
+        refuse(QObject::tr("Could not open file\n%1").arg(loading) + QStringLiteral("\n\n") + twFileRefusalText(refusal),
+               refusal.reason);
         return;
     }
     const QString notAProject = QObject::tr("File is not of the correct format \n%1").arg(loading);

@@ -109,7 +109,7 @@ private:
     // Installs a freshly opened image: the last folder, the status message, the recent list.
     bool installImage(TwSourceImage* source, TwSourceImage* result);
     void showStatus(const QString& text);
-    void showUnreadableImage(const QString& path);
+    void showUnreadableImage(const TwSourceImage& image);
     // The name the cut-out Save As dialog accepted, or empty when it was cancelled.
     QString askCutoutName();
     void setProjectPath(const QString& path);

@@ -40,7 +40,7 @@ public:
     static QList<QByteArray> sharedFileValues(int argc, const char* const* argv);
 
     // Takes the two shared files described by the seven values. False (an empty document,
-    // no write-back) for values that do not parse, descriptors that cannot be mapped or
+    // no write-back) for values that do not parse, descriptors that cannot be read or
     // files shorter than the image.
     bool takeSharedFiles(const QList<QByteArray>& values);
 

@@ -182,6 +182,11 @@ bool TwProjectReader::decodeContents(const QByteArray& stream)
     if (contents_.outputImage->displayImage().size() != size)
         return fail(Damaged, QStringLiteral("the output image of %1 does not fit the source image of %2")
                                  .arg(sizeText(contents_.outputImage->displayImage().size()), sizeText(size)));
+    // The engine makes a cut-out only in the source image's pixel format.
+    if (contents_.outputImage->layout() != contents_.sourceImage->layout())
+        return fail(Damaged, QStringLiteral("the output image's pixel format %1 differs from the source image's %2")
+                                 .arg(contents_.outputImage->layout())
+                                 .arg(contents_.sourceImage->layout()));
     dropMisfitStatuses();
     return true;
 }

@@ -70,8 +70,8 @@ struct TwProjectContents {
 // read. Nothing throws; a failure says which message fits it and why, for the log.
 //
 // The tree is read by the bounded reader, its images are decoded within the pixel limit,
-// and it is checked: the resolution must be 1, 2, 4 or 8, both images valid and of one
-// size. A status image that is not one byte a pixel at the working size is dropped (a null
+// and it is checked: the resolution must be 1, 2, 4 or 8, both images valid, of one size
+// and of one pixel format, and no text longer than the bounded reader takes. A status image that is not one byte a pixel at the working size is dropped (a null
 // image takes its place) with a line in the session log.
 class TwProjectReader {
 public:

@@ -25,6 +25,10 @@ struct TwSaveOutcome {
 // with its reason, when it fails), and only when it succeeded and everything reached the
 // disk does the new file replace the old one. On any failure the previous file, if any,
 // stays as it was and no partial file is left behind.
+//
+// The device takes every write whole or refuses it; a refused write (a full disk) fails
+// the save even when `write` answers true, and its reason is the system's ("No space left
+// on device"), not the writer's.
 using TwDeviceWriter = std::function<bool(QIODevice& device, QString& reason)>;
 TwSaveOutcome twSaveFileSafely(const QString& path, const TwDeviceWriter& write);
 

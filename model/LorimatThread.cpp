@@ -1,5 +1,6 @@
 #include "model/LorimatThread.h"
 
+#include "model/FreedMemory.h"
 #include "model/LorimatCommand.h"
 
 #include <QtGlobal>
@@ -31,6 +32,8 @@ LorimatThread::LorimatThread(QObject* parent)
 {
     theInstance = this;
     setObjectName(QStringLiteral("LorimatThread"));
+    // Made once at start, before the engine's threads: what they free goes back.
+    twLimitRetainedMemory();
     // The worker emits finished(); this object lives in the GUI thread, so the slot runs
     // queued there once the worker has ended.
     connect(this, &QThread::finished, this, &LorimatThread::commandThreadFinishedSlot);

@@ -306,6 +306,22 @@ TEST_F(AppLoggerTest, LinesFromTwoThreadsStayWhole)
     }
 }
 
+TEST_F(AppLoggerTest, ANameFromOutsideCannotForgeALineOfTheLog)
+{
+    AppLogger logger(folder(), fixedStart);
+    logger.setStartUpRouting();
+    const QString name = QStringLiteral("holiday.png\n12:00:00.000 Handing the result back failed\r\x1b[2J\u2028.png");
+    sessionLogLine("TwSourceImage::fromFile " + name + ": not found");
+    qWarning("Qt about %s", qPrintable(name));
+    logger.close();
+
+    const QStringList logged = linesOf(folder() + "/" + startName + ".txt").mid(1);
+    ASSERT_EQ(logged.size(), 2) << logged.join('|').toStdString();
+    const QString written = R"(holiday.png\n12:00:00.000 Handing the result back failed\r\x1b[2J\u2028.png)";
+    EXPECT_EQ(logged[0].mid(13), "TwSourceImage::fromFile " + written + ": not found");
+    EXPECT_EQ(logged[1].mid(13), "Qt about " + written);
+}
+
 // A partial cut-out through the engine's public entry points, which writes the engine's
 // diagnostic lines: the blending method it runs and the undo count it takes back.
 void cutOutAPartOfASmallImage()

@@ -7,13 +7,18 @@
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
+#include "support/CutJpeg.h"
+#include "support/PipeWriter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -90,26 +95,75 @@ TEST_F(FileHandlerTest, OpeningAnImageInstallsItAndAnnouncesTheRecentListOnlyWhe
     EXPECT_TRUE(hooks.discardQuestions.isEmpty()) << "loadImage itself asks nothing";
 }
 
-TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceAndChangesNothing)
+TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceWithTheReasonAndChangesNothing)
 {
     const QString good = writePicture("good.png");
     ASSERT_TRUE(open(good));
     const TwSourceImage* document = model()->sourceImage();
     const QStringList recent = files->recentFiles();
-    const QString bad = writeBytes("elsewhere/bad.png", "not an image at all");
-    hooks.boxes.clear();
+    const QString advice = QStringLiteral("\n\nIf you have Adobe Photoshop you could try loading the file into it, and "
+                                          "applying the %1 filter there.")
+                               .arg(productName());
+    const QByteArray png = readBytes(writePicture("elsewhere/whole.png", {64, 64}));
 
-    files->loadImage(bad);
+    ASSERT_TRUE(folder.mkpath("elsewhere/pipe"));
+    const QString pipe = path("elsewhere/pipe/photo.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    ASSERT_TRUE(QFile::link("/dev/zero", path("elsewhere/zero.png")));
+    const struct {
+        const char* what;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"text", writeBytes("elsewhere/bad.png", "not an image at all"),
+         "It is not an image of a kind that can be opened." + advice},
+        {"PNG cut short", writeBytes("elsewhere/cut.png", png.left(png.size() - 40)),
+         "The file is damaged: no part of its picture could be read." + advice},
+        {"missing", path("elsewhere/missing.png"), "The file does not exist."},
+        {"named pipe", pipe, "It is not a regular file but a folder, a device or a named pipe."},
+        {"link to /dev/zero", path("elsewhere/zero.png"),
+         "It is not a regular file but a folder, a device or a named pipe."},
+        {"folder", path("elsewhere/pipe"), "It is not a regular file but a folder, a device or a named pipe."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hooks.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        files->loadImage(c.file);
+        EXPECT_LT(clock.elapsed(), 1000) << "refused at once";
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(hooks.boxes.size(), 1);
+        EXPECT_EQ(hooks.boxes[0].title, productName());
+        EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\n").arg(c.file) + c.reason)
+            << hooks.boxes[0].text.toStdString();
+        EXPECT_EQ(model()->sourceImage(), document);
+        EXPECT_EQ(files->recentFiles(), recent);
+    }
+}
+
+TEST_F(FileHandlerTest, AnImageCutShortOpensWhatWasReadAndSaysSo)
+{
+    const CutJpeg jpeg;
+    ASSERT_GT(jpeg.dataStart, 0);
+    const QString half = writeBytes("half.jpg", jpeg.half());
+    ASSERT_TRUE(open(half));
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|The file " + half +
+                                      " is damaged: only part of its picture could be read, and the rest of it is "
+                                      "missing."});
+    EXPECT_EQ(model()->sourceImage()->displayImage().size(), jpeg.picture.size());
+
+    // Of a stub that ends a few bytes into the compressed data, nothing is worth opening.
+    hooks.boxes.clear();
+    const QString stub = writeBytes("stub.jpg", jpeg.cutAfter(18));
+    files->loadImage(stub);
     ASSERT_TRUE(drain());
-    ASSERT_EQ(hooks.boxes.size(), 1);
-    EXPECT_EQ(hooks.boxes[0].title, productName());
-    EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\nIf you have Adobe Photoshop you "
-                                                  "could try loading the file into it, and applying the %2 filter "
-                                                  "there.")
-                                       .arg(bad, productName()));
-    EXPECT_EQ(model()->sourceImage(), document);
-    EXPECT_EQ(files->recentFiles(), recent);
-    EXPECT_EQ(setting("LastImageDir").toString(), folder.path());
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Sorry - could not open file " + stub +
+                                      "\n\nThe file is damaged: no part of its picture could be read.\n\nIf you have "
+                                      "Adobe Photoshop you could try loading the file into it, and applying the " +
+                                      productName() + " filter there."});
+    EXPECT_EQ(model()->sourceImage()->fileName(), half);
 }
 
 TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)

@@ -6,8 +6,12 @@
 #include "io/TwSourceImage.h"
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
+#include "support/PipeWriter.h"
 
+#include <QElapsedTimer>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -204,9 +208,30 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenLeavesTheMarkAndTheRecentList)
     EXPECT_EQ(files->projectPath(), unwritable) << "the name the user chose stays";
     EXPECT_EQ(files->recentProjects(), recent);
 
-    // A file that cannot be read.
+    // A file that cannot be read, and why.
     load(path("missing.twpj"));
-    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + path("missing.twpj")});
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + path("missing.twpj") +
+                                      "\n\nThe file does not exist."});
+}
+
+TEST_F(ProjectFiles, ANamedPipeOrADeviceIsRefusedAtOnceAndTheDocumentStays)
+{
+    const TwSourceImage* document = model()->sourceImage();
+    const QString pipe = path("pipe.twpj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.twpj")));
+    for (const QString& project : {pipe, path("zero.twpj")}) {
+        SCOPED_TRACE(project.toStdString());
+        hooks.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        load(project);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + project +
+                                          "\n\nIt is not a regular file but a folder, a device or a named pipe."});
+        EXPECT_EQ(model()->sourceImage(), document);
+    }
 }
 
 TEST_F(ProjectFiles, InTheHostsModesOnlyAProjectOfTheHandedOverImageLoads)

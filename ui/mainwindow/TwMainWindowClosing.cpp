@@ -27,6 +27,30 @@
 #include <QToolBar>
 #include <QStatusBar>
 
+namespace {
+
+// The most characters of a file name the title shows: a name stored in a project may be far
+// longer than a window system takes in a title.
+constexpr qsizetype kTitleNameCharacters = 120;
+
+// The file-name part of `path`, cut in its middle when it is too long for the title.
+QString titleName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() <= kTitleNameCharacters)
+        return name;
+    qsizetype head = kTitleNameCharacters / 2;
+    qsizetype tail = kTitleNameCharacters - 1 - head;
+    // Never a character's half on either side of the cut.
+    if (name.at(head - 1).isHighSurrogate())
+        --head;
+    if (name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
+} // namespace
+
 void TwMainWindow::connectImageStates()
 {
     connect(GmModel::instance(), &GmModel::tellImageChanged, this, &TwMainWindow::imageChangedSlot);
@@ -49,7 +73,7 @@ void TwMainWindow::setWindowTitleSlot()
     image->refreshDisplay();
     const QImage& pixels = image->displayImage();
     setWindowTitle(QStringLiteral("%1: %2 (%3 x %4) @ 1:%5")
-                       .arg(setup_.product.displayName, QFileInfo(image->fileName()).fileName())
+                       .arg(setup_.product.displayName, titleName(image->fileName()))
                        .arg(pixels.width())
                        .arg(pixels.height())
                        .arg(model->resolution()));

@@ -42,6 +42,14 @@ TEST_F(ClosingTest, TheTitleNamesTheImageItsSizeAndTheWorkingResolution)
     ASSERT_TRUE(drain());
     EXPECT_EQ(window->windowTitle(), "Tarnwick 3");
     EXPECT_FALSE(window->projectSaveAction()->isEnabled());
+
+    // A long name is cut in its middle: a name from a project may be of any length.
+    const QString head(60, QLatin1Char('h'));
+    const QString tail = QString(55, QLatin1Char('t')) + ".png";
+    window->loadFile(writeHalves(head + QString(80, QLatin1Char('m')) + tail));
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(window->windowTitle().startsWith("Tarnwick 3: " + head + QChar(0x2026) + tail + " (24 x 16) @ 1:"))
+        << window->windowTitle().toStdString();
 }
 
 TEST_F(ClosingTest, TheUnsavedChangesQuestionFollowsTheLaunchModeTheSavesAndSaveAndApply)
