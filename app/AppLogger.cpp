@@ -1,6 +1,7 @@
 #include "app/AppLogger.h"
 
 #include "app/PrivateFolder.h"
+#include "engine/api/LmEngine.h"
 #include "io/SessionLog.h"
 #include "model/ProductInfo.h"
 #include "model/UserDialogs.h"
@@ -30,6 +31,13 @@ std::mutex& routingMutex()
 
 AppLogger* theLogger = nullptr;
 
+// The engine's diagnostic lines (blending methods, sub-session bounds, undo counts) belong in
+// the log, never on the terminal; they may come from the command thread's worker.
+void logEngineLine(const char* line, void*)
+{
+    sessionLogLine(QStringLiteral("Engine: ") + QString::fromUtf8(line));
+}
+
 } // namespace
 
 AppLogger::AppLogger(const QString& folder, Clock now)
@@ -38,6 +46,7 @@ AppLogger::AppLogger(const QString& folder, Clock now)
         std::lock_guard lock(routingMutex());
         theLogger = this;
     }
+    LmSetDiagnosticSink(&logEngineLine, nullptr);
     const QDateTime start = now();
     QString error;
     folder_ = PrivateFolder::open(folder, PrivateFolder::CreateMissing, &error);
@@ -164,6 +173,7 @@ void AppLogger::close()
     const QtMessageHandler previous = qInstallMessageHandler(nullptr);
     if (previous != &AppLogger::messageHandler)
         qInstallMessageHandler(previous);
+    LmSetDiagnosticSink(nullptr, nullptr);
     if (device_)
         setSessionLogDevice(nullptr);
     device_.reset();

@@ -15,7 +15,8 @@ class QFile;
 // The session log: one file per run, named by the moment the run started, in a folder of
 // the user's own. `main` makes the logger before anything else and closes it last. It
 // points the session log's line writer (io/SessionLog.h) at the file; once the start-up
-// has set the routing, Qt's messages go there too. Logs 7 or more calendar days old are
+// has set the routing, Qt's messages go there too, and from the start the engine's
+// diagnostic lines ("Engine: " before each) go there rather than to the terminal. Logs 7 or more calendar days old are
 // deleted when a new one is opened. When the log cannot be opened the logger says so once
 // on standard error and writes into the null device instead.
 //
@@ -50,8 +51,8 @@ public:
     void setStartUpRouting();
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
-    // Removes the handler (Qt's default output again), closes the log and clears the
-    // global logger.
+    // Removes the handler (Qt's default output again) and the engine's diagnostics sink,
+    // closes the log and clears the global logger.
     void close();
 
     // Crash dumps (".dmp") of earlier runs beside the logs: the first in case-insensitive

@@ -1,7 +1,11 @@
 #include "app/FileHandler.h"
 
+#include "app/CutoutNameQuestion.h"
 #include "app/CutoutSaveTexts.h"
+#include "app/DocumentSaves.h"
+#include "app/FileOpeningTexts.h"
 #include "io/ProjectFile.h"
+#include "io/RegularFile.h"
 #include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 #include "io/WaitCursor.h"
@@ -15,12 +19,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <QSettings>
-
-#include <optional>
 
 namespace {
 
@@ -72,24 +76,6 @@ const ProductInfo& product()
 void warn(const QString& text)
 {
     UserDialogs::current().warning(product().displayName, text);
-}
-
-// The extension a dialog filter entry ends in: ".png" from "... (*.png)".
-QString filterExtension(const QString& filter)
-{
-    const qsizetype dot = filter.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : filter.mid(dot, filter.size() - 1 - dot);
-}
-
-// The format a cut-out name's extension asks for; none for other extensions.
-std::optional<TwCutoutFormat> cutoutFormatOfName(const QString& name)
-{
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return CutoutPng;
-    if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff"))
-        return CutoutTiff;
-    return std::nullopt;
 }
 
 // The Open dialog's filter: every format Qt reads, and the TIFF files the program reads itself.
@@ -149,12 +135,22 @@ int FileHandler::changesSinceProjectSave() const
 
 bool FileHandler::confirmDiscard(const char* title)
 {
+    // A save on its way decides whether anything would be lost.
+    waitForSaves();
     return UnsavedChanges::current().confirmDiscard(QCoreApplication::translate("TwMainWindow", title));
 }
 
 void FileHandler::showStatus(const QString& text)
 {
     StatusAndTips::current().showStatusMessage(text, kStatusMessageMs);
+}
+
+void FileHandler::setProjectPath(const QString& path)
+{
+    if (path == projectPath_)
+        return;
+    projectPath_ = path;
+    emit projectPathChanged(projectPath_);
 }
 
 bool FileHandler::addToRecentList(const QString& path, QStringList& list, const QString& key)
@@ -190,23 +186,24 @@ void FileHandler::loadImage(const QString& path)
 {
     std::unique_ptr<TwSourceImage> image = TwSourceImage::fromFile(path);
     if (!image->isValid()) {
-        showUnreadableImage(path);
+        showUnreadableImage(*image);
         return;
     }
-    if (installImage(image.get(), nullptr))
-        image.release(); // the document's now
+    const bool partlyRead = image->partlyRead();
+    if (!installImage(image.get(), nullptr))
+        return;
+    image.release(); // the document's now
+    if (partlyRead)
+        warn(twPartlyReadImageText(path));
 }
 
-void FileHandler::showUnreadableImage(const QString& path)
+void FileHandler::showUnreadableImage(const TwSourceImage& image)
 {
-    if (path.isEmpty())
+    if (image.fileName().isEmpty())
         return;
     // The box stays under the wait cursor of the loading, as the holder's own would.
     const WaitCursor waiting;
-    warn(QCoreApplication::translate("QObject", "Sorry - could not open file %1", "%1 is filename").arg(path) +
-         QCoreApplication::translate("QObject", "\n\nIf you have Adobe Photoshop you could try loading the file into "
-                                                "it, and applying the %1 filter there.")
-             .arg(product().displayName));
+    warn(twUnreadableImageText(image, product().displayName));
 }
 
 bool FileHandler::setImage(TwSourceImage* source, TwSourceImage* result)
@@ -218,7 +215,7 @@ bool FileHandler::installImage(TwSourceImage* source, TwSourceImage* result)
 {
     rememberFolderOf(source->fileName());
     showStatus(source->fileName());
-    projectPath_.clear();
+    setProjectPath({});
     GmModel* model = GmModel::instance();
     model->closeImage();
     if (!model->setImage(GmSession::ResetSettings, source, result))
@@ -254,7 +251,7 @@ void FileHandler::fileCloseSlot()
 {
     if (!confirmDiscard(QT_TRANSLATE_NOOP("TwMainWindow", "Unsaved changes")))
         return;
-    projectPath_.clear();
+    setProjectPath({});
     GmModel::instance()->closeImage();
 }
 
@@ -273,8 +270,7 @@ void FileHandler::fileSaveSlot()
         fileSaveAsSlot();
         return;
     }
-    if (saveCutout())
-        cutoutSaveMark_ = changeCount();
+    saveCutout();
 }
 
 void FileHandler::fileSaveAsSlot()
@@ -288,51 +284,31 @@ void FileHandler::fileSaveAsSlot()
     cutoutFormat_ = *cutoutFormatOfName(chosen);
     rememberFolderOf(chosen);
     cutoutPath_ = chosen;
-    if (saveCutout())
-        cutoutSaveMark_ = changeCount();
+    saveCutout();
 }
 
 QString FileHandler::askCutoutName()
 {
     const QFileInfo source(GmModel::instance()->sourceImage()->fileName());
-    QString proposal =
-        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix());
-    for (;;) {
-        QString selectedFilter;
-        QString chosen =
-            UserDialogs::current().getSaveFileName(tr("Save As"), proposal, twCutoutSaveFilter(), &selectedFilter);
-        if (chosen.isEmpty())
-            return {};
-        if (QFileInfo(chosen).suffix().isEmpty())
-            chosen += filterExtension(selectedFilter);
-        if (cutoutFormatOfName(chosen))
-            return chosen;
-        const QFileInfo refused(chosen);
-        proposal = refused.completeBaseName() + QStringLiteral(".png");
-        UserDialogs::current().warning(
-            tr("Save As"),
-            tr("<p>To preserve the transparency of the background, cut-outs can be saved only in PNG or TIF "
-               "format.</p><p>The filename: <font color=blue>%1</font> will be replaced by <font "
-               "color=blue>%3</font></p>")
-                .arg(refused.fileName(), proposal));
-    }
+    return askCutoutFileName(
+        QStringLiteral("%1/%2%3").arg(source.absolutePath(), source.completeBaseName(), twCutoutNameSuffix()));
 }
 
-bool FileHandler::saveCutout()
+void FileHandler::saveCutout()
 {
-    TwSourceImage* cutout = GmModel::instance()->outputImage();
-    if (!cutout)
-        return false;
-    if (twCutoutEncoding(cutout->layout(), cutoutFormat_) == TwCutoutEncoding::QtPng8) {
-        showStatus(tr("Saving cut-out %1...").arg(QFileInfo(cutoutPath_).fileName()));
-        cutout->refreshDisplay();
-    }
-    const TwSaveOutcome outcome = twSaveCutout(*cutout, cutoutPath_, cutoutFormat_);
-    if (outcome.saved())
-        return true;
-    sessionLogLine(QStringLiteral("FileHandler::saveCutout ") + cutoutPath_ + QStringLiteral(": ") + outcome.reason);
-    warn(QObject::tr("Could not save cut-out to file\n%1").arg(cutoutPath_));
-    return false;
+    GmModel* model = GmModel::instance();
+    if (!model->outputImage())
+        return;
+    const QString path = cutoutPath_;
+    const int changes = changeCount();
+    const auto finished = [this, path, changes](const TwSaveOutcome& outcome) {
+        if (outcome.saved())
+            cutoutSaveMark_ = changes;
+        else
+            reportUnsaved(QStringLiteral("FileHandler::saveCutout "), path, outcome,
+                          QObject::tr("Could not save cut-out to file\n%1").arg(path));
+    };
+    startSave(new CutoutSaveCommand(model, path, cutoutFormat_, guarded(finished)));
 }
 
 // --- Projects ---
@@ -342,7 +318,14 @@ void FileHandler::projectSaveSlot()
     if (projectPath_.isEmpty())
         projectSaveAsSlot();
     else
-        saveProject();
+        saveProject(false);
+}
+
+bool FileHandler::saveProjectAndWait()
+{
+    projectSaveSlot();
+    waitForSaves();
+    return changesSinceProjectSave() == 0;
 }
 
 void FileHandler::projectSaveAsSlot()
@@ -356,36 +339,72 @@ void FileHandler::projectSaveAsSlot()
     if (chosen.isEmpty())
         return;
     rememberFolderOf(chosen);
-    projectPath_ = chosen;
-    saveProject();
-    if (addToRecentList(chosen, recentProjects_, kRecentProjectsKey))
-        emit recentProjectsChanged(recentProjects_);
+    setProjectPath(chosen);
+    saveProject(true);
 }
 
-bool FileHandler::saveProject()
+void FileHandler::saveProject(bool addToRecent)
 {
-    showStatus(tr("Saving project %1...").arg(QFileInfo(projectPath_).fileName()));
-    const GmModel* model = GmModel::instance();
+    GmModel* model = GmModel::instance();
     if (!model->sourceImage() || !model->outputImage())
-        return false;
-    TwSaveOutcome outcome;
-    {
-        const WaitCursor waiting;
-        const QVariant tree = model->toVariant();
-        if (tree.isValid())
-            outcome = twSaveProjectFile(projectPath_, model->sourceImage()->checksum(), tree);
-        else
-            outcome = {TwSaveOutcome::NotWritten, QStringLiteral("the images could not be encoded")};
+        return;
+    const QString path = projectPath_;
+    const int changes = changeCount();
+    const auto finished = [this, path, changes, addToRecent](const TwSaveOutcome& outcome) {
+        if (!outcome.saved()) {
+            reportUnsaved(QStringLiteral("FileHandler::saveProject "), path, outcome,
+                          outcome.status == TwSaveOutcome::NotOpened
+                              ? QObject::tr("Could not open file \n%1").arg(path)
+                              : QObject::tr("Could not write file \n%1").arg(path));
+            return;
+        }
+        projectSaveMark_ = changes;
+        if (addToRecent && addToRecentList(path, recentProjects_, kRecentProjectsKey))
+            emit recentProjectsChanged(recentProjects_);
+    };
+    startSave(new ProjectSaveCommand(model, path, guarded(finished)));
+}
+
+// --- Saves in flight ---
+
+FileSaveCommand::Finished FileHandler::guarded(FileSaveCommand::Finished finished)
+{
+    return [handler = QPointer<FileHandler>(this), finished = std::move(finished)](const TwSaveOutcome& outcome) {
+        if (!handler)
+            return;
+        finished(outcome);
+        if (--handler->savesInFlight_ == 0)
+            emit handler->savesFinished();
+    };
+}
+
+void FileHandler::startSave(FileSaveCommand* save)
+{
+    ++savesInFlight_;
+    submitFileSave(save);
+}
+
+void FileHandler::waitForSaves()
+{
+    if (savesInFlight_ == 0)
+        return;
+    const WaitCursor waiting;
+    QEventLoop loop;
+    connect(this, &FileHandler::savesFinished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FileHandler::reportUnsaved(const QString& who, const QString& path, const TwSaveOutcome& outcome,
+                                const QString& text)
+{
+    sessionLogLine(who + path + QStringLiteral(": ") + outcome.reason);
+    if (outcome.status == TwSaveOutcome::Stopped) {
+        showStatus(tr("%1 was not saved").arg(QFileInfo(path).fileName()));
+        return;
     }
-    if (!outcome.saved()) {
-        sessionLogLine(QStringLiteral("FileHandler::saveProject ") + projectPath_ + QStringLiteral(": ") +
-                       outcome.reason);
-        warn(outcome.status == TwSaveOutcome::NotOpened ? QObject::tr("Could not open file \n%1").arg(projectPath_)
-                                                        : QObject::tr("Could not write file \n%1").arg(projectPath_));
-        return false;
-    }
-    projectSaveMark_ = changeCount();
-    return true;
+    // The reason says what a person can mend (a full disk, a folder without write permission).
+    warn(text + QStringLiteral("\n\n") + outcome.reason +
+         tr("\n\nThe file there before, if any, is unchanged."));
 }
 
 void FileHandler::projectLoadSlot()
@@ -425,9 +444,10 @@ void FileHandler::loadProject(const QString& path)
         warn(text);
     };
 
-    QFile file(loading);
-    if (!file.open(QIODevice::ReadOnly)) {
-        refuse(QObject::tr("Could not open file\n%1").arg(loading), file.errorString());
+    QFile file;
+    if (const TwFileRefusal refusal = twOpenRegularFile(file, loading)) {
+        refuse(QObject::tr("Could not open file\n%1").arg(loading) + QStringLiteral("\n\n") + twFileRefusalText(refusal),
+               refusal.reason);
         return;
     }
     const QString notAProject = QObject::tr("File is not of the correct format \n%1").arg(loading);
@@ -461,7 +481,7 @@ void FileHandler::loadProject(const QString& path)
     // Everything is read and checked: only now does the open document go.
     TwProjectContents contents = reader.takeContents();
     file.close();
-    projectPath_ = loading;
+    setProjectPath(loading);
     try {
         model->closeImage();
         model->fromVariant(contents.tree, std::move(contents.sourceImage), std::move(contents.outputImage));

@@ -1,6 +1,7 @@
 #ifndef TW_APP_FILEHANDLER_H
 #define TW_APP_FILEHANDLER_H
 
+#include "app/FileSaveCommand.h"
 #include "io/CutoutWriter.h"
 
 #include <QList>
@@ -19,7 +20,9 @@ class TwSourceImage;
 //
 // The main window makes exactly one and connects its actions to the slots. Every question,
 // dialog, box and status message goes through the document's roles (UserDialogs,
-// UnsavedChanges, StatusAndTips); the file formats are io's. GUI thread only.
+// UnsavedChanges, StatusAndTips); the file formats are io's. GUI thread only; the files
+// themselves are written on the command thread (FileSaveCommand), and a save's mark moves,
+// or its failure is told, when it has finished.
 class FileHandler : public QObject {
     Q_OBJECT
 public:
@@ -46,16 +49,28 @@ public:
     // Takes over the images the image-editor host handed over (neither owned by the caller
     // afterwards when it succeeds); false, deleting nothing, when the document refuses them.
     bool setImage(TwSourceImage* source, TwSourceImage* result);
-    // Writes the document's cut-out to cutoutPath in cutoutFormat; false, after telling the
-    // user, when it could not.
-    bool saveCutout();
-    // Writes the document to projectPath; false, after telling the user, when it could not
-    // (the previous file then stays as it was).
-    bool saveProject();
+    // Saves the document's cut-out to cutoutPath in cutoutFormat. Once written, the cut-out
+    // mark takes the change count of this call; a failure is told with its reason.
+    void saveCutout();
+    // Saves the document to projectPath, the same way with the project mark; `addToRecent`
+    // puts the written file in front of the recent projects. A failed save leaves the
+    // previous file as it was.
+    void saveProject(bool addToRecent);
+    // Save Project (Save Project As while the document is no project), waiting until it is
+    // written: true when the project on disk now holds the work.
+    bool saveProjectAndWait();
+    // Saves submitted and not yet finished.
+    bool isSaving() const { return savesInFlight_ > 0; }
+    // Runs the event loop (no user input) until every save has finished.
+    void waitForSaves();
 
 signals:
     void recentFilesChanged(const QStringList& recentFiles);
     void recentProjectsChanged(const QStringList& recentProjects);
+    // The project the work is saved in or loaded from changed; empty when there is none.
+    void projectPathChanged(const QString& path);
+    // The last save in flight has finished.
+    void savesFinished();
 
 public slots:
     void fileOpenSlot();
@@ -85,17 +100,25 @@ private:
     friend struct FileHandlerTestAccess;
 
     int changeCount() const;
-    // The question of the main window; `title` untranslated, in the window's context.
-    static bool confirmDiscard(const char* title);
+    // The question of the main window, once the saves in flight have finished; `title`
+    // untranslated, in the window's context.
+    bool confirmDiscard(const char* title);
     // Adds the canonical form of `path` in front of `list` (five at most) and writes it to
     // the settings under `key`; false when the file does not exist or is first already.
     bool addToRecentList(const QString& path, QStringList& list, const QString& key);
     // Installs a freshly opened image: the last folder, the status message, the recent list.
     bool installImage(TwSourceImage* source, TwSourceImage* result);
     void showStatus(const QString& text);
-    void showUnreadableImage(const QString& path);
+    void showUnreadableImage(const TwSourceImage& image);
     // The name the cut-out Save As dialog accepted, or empty when it was cancelled.
     QString askCutoutName();
+    void setProjectPath(const QString& path);
+    // Counts the save in flight until its `finished` has run.
+    void startSave(FileSaveCommand* save);
+    // `finished` run only while this handler lives, and counted down after.
+    FileSaveCommand::Finished guarded(FileSaveCommand::Finished finished);
+    // A save that did not happen: logged, and told (with its reason) unless it was stopped.
+    void reportUnsaved(const QString& who, const QString& path, const TwSaveOutcome& outcome, const QString& text);
 
     QList<qint32> acceptedVersions_;
     QWidget* mainWindow_;
@@ -104,6 +127,7 @@ private:
     QString projectPath_;
     int cutoutSaveMark_ = 0;
     int projectSaveMark_ = 0;
+    int savesInFlight_ = 0;
     QStringList recentFiles_;
     QStringList recentProjects_;
 };

@@ -2,6 +2,7 @@
 
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 namespace {
 
@@ -16,6 +17,11 @@ bool failedBelowHttp(const QNetworkReply& reply)
     const QNetworkReply::NetworkError error = reply.error();
     const bool transportError = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied);
     return transportError || !reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+}
+
+QString tooLarge()
+{
+    return QStringLiteral("the reply is larger than %1 bytes").arg(HttpConnection::kMaxReplyBytes);
 }
 
 } // namespace
@@ -50,20 +56,54 @@ int HttpConnection::get(const QUrl& url)
     request.setTransferTimeout(kTransferTimeoutMs);
     QNetworkReply* reply = manager_.get(request);
     const int id = nextId_++;
-    ids_.insert(reply, id);
+    transfers_.insert(reply, {id, {}, {}});
+    // The body is taken as it arrives, so the reply's own buffer never holds more than a
+    // piece of it.
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { receive(reply); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid() && declared.toLongLong() > kMaxReplyBytes)
+            cutOff(reply, tooLarge());
+    });
+    QTimer::singleShot(requestTimeoutMs_, reply, [this, reply] {
+        cutOff(reply, QStringLiteral("no whole reply within %1 seconds").arg(requestTimeoutMs_ / 1000.0));
+    });
     return id;
+}
+
+void HttpConnection::receive(QNetworkReply* reply)
+{
+    const auto found = transfers_.find(reply);
+    if (found == transfers_.end() || !found->cutOff.isEmpty())
+        return;
+    const QByteArray piece = reply->read(kMaxReplyBytes + 1 - found->body.size());
+    found->body += piece;
+    if (found->body.size() > kMaxReplyBytes)
+        cutOff(reply, tooLarge());
+}
+
+void HttpConnection::cutOff(QNetworkReply* reply, const QString& why)
+{
+    const auto found = transfers_.find(reply);
+    if (found == transfers_.end() || !found->cutOff.isEmpty())
+        return;
+    found->cutOff = why;
+    found->body.clear();
+    // Ends the reply: finished() follows and reports it.
+    reply->abort();
 }
 
 void HttpConnection::finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const int id = ids_.take(reply);
-    if (id == 0)
+    receive(reply);
+    const Transfer transfer = transfers_.take(reply);
+    if (transfer.id == 0)
         return;
-    const bool error = failedBelowHttp(*reply);
+    const bool error = !transfer.cutOff.isEmpty() || failedBelowHttp(*reply);
     lastStatus_ = error ? 0 : reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     lastReason_ = error ? QString() : reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    lastBody_ = error ? QByteArray() : reply->readAll();
-    lastError_ = error ? reply->errorString() : QString();
-    emit requestFinished(id, error);
+    lastBody_ = error ? QByteArray() : transfer.body;
+    lastError_ = !transfer.cutOff.isEmpty() ? transfer.cutOff : error ? reply->errorString() : QString();
+    emit requestFinished(transfer.id, error);
 }

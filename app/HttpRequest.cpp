@@ -33,10 +33,14 @@ void HttpRequest::deferGet()
         // Nothing to do while this checker's own request is on its way.
         if (requestId_ == -1) {
             QTimer::singleShot(kRetryMs, this, &HttpRequest::deferGet);
-            sessionLogLine(QStringLiteral("Http request for %1 queued in HttpRequest::deferGet()").arg(url_));
+            // One line for the whole wait, however long the other request takes.
+            if (!waiting_)
+                sessionLogLine(QStringLiteral("Http request for %1 queued in HttpRequest::deferGet()").arg(url_));
+            waiting_ = true;
         }
         return;
     }
+    waiting_ = false;
     if (!forced_ && isSuppressed())
         return;
     const QUrl url(url_);

@@ -45,7 +45,7 @@ public slots:
     void get(bool forced);
     void get() { get(false); }
     // Issues the GET now, or, while the connection is busy with another request, tries again
-    // every 500 ms.
+    // every 500 ms (the wait is logged once).
     void deferGet();
     // No automatic request for the next `days` days.
     void supress(uint days);
@@ -58,6 +58,7 @@ private:
     int requestId_ = -1;
     QSettings settings_;
     bool forced_ = false;
+    bool waiting_ = false; // for the connection, since the wait was logged
     HttpConnection& connection_;
 };
 

@@ -73,7 +73,7 @@ public:
     QString cutoutSaveFilter() const;
 
     const ProductInfo& product() const { return product_; }
-    // 0 stand-alone, 2 shared mapped files, 3 control file.
+    // 0 stand-alone, 2 shared files, 3 control file.
     int launchMode() const { return launchMode_; }
     // 0: the result goes back to the plug-in when the program ends; any other value: it
     // does not. The unsaved-changes question sets it when the user leaves.

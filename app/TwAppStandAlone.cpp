@@ -1,7 +1,15 @@
 #include "app/TwAppStandAlone.h"
 
+#include "app/CutoutSaveTexts.h"
+#include "app/HandBackFailure.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
+#include "io/TwSourceImage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
 #include <exception>
 #include <stdexcept>
@@ -38,6 +46,12 @@ void TwAppStandAlone::init(int* argc, char** argv)
             throw std::runtime_error(handOver_.error().toStdString());
     }
     createMainWindow();
+    // Said once the window shows, while the work can still be kept another way.
+    const QString problem = handOver_.handBackProblem();
+    if (!problem.isEmpty()) {
+        sessionLogLine(QStringLiteral("The result cannot be handed back: ") + problem);
+        QTimer::singleShot(0, this, [problem] { warnThatTheResultCannotGoBack(problem); });
+    }
 }
 
 bool TwAppStandAlone::handBack()
@@ -47,7 +61,20 @@ bool TwAppStandAlone::handBack()
     handedBack_ = true;
     endWindow();
     endDocument();
-    if (exitDisposition() == 0 && handOver_.holdsImages())
+    if (exitDisposition() == 0 && handOver_.holdsImages()) {
         handBackSucceeded_ = handOver_.writeBack();
+        // The user's cut-out is not dropped without a word: it can go to a file instead.
+        if (!handBackSucceeded_ && QApplication::instance() && handOver_.resultImage())
+            offerToSaveTheResult(*handOver_.resultImage(), handOver_.error(), proposedCutoutName());
+    }
     return handBackSucceeded_;
+}
+
+QString TwAppStandAlone::proposedCutoutName() const
+{
+    // The control file's input lies in the job's folder; the shared files' image has only a name.
+    const QFileInfo source(handOver_.sourceImage() ? handOver_.sourceImage()->fileName() : QString());
+    const QString folder = source.isAbsolute() ? source.absolutePath() : QDir::homePath();
+    const QString name = source.completeBaseName().isEmpty() ? QStringLiteral("Result") : source.completeBaseName();
+    return QStringLiteral("%1/%2%3.png").arg(folder, name, twCutoutNameSuffix());
 }

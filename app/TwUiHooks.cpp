@@ -122,24 +122,34 @@ bool TwUiHooks::confirmDiscard(const QString& title)
     leaveWith(0);
     const GmModel* model = GmModel::instance();
     const bool nothingToLose = !model->hasMask() && model->regions().isEmpty() && model->forcedEdges().isEmpty();
-    const FileHandler* files = FileHandler::instance();
-    const bool saved = isStandAloneRun() && files &&
-                       (files->changesSinceCutoutSave() == 0 || files->changesSinceProjectSave() == 0);
+    FileHandler* files = FileHandler::instance();
+    // Only a project keeps the work: a saved cut-out holds none of the masks, patches and edges.
+    const bool saved = isStandAloneRun() && files && files->changesSinceProjectSave() == 0;
     if (nothingToLose || saved) {
         leaveWith(2);
         return true;
     }
     if (!confirmOnClose_)
         return true;
-    const bool discard =
-        QMessageBox::warning(mainWindow_, title,
-                             QCoreApplication::translate("TwMainWindow",
-                                                         "You have made unsaved changes that will be lost.\n"
-                                                         "Do you wish to discard these changes?"),
-                             QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Discard;
-    if (discard)
+    QMessageBox box(QMessageBox::Warning, title,
+                    QCoreApplication::translate("TwMainWindow", "You have made unsaved changes that will be lost.\n"
+                                                                "Do you wish to discard these changes?"),
+                    QMessageBox::Discard | QMessageBox::Cancel, mainWindow_);
+    const QAbstractButton* saveProject =
+        files ? box.addButton(QCoreApplication::translate("TwMainWindow", "Save Project"), QMessageBox::AcceptRole)
+              : nullptr;
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Discard)) {
         leaveWith(1);
-    return discard;
+        return true;
+    }
+    // Saved, the work is kept; the image-editor host gets no result it was not asked for.
+    if (saveProject && box.clickedButton() == saveProject && files->saveProjectAndWait()) {
+        leaveWith(isStandAloneRun() ? 2 : 1);
+        return true;
+    }
+    return false;
 }
 
 void TwUiHooks::warning(const QString& title, const QString& text)

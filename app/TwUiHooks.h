@@ -50,10 +50,13 @@ public:
     // --- UnsavedChanges ---
     // Also records how the program is being left (the application object's exit
     // disposition, when there is one). True at once, disposition 2, when the document holds
-    // nothing to lose or (stand-alone) the cut-out or the project was saved after the last
-    // change. Otherwise true without a box, disposition 0, while confirmOnClose is off (after
-    // Save and Apply); else the Discard/Cancel box, Cancel the default: Discard gives
-    // disposition 1 and true.
+    // nothing to lose or (stand-alone) the project was saved or loaded after the last change
+    // (a saved cut-out keeps none of the work). Otherwise true without a box, disposition 0,
+    // while confirmOnClose is off (after Save and Apply); else the box with Save Project,
+    // Discard and Cancel, Cancel the default: Discard gives disposition 1 and true; Save
+    // Project saves the project (asking for its name when the document is none yet) and,
+    // once it is written, answers true with disposition 2 (1 in the host's modes, which get
+    // no result); a cancelled or failed save answers false.
     bool confirmDiscard(const QString& title) override;
     bool confirmOnClose() const override { return confirmOnClose_; }
     void setConfirmOnClose(bool confirm) override { confirmOnClose_ = confirm; }

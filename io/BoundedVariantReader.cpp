@@ -85,15 +85,16 @@ private:
     // A count of elements that each take at least `leastBytes`.
     bool elementCount(quint32& n, qsizetype leastBytes) { return count(n) && qsizetype(n) <= left_ / leastBytes; }
 
-    // QString and QByteArray: a byte count, all ones for a null one.
-    bool block(bool evenBytes)
+    // QString and QByteArray: a byte count, all ones for a null one. A text's bytes are
+    // UTF-16 and bounded.
+    bool block(bool text)
     {
         quint32 bytes = 0;
         if (!count(bytes))
             return false;
         if (bytes == 0xffffffff)
             return true;
-        return (!evenBytes || bytes % 2 == 0) && skip(bytes);
+        return (!text || (bytes % 2 == 0 && bytes <= maxVariantTextBytes)) && skip(bytes);
     }
 
     bool repeated(qsizetype elementBytes)

@@ -14,7 +14,8 @@
 // are accepted (numbers, texts, byte arrays, lists, maps, colours and the plain geometry
 // types, polygons and painter paths, and images when `imagePixelLimit` allows them), every
 // count must fit in the bytes that remain and nesting is limited. Only data that passes is
-// handed to QDataStream.
+// handed to QDataStream. Every text (a string, an entry of a string list, a map's key) is
+// at most maxVariantTextBytes long.
 //
 // An image (or bitmap) travels as a PNG file; it is accepted when its chunks are whole and
 // it has at most `imagePixelLimit` pixels, so Qt never allocates more. With a limit of 0
@@ -30,5 +31,11 @@ bool readBoundedVariant(const QByteArray& data, QVariant& value, qsizetype* cons
 
 // How deep lists and maps may nest.
 constexpr int maxVariantNesting = 64;
+
+// The longest text accepted, in the stream's UTF-16 bytes: 8192 characters, twice the
+// longest path the system takes and far more than any name or setting a document holds. A
+// longer one, such as a file name of megabytes, ends up in places (a window title) that
+// cannot take it.
+constexpr quint32 maxVariantTextBytes = 16 * 1024;
 
 #endif

@@ -5,8 +5,6 @@
 #include "io/TwSourceImage.h"
 #include "io/TwTiffWriter.h"
 
-#include <QImageWriter>
-
 #include <memory>
 
 TwCutoutEncoding twCutoutEncoding(int layout, TwCutoutFormat format)
@@ -15,7 +13,7 @@ TwCutoutEncoding twCutoutEncoding(int layout, TwCutoutFormat format)
         return TwCutoutEncoding::Unsupported;
     switch (layout) {
     case LmFormatRgba8:
-        return format == CutoutTiff ? TwCutoutEncoding::Tiff8 : TwCutoutEncoding::QtPng8;
+        return format == CutoutTiff ? TwCutoutEncoding::Tiff8 : TwCutoutEncoding::Png8;
     case LmFormatRgba16:
     case LmFormatRgba16Half:
         return format == CutoutTiff ? TwCutoutEncoding::Tiff16 : TwCutoutEncoding::Png16;
@@ -24,21 +22,8 @@ TwCutoutEncoding twCutoutEncoding(int layout, TwCutoutFormat format)
     }
 }
 
-namespace {
-
-bool writeQtPng(QIODevice& device, const QImage& image, QString& reason)
-{
-    QImageWriter writer(&device, "PNG");
-    writer.setQuality(0); // the strongest compression
-    if (writer.write(image))
-        return true;
-    reason = writer.errorString();
-    return false;
-}
-
-} // namespace
-
-TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwCutoutFormat format)
+TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwCutoutFormat format,
+                           const TwWriteProgress& progress)
 {
     const TwCutoutEncoding encoding = twCutoutEncoding(cutout.layout(), format);
     if (!cutout.isValid() || encoding == TwCutoutEncoding::Unsupported)
@@ -55,14 +40,14 @@ TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwC
     }
     return twSaveFileSafely(path, [&](QIODevice& device, QString& reason) {
         switch (encoding) {
-        case TwCutoutEncoding::QtPng8:
-            return writeQtPng(device, written->displayImage(), reason);
+        case TwCutoutEncoding::Png8:
+            return twWritePngRgba(device, written->view8(), 8, &reason, progress);
         case TwCutoutEncoding::Tiff8:
-            return twWriteTiffRgba(device, written->view8(), 8, &reason);
+            return twWriteTiffRgba(device, written->view8(), 8, &reason, progress);
         case TwCutoutEncoding::Png16:
-            return twWritePngRgba(device, written->view16(), 16, &reason);
+            return twWritePngRgba(device, written->view16(), 16, &reason, progress);
         case TwCutoutEncoding::Tiff16:
-            return twWriteTiffRgba(device, written->view16(), 16, &reason);
+            return twWriteTiffRgba(device, written->view16(), 16, &reason, progress);
         case TwCutoutEncoding::Unsupported:
             break;
         }

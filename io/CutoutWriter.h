@@ -2,6 +2,7 @@
 #define TW_IO_CUTOUTWRITER_H
 
 #include "io/SafeFileWriting.h"
+#include "io/WriteProgress.h"
 
 class TwSourceImage;
 
@@ -12,7 +13,7 @@ enum TwCutoutFormat : qint32 { CutoutPng = 0, CutoutTiff = 1 };
 // bits; one on the image-editor host's scale (layout 3) is first copied to the full scale.
 enum class TwCutoutEncoding {
     Unsupported, // a layout or format without a writer
-    QtPng8,      // Qt's PNG writer at its strongest compression, from the display image
+    Png8,
     Tiff8,
     Png16,
     Tiff16
@@ -20,8 +21,12 @@ enum class TwCutoutEncoding {
 TwCutoutEncoding twCutoutEncoding(int layout, TwCutoutFormat format);
 
 // Writes the cut-out to `path` in `format` (replacing an existing file only once the new
-// one is whole). The outcome's reason says what failed, for the log; the user is told only
-// that the cut-out could not be saved.
-TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwCutoutFormat format);
+// one is whole), all rows through one of the program's own writers, so `progress` (when
+// given) follows every format and may stop the write. The outcome's reason says what failed.
+//
+// Only the pixels are read: a command thread's worker may write a cut-out while the holder
+// stays alive and no other thread writes its pixels.
+TwSaveOutcome twSaveCutout(const TwSourceImage& cutout, const QString& path, TwCutoutFormat format,
+                           const TwWriteProgress& progress = {});
 
 #endif

@@ -35,10 +35,10 @@ QTransform uprightTransform(int orientation)
 
 } // namespace
 
-void applyExifOrientation(const QString& path, QImage& image)
+void applyExifOrientation(QIODevice& file, const QString& name, QImage& image)
 {
     resetJpegReader();
-    if (!readJpegExif(path))
+    if (!readJpegExif(file, name))
         return;
     const QTransform transform = uprightTransform(jpegExifOrientation());
     if (!transform.isIdentity())

@@ -1,5 +1,6 @@
 #include "io/GasPipe.h"
 
+#include "io/RegularFile.h"
 #include "io/SessionLog.h"
 
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <QList>
 
 namespace {
+
+// A control file names two files and a few settings in a few hundred bytes.
+constexpr qint64 kMaxControlFileBytes = 1 << 20;
 
 struct ControlFileState {
     QString inputPath;
@@ -68,9 +72,17 @@ GasPipe::GasPipe(const QString& controlFilePath)
 
 bool GasPipe::read()
 {
-    QFile file(controlFilePath_);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (const TwFileRefusal refusal = twOpenRegularFile(file, controlFilePath_)) {
+        sessionLogLine(QStringLiteral("GasPipe: %1: %2").arg(controlFilePath_, refusal.reason));
         throw QStringLiteral("Unable to open XML control file: ") + controlFilePath_;
+    }
+    if (file.size() > kMaxControlFileBytes) {
+        sessionLogLine(QStringLiteral("GasPipe: %1 holds %2 bytes, more than a control file takes")
+                           .arg(controlFilePath_)
+                           .arg(file.size()));
+        return false;
+    }
     return readFrom(file);
 }
 

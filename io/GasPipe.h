@@ -42,8 +42,10 @@ public:
     explicit GasPipe(const QString& controlFilePath);
 
     // Reads the control file. False, keeping the paths of an earlier read, when it is not
-    // well-formed XML. A file that cannot be opened throws the QString "Unable to open XML
-    // control file: " followed by the path.
+    // well-formed XML or larger than a megabyte. A file that cannot be opened, or that is
+    // no regular file (a named pipe would block the read for good, a device could be read
+    // without end), throws the QString "Unable to open XML control file: " followed by the
+    // path; the session log says why.
     bool read();
 
     // The parse of read(), from a device that holds the control file's contents.

@@ -1,8 +1,9 @@
 #include "io/HandOverCopies.h"
 
-#include "io/MappedFile.h"
 #include "io/PixelConversion.h"
+#include "io/RegularFile.h"
 #include "io/ReplacingFileWriter.h"
+#include "io/SharedFile.h"
 #include "io/TwPngReader.h"
 #include "io/TwPngWriter.h"
 
@@ -10,8 +11,13 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
+
+// The rows moved at once between a shared file and a copy: a few megabytes.
+constexpr qint64 kChunkBytes = 4 << 20;
 
 // Copies one row of `width` pixels between the plug-in's order R, G, B, A and the memory
 // order B, G, R, A, exchanging the bytes of each 16-bit value on the way when `swapBytes`.
@@ -39,6 +45,46 @@ void transferRow(const uchar* from, uchar* to, qint32 width, int bitsPerChannel,
 
 qint64 fileRowBytes(const HandOverRequest& request) { return qint64(request.width) * request.bytesPerPixel(); }
 
+// A buffer for whole rows of the files, as many as fit in a chunk (at least one).
+struct RowChunk {
+    explicit RowChunk(const HandOverRequest& request)
+        : rowBytes(fileRowBytes(request)), rows(qint32(qBound(qint64(1), kChunkBytes / rowBytes, qint64(request.height)))),
+          bytes(new (std::nothrow) uchar[size_t(rowBytes * rows)])
+    {
+    }
+    const qint64 rowBytes;
+    const qint32 rows;
+    const std::unique_ptr<uchar[]> bytes;
+};
+
+// Reads the file's rows into the copy, a chunk at a time.
+bool readRows(SharedFile& file, const HandOverRequest& request, RowChunk& chunk, const TwPixelView& copy)
+{
+    for (qint32 first = 0; first < request.height; first += chunk.rows) {
+        const qint32 rows = qMin(chunk.rows, request.height - first);
+        if (!file.read(first * chunk.rowBytes, chunk.bytes.get(), rows * chunk.rowBytes))
+            return false;
+        for (qint32 i = 0; i < rows; ++i)
+            transferRow(chunk.bytes.get() + i * chunk.rowBytes, copy.row(first + i), request.width,
+                        request.bitsPerChannel, request.swapsBytes());
+    }
+    return true;
+}
+
+// Writes the copy's rows into the file, a chunk at a time.
+bool writeRows(const TwPixelView& copy, const HandOverRequest& request, RowChunk& chunk, SharedFile& file)
+{
+    for (qint32 first = 0; first < request.height; first += chunk.rows) {
+        const qint32 rows = qMin(chunk.rows, request.height - first);
+        for (qint32 i = 0; i < rows; ++i)
+            transferRow(copy.row(first + i), chunk.bytes.get() + i * chunk.rowBytes, request.width,
+                        request.bitsPerChannel, request.swapsBytes());
+        if (!file.write(first * chunk.rowBytes, chunk.bytes.get(), rows * chunk.rowBytes))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool HandOverCopies::fail(const QString& reason)
@@ -59,23 +105,26 @@ bool HandOverCopies::takeSharedFiles(const HandOverRequest& request)
 {
     clear();
     const qint64 length = request.byteLength();
-    MappedFile sourceFile;
-    MappedFile resultFile;
-    if (!sourceFile.map(request.sourceDescriptor, length, MappedFile::ReadOnly))
+    SharedFile sourceFile;
+    SharedFile resultFile;
+    if (!sourceFile.open(request.sourceDescriptor, length))
         return fail(QStringLiteral("source: ") + sourceFile.error());
-    if (!resultFile.map(request.resultDescriptor, length, MappedFile::ReadOnly))
+    if (!resultFile.open(request.resultDescriptor, length))
         return fail(QStringLiteral("result: ") + resultFile.error());
     const int bytesPerPixel = request.bytesPerPixel();
-    if (!source_.allocate(request.width, request.height, bytesPerPixel)
+    RowChunk chunk(request);
+    if (!chunk.bytes || !source_.allocate(request.width, request.height, bytesPerPixel)
         || !result_.allocate(request.width, request.height, bytesPerPixel)) {
         clear();
         return fail(QStringLiteral("no memory for %1 x %2 pixels").arg(request.width).arg(request.height));
     }
-    const qint64 rowBytes = fileRowBytes(request);
-    const bool swap = request.swapsBytes();
-    for (qint32 y = 0; y < request.height; ++y) {
-        transferRow(sourceFile.constData() + y * rowBytes, source_.view().row(y), request.width, request.bitsPerChannel, swap);
-        transferRow(resultFile.constData() + y * rowBytes, result_.view().row(y), request.width, request.bitsPerChannel, swap);
+    if (!readRows(sourceFile, request, chunk, source_.view())) {
+        clear();
+        return fail(QStringLiteral("source: ") + sourceFile.error());
+    }
+    if (!readRows(resultFile, request, chunk, result_.view())) {
+        clear();
+        return fail(QStringLiteral("result: ") + resultFile.error());
     }
     request_ = request;
     bitsPerChannel_ = request.bitsPerChannel;
@@ -87,22 +136,33 @@ bool HandOverCopies::writeSharedResult()
     if (!request_ || result_.isEmpty())
         return fail(QStringLiteral("no shared files were handed over"));
     const HandOverRequest& request = *request_;
-    MappedFile resultFile;
-    if (!resultFile.map(request.resultDescriptor, request.byteLength(), MappedFile::ReadWrite))
+    SharedFile resultFile;
+    if (!resultFile.open(request.resultDescriptor, request.byteLength()))
         return fail(QStringLiteral("result: ") + resultFile.error());
-    const qint64 rowBytes = fileRowBytes(request);
-    for (qint32 y = 0; y < request.height; ++y)
-        transferRow(result_.view().row(y), resultFile.data() + y * rowBytes, request.width, request.bitsPerChannel,
-                    request.swapsBytes());
+    RowChunk chunk(request);
+    if (!chunk.bytes)
+        return fail(QStringLiteral("result: out of memory"));
+    if (!writeRows(result_.view(), request, chunk, resultFile))
+        return fail(QStringLiteral("result: ") + resultFile.error());
+    return true;
+}
+
+bool HandOverCopies::canWriteSharedResult()
+{
+    if (!request_)
+        return fail(QStringLiteral("no shared files were handed over"));
+    MappedFile resultFile;
+    if (!resultFile.map(request_->resultDescriptor, request_->byteLength(), MappedFile::ReadWrite))
+        return fail(QStringLiteral("result: ") + resultFile.error());
     return true;
 }
 
 bool HandOverCopies::takeInputPng(const QString& path)
 {
     clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString()));
+    QFile file;
+    if (const TwFileRefusal refusal = twOpenRegularFile(file, path))
+        return fail(QStringLiteral("cannot open \"%1\": %2").arg(path, refusal.reason));
     TwPngReader reader(file);
     if (!reader.readHeader())
         return fail(QStringLiteral("\"%1\" is no readable PNG: %2").arg(path, reader.errorText()));

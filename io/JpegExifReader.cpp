@@ -1,5 +1,7 @@
 #include "io/JpegExifReader.h"
 
+#include "io/RegularFile.h"
+
 #include <QFile>
 
 #include <cmath>
@@ -63,12 +65,24 @@ void TwJpegExifReader::reset()
 
 bool TwJpegExifReader::readFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (twOpenRegularFile(file, path)) {
         line(QStringLiteral("can't open '") + path + QStringLiteral("'"));
         return false;
     }
-    return readBytes(file.read(kMaxHeaderBytes), path);
+    return readDevice(file, path);
+}
+
+bool TwJpegExifReader::readDevice(QIODevice& device, const QString& name)
+{
+    if (!device.seek(0)) {
+        line(QStringLiteral("can't read '") + name + QStringLiteral("'"));
+        return false;
+    }
+    // A file's own size bounds the read, so no buffer of the largest header is made for a
+    // small file.
+    const qint64 wanted = device.isSequential() ? kMaxHeaderBytes : qBound(qint64(0), device.size(), kMaxHeaderBytes);
+    return readBytes(device.read(wanted), name);
 }
 
 bool TwJpegExifReader::readBytes(QByteArrayView bytes, const QString& name)
@@ -394,6 +408,6 @@ void TwJpegExifReader::error(const char* message)
 
 void resetJpegReader() { processReader().reset(); }
 
-bool readJpegExif(const QString& path) { return processReader().readFile(path); }
+bool readJpegExif(QIODevice& device, const QString& name) { return processReader().readDevice(device, name); }
 
 int jpegExifOrientation() { return processReader().orientation(); }

@@ -2,6 +2,7 @@
 #define TW_IO_JPEGEXIFREADER_H
 
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +21,13 @@ public:
     // Forgets the previous read: orientation 0, no camera make, no messages.
     void reset();
 
-    // Reads the file at `path` (its first kMaxHeaderBytes); "can't open" when it cannot.
+    // Reads the regular file at `path` (its first kMaxHeaderBytes); "can't open" when it
+    // cannot.
     bool readFile(const QString& path);
+
+    // Reads the first kMaxHeaderBytes of a device open for reading, from its start; `name`
+    // names it in the messages.
+    bool readDevice(QIODevice& device, const QString& name);
 
     // Reads a file's bytes; `name` names it in the messages. True when the bytes are a JPEG
     // whose sections were read up to the start of scan.
@@ -81,7 +87,7 @@ private:
 
 // The process-wide reader of the image loading (GUI thread only, one read at a time).
 void resetJpegReader();
-bool readJpegExif(const QString& path);
+bool readJpegExif(QIODevice& device, const QString& name);
 int jpegExifOrientation();
 
 #endif

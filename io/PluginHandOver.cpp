@@ -4,6 +4,8 @@
 #include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 
+#include <QFileInfo>
+
 #include <cstring>
 
 TwLaunchMode launchModeOf(int argc, const char* const* argv)
@@ -86,6 +88,26 @@ bool PluginHandOver::takeControlFileImages(const QString& inputPath, const QStri
     outputPath_ = outputPath;
     taken_ = Taken::ControlFile;
     return true;
+}
+
+QString PluginHandOver::handBackProblem()
+{
+    switch (taken_) {
+    case Taken::Nothing:
+        return {};
+    case Taken::SharedFiles:
+        return copies_.canWriteSharedResult() ? QString() : copies_.error();
+    case Taken::ControlFile:
+        break;
+    }
+    const QFileInfo output(outputPath_);
+    if (output.fileName().isEmpty())
+        return QStringLiteral("the control file names no output file the program may write in the job's folder");
+    if (output.isDir())
+        return QStringLiteral("the output \"%1\" is a folder").arg(outputPath_);
+    if (!QFileInfo(output.absolutePath()).isDir())
+        return QStringLiteral("the output's folder \"%1\" does not exist").arg(output.absolutePath());
+    return {};
 }
 
 std::unique_ptr<TwSourceImage> PluginHandOver::takeSourceImage() { return std::move(source_); }

@@ -40,7 +40,7 @@ public:
     static QList<QByteArray> sharedFileValues(int argc, const char* const* argv);
 
     // Takes the two shared files described by the seven values. False (an empty document,
-    // no write-back) for values that do not parse, descriptors that cannot be mapped or
+    // no write-back) for values that do not parse, descriptors that cannot be read or
     // files shorter than the image.
     bool takeSharedFiles(const QList<QByteArray>& values);
 
@@ -66,6 +66,11 @@ public:
 
     // Whether images were taken (and not refused), so that there is a result to write back.
     bool holdsImages() const { return taken_ != Taken::Nothing; }
+    // Why writeBack could not succeed, found without writing anything: a result file that
+    // cannot be mapped for writing, or a control file whose output the reader refused (a
+    // link or a path out of the job's folder), that stands for a folder or lies in no
+    // folder. Empty when the result can go back, and when nothing was taken.
+    QString handBackProblem();
 
     const QString& error() const { return error_; }
 

@@ -74,6 +74,26 @@ QString sizeText(const QSize& size) { return QStringLiteral("%1 x %2").arg(size.
 
 } // namespace
 
+bool twAddProjectImages(QVariantMap& tree, const TwSourceImage& source, const TwSourceImage& output,
+                        const TwWriteProgress& progress)
+{
+    // The source image takes the first half of the way, the cut-out the second.
+    const auto part = [&progress](int first, int last) -> TwWriteProgress {
+        if (!progress)
+            return {};
+        return [&progress, first, last](int percent) { return progress(first + (last - first) * percent / 100); };
+    };
+    const QVariantMap sourceForm = source.toVariant(part(0, 50));
+    if (sourceForm.isEmpty())
+        return false;
+    const QVariantMap outputForm = output.toVariant(part(50, 100));
+    if (outputForm.isEmpty())
+        return false;
+    tree.insert(TwProjectTree::sourceImage, sourceForm);
+    tree.insert(TwProjectTree::outputImage, outputForm);
+    return true;
+}
+
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree)
 {
     WriteWatch watch(device);
@@ -162,6 +182,11 @@ bool TwProjectReader::decodeContents(const QByteArray& stream)
     if (contents_.outputImage->displayImage().size() != size)
         return fail(Damaged, QStringLiteral("the output image of %1 does not fit the source image of %2")
                                  .arg(sizeText(contents_.outputImage->displayImage().size()), sizeText(size)));
+    // The engine makes a cut-out only in the source image's pixel format.
+    if (contents_.outputImage->layout() != contents_.sourceImage->layout())
+        return fail(Damaged, QStringLiteral("the output image's pixel format %1 differs from the source image's %2")
+                                 .arg(contents_.outputImage->layout())
+                                 .arg(contents_.sourceImage->layout()));
     dropMisfitStatuses();
     return true;
 }

@@ -41,6 +41,13 @@ inline const QString targets = QStringLiteral("arrowTargetList");
 // unless nothing was stored, a session-log line that starts with `who`.
 QImage twStatusesFittingImage(const QVariant& stored, const QSize& imageSize, int divisor, const QString& who);
 
+// Adds the project forms of the document's two images to `tree` under their keys. Encoding
+// the pixels is the slow part of writing a project; `progress`, when given, follows it and
+// may stop it. The holders are only read (see TwSourceImage::toVariant). False, leaving the
+// tree as it was, when an image could not be encoded or the encoding was stopped.
+bool twAddProjectImages(QVariantMap& tree, const TwSourceImage& source, const TwSourceImage& output,
+                        const TwWriteProgress& progress = {});
+
 // Writes the whole project stream; false when the device refused any of it or memory ran
 // out.
 bool twWriteProject(QIODevice& device, quint16 checksum, const QVariant& tree);
@@ -63,8 +70,8 @@ struct TwProjectContents {
 // read. Nothing throws; a failure says which message fits it and why, for the log.
 //
 // The tree is read by the bounded reader, its images are decoded within the pixel limit,
-// and it is checked: the resolution must be 1, 2, 4 or 8, both images valid and of one
-// size. A status image that is not one byte a pixel at the working size is dropped (a null
+// and it is checked: the resolution must be 1, 2, 4 or 8, both images valid, of one size
+// and of one pixel format, and no text longer than the bounded reader takes. A status image that is not one byte a pixel at the working size is dropped (a null
 // image takes its place) with a line in the session log.
 class TwProjectReader {
 public:

@@ -7,7 +7,9 @@ class QIODevice;
 
 // The session log's line writer, shared by every layer.
 //
-// A line is the local time of day "hh:mm:ss.zzz ", the text and a line feed, written and
+// A line is the local time of day "hh:mm:ss.zzz ", the text with its control characters
+// written out as escapes (a line feed as "\n"), so that no text, a file name read from
+// outside included, can forge a line of its own, and a line feed; written and
 // flushed under the one lock that guards every write to the log (these lines, the Qt
 // messages the logger routes here, and its echo on standard error), so lines of different
 // threads never interleave. Lines go to standard error until a log device is set.

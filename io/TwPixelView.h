@@ -12,6 +12,16 @@
 // byte counts.
 constexpr qint64 kTwMaxImagePixels = qint64(1) << 27;
 
+// Why an image reader could not read an image.
+enum class TwReadFailure {
+    None,
+    NotThisFormat, // the bytes are not of the reader's format at all
+    Unsupported,   // of the format, but a kind of image the reader does not read
+    TooLarge,      // more pixels than the limit
+    OutOfMemory,
+    Damaged        // cut short, or damaged in its header or its pixels
+};
+
 // Four-channel pixels somewhere in memory, channels in the order B, G, R, A, 8 or 16 bits
 // each. A view owns nothing; it also describes the caller's buffers handed to the holder.
 struct TwPixelView {

@@ -20,17 +20,21 @@ void readFromDevice(png_structp png, png_bytep data, size_t length)
 
 } // namespace
 
-TwPngReader::TwPngReader(QIODevice& device, qint64 pixelLimit) : pixelLimit_(pixelLimit)
+TwPngReader::TwPngReader(QIODevice& device, qint64 pixelLimit) : device_(device), pixelLimit_(pixelLimit)
 {
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error_, twPngError, twPngWarning);
     if (png_)
         info_ = png_create_info_struct(png_);
     if (!info_) {
-        fail("out of memory");
+        fail(TwReadFailure::OutOfMemory, "out of memory");
         return;
     }
+    // Texts and colour profiles are never used here: they are skipped unread, so the length
+    // one claims never becomes a buffer.
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT";
+    png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kSkipped, 5);
     png_set_read_fn(png_, &device, readFromDevice);
-    // Text and colour-profile chunks are decompressed into memory; no real one comes near this.
+    // A chunk libpng keeps is read into memory whole; no real one comes near this.
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
 }
 
@@ -40,8 +44,9 @@ TwPngReader::~TwPngReader()
         png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr);
 }
 
-bool TwPngReader::fail(const char* message)
+bool TwPngReader::fail(TwReadFailure failure, const char* message)
 {
+    failure_ = failure;
     std::strncpy(error_.message, message, sizeof error_.message - 1);
     return false;
 }
@@ -57,16 +62,29 @@ void TwPngReader::readHeaderStep(png_structp png, void* context)
     int bitDepth = 0;
     int colourType = 0;
     png_get_IHDR(png, self->info_, &width, &height, &bitDepth, &colourType, nullptr, nullptr, nullptr);
-    if (width == 0 || height == 0 || qint64(width) * height > self->pixelLimit_)
-        png_error(png, "image too large");
+    // libpng refuses sides above 2^31 - 1 itself.
     self->header_ = {qint32(width), qint32(height), bitDepth, colourType};
+    if (width == 0 || height == 0)
+        png_error(png, "image without pixels");
+    if (qint64(width) * height > self->pixelLimit_) {
+        self->failure_ = TwReadFailure::TooLarge;
+        png_error(png, "image too large");
+    }
 }
 
 bool TwPngReader::readHeader()
 {
     if (!info_ || headerRead_)
         return false;
+    png_byte signature[8] = {};
+    if (device_.read(reinterpret_cast<char*>(signature), sizeof signature) != qint64(sizeof signature) ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0)
+        return fail(TwReadFailure::NotThisFormat, "not a PNG file");
+    png_set_sig_bytes(png_, sizeof signature);
+    failure_ = TwReadFailure::Damaged;
     headerRead_ = twRunPngStep(png_, &TwPngReader::readHeaderStep, this);
+    if (headerRead_)
+        failure_ = TwReadFailure::None;
     return headerRead_;
 }
 
@@ -94,22 +112,23 @@ void TwPngReader::readBgraStep(png_structp png, void* context)
 bool TwPngReader::readBgra(const TwPixelView& target)
 {
     if (!headerRead_)
-        return fail("no header read");
+        return fail(TwReadFailure::Damaged, "no header read");
     if (header_.colourType == Palette)
-        return fail("not a grey, RGB or RGBA image");
+        return fail(TwReadFailure::Unsupported, "not a grey, RGB or RGBA image");
     if (header_.bitDepth != 8 && header_.bitDepth != 16)
-        return fail("not of bit depth 8 or 16");
+        return fail(TwReadFailure::Unsupported, "not of bit depth 8 or 16");
     const int bytesPerPixel = header_.bitDepth == 16 ? 8 : 4;
     if (target.width != header_.width || target.height != header_.height || !target.holds(bytesPerPixel))
-        return fail("target does not fit the image");
+        return fail(TwReadFailure::Unsupported, "target does not fit the image");
     std::unique_ptr<png_bytep[]> rows(new (std::nothrow) png_bytep[size_t(header_.height)]);
     if (!rows)
-        return fail("out of memory");
+        return fail(TwReadFailure::OutOfMemory, "out of memory");
     for (qint32 y = 0; y < header_.height; ++y)
         rows[size_t(y)] = target.row(y);
     rows_ = rows.get();
     const bool read = twRunPngStep(png_, &TwPngReader::readBgraStep, this);
     rows_ = nullptr;
     headerRead_ = false; // libpng reads an image once
+    failure_ = read ? TwReadFailure::None : TwReadFailure::Damaged;
     return read;
 }

@@ -31,7 +31,8 @@ public:
     TwPngReader& operator=(const TwPngReader&) = delete;
 
     // Reads the signature and the chunks before the pixels. False for a file that is no
-    // PNG, a damaged header, or more pixels than the limit.
+    // PNG, a damaged header, or more pixels than the limit; the header then holds the size
+    // the file claims when it got that far.
     bool readHeader();
     const Header& header() const { return header_; }
 
@@ -42,13 +43,17 @@ public:
     bool readBgra(const TwPixelView& target);
 
     QString errorText() const;
+    // What kind of failure the last false answer was.
+    TwReadFailure failure() const { return failure_; }
 
 private:
     static void readHeaderStep(png_structp png, void* context);
     static void readBgraStep(png_structp png, void* context);
-    bool fail(const char* message);
+    bool fail(TwReadFailure failure, const char* message);
 
+    QIODevice& device_;
     TwPngErrorState error_;
+    TwReadFailure failure_ = TwReadFailure::None;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
     qint64 pixelLimit_;

@@ -10,15 +10,9 @@
 #include <new>
 #include <zlib.h>
 
-namespace {
+const TwPngCompression kTwPngCompression{Z_BEST_SPEED, Z_RLE, PNG_FILTER_PAETH};
 
-// Fast settings, measured on a 16-bit photograph whose low bits are noise: the Sub filter
-// with zlib's run-length strategy writes it about twice as fast as zlib's quickest level
-// with its default strategy, and a little smaller; libpng's default filter search takes
-// several times as long again.
-constexpr int kCompressionLevel = Z_BEST_SPEED;
-constexpr int kCompressionStrategy = Z_RLE;
-constexpr int kFilters = PNG_FILTER_SUB;
+namespace {
 
 // libpng's write callback: runs inside a step, so it holds only plain values when it
 // reports an error.
@@ -42,6 +36,8 @@ struct WriteImage {
     const TwPixelView* pixels;
     int bitDepth;
     uchar* row;
+    TwRowProgress* progress;
+    const TwPngCompression* compression;
 };
 
 void writeImageStep(png_structp png, void* context)
@@ -50,9 +46,9 @@ void writeImageStep(png_structp png, void* context)
     const TwPixelView& pixels = *job->pixels;
     png_set_IHDR(png, job->info, png_uint_32(pixels.width), png_uint_32(pixels.height), job->bitDepth,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_compression_strategy(png, kCompressionStrategy);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kFilters);
+    png_set_compression_level(png, job->compression->level);
+    png_set_compression_strategy(png, job->compression->strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, job->compression->filters);
     png_write_info(png, job->info);
     for (qint32 y = 0; y < pixels.height; ++y) {
         if (job->bitDepth == 16)
@@ -61,6 +57,8 @@ void writeImageStep(png_structp png, void* context)
         else
             twBgraRowToRgba8(pixels.row(y), pixels.width, job->row);
         png_write_row(png, job->row);
+        if (!job->progress->rowsDone(y + 1))
+            png_error(png, "stopped");
     }
     png_write_end(png, job->info);
 }
@@ -74,7 +72,8 @@ bool fail(QString* error, const QString& why)
 
 } // namespace
 
-bool twWritePngRgba(QIODevice& device, const TwPixelView& pixels, int bitDepth, QString* error)
+bool twWritePngRgba(QIODevice& device, const TwPixelView& pixels, int bitDepth, QString* error,
+                    const TwWriteProgress& progress, const TwPngCompression& compression)
 {
     const int bytesPerPixel = bitDepth == 16 ? 8 : 4;
     if ((bitDepth != 8 && bitDepth != 16) || !pixels.holds(bytesPerPixel))
@@ -86,7 +85,8 @@ bool twWritePngRgba(QIODevice& device, const TwPixelView& pixels, int bitDepth, 
     bool written = false;
     if (row && info) {
         png_set_write_fn(png, &device, writeToDevice, flushDevice);
-        WriteImage job{info, &pixels, bitDepth, row.get()};
+        TwRowProgress rows(progress, pixels.height);
+        WriteImage job{info, &pixels, bitDepth, row.get(), &rows, &compression};
         written = twRunPngStep(png, writeImageStep, &job);
     } else {
         std::snprintf(state.message, sizeof state.message, "out of memory");

@@ -2,6 +2,7 @@
 #define TW_IO_TWSOURCEIMAGE_H
 
 #include "io/TwPixelView.h"
+#include "io/WriteProgress.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -21,7 +22,8 @@ class QIODevice;
 // engine's pixel format code of the master pixels: 1 (8 bits), 2 (16 bits, white 65535) or
 // 3 (16 bits, white 32768, the image-editor host's scale).
 //
-// GUI thread only. While an engine command uses the pixels, the owner keeps the holder alive.
+// GUI thread only, but for the reading members that say otherwise. While an engine command
+// uses the pixels, the owner keeps the holder alive.
 class TwSourceImage {
 public:
     // Where the master pixels live.
@@ -31,9 +33,25 @@ public:
         Buffer8 = 2   // 8-bit pixels in view8 (the caller's memory, or own memory); layout 1
     };
 
+    // Why an image file gave no holder, or only part of its picture.
+    enum class LoadProblem {
+        None,
+        NotFound,     // no file of that name
+        NoPermission, // the user may not read it
+        NotAFile,     // a folder, a device, a named pipe or a socket
+        CannotOpen,   // another failure of the system
+        NotAnImage,   // no reader takes the file
+        TooLarge,     // more pixels than the program takes
+        OutOfMemory,
+        Damaged       // cut short or damaged; partlyRead() tells whether some of it was kept
+    };
+
     // Loads an image file (see TwSourceImageLoading.cpp). Never null; test isValid(). An
-    // invalid holder's loadError() says why, for the message the file handling shows.
-    static std::unique_ptr<TwSourceImage> fromFile(const QString& fileName);
+    // invalid holder's loadProblem() says why, for the message the file handling shows, and
+    // loadError() in the readers' own words, for the session log. A valid holder whose file
+    // was damaged holds what could be read, and says so by partlyRead(). An image of more
+    // than `pixelLimit` pixels is refused as too large before anything is allocated for it.
+    static std::unique_ptr<TwSourceImage> fromFile(const QString& fileName, qint64 pixelLimit = kTwMaxImagePixels);
 
     // Over the caller's 8-bit pixels (kind 2, layout 1), or 16-bit pixels in the host's
     // scale (kind 1, layout 3). The memory stays the caller's and must outlive the holder.
@@ -52,9 +70,11 @@ public:
 
     // The project form of the holder (see TwSourceImageProjectForm.cpp): a map with its
     // validity, file name, layout, kind and pixels, a 16-bit master and the 8-bit pixels of
-    // kind 2 as the bytes of an RGBA PNG file. toVariant answers an empty map when the
-    // pixels could not be encoded (out of memory).
-    QVariantMap toVariant() const;
+    // kind 2 as the bytes of an RGBA PNG file (`progress`, when given, follows their rows
+    // and may stop the encoding). toVariant answers an empty map when the pixels could not
+    // be encoded (out of memory) or the encoding was stopped. It only reads the holder, so
+    // a command thread's worker may call it while no other thread writes the pixels.
+    QVariantMap toVariant(const TwWriteProgress& progress = {}) const;
 
     // Rebuilds a holder from its project form, with memory of its own. It is valid only
     // when the map says so and pixels of the kind and layout it names were decoded, within
@@ -66,6 +86,8 @@ public:
     const QString& fileName() const { return fileName_; }
     bool isValid() const { return valid_; }
     const QString& loadError() const { return loadError_; }
+    LoadProblem loadProblem() const { return loadProblem_; }
+    bool partlyRead() const { return partlyRead_; }
     bool isDirty() const { return dirty_; }
     Kind kind() const { return kind_; }
     int layout() const { return layout_; }
@@ -115,9 +137,13 @@ private:
     bool sameShapeAs(const TwSourceImage& other) const;
 
     // Loading branches (TwSourceImageLoading.cpp); each answers whether it made the image.
-    bool loadPng16(QIODevice& file);
-    bool loadTiff(QIODevice& file);
-    bool loadWithQt(const QString& path);
+    bool loadFrom(QIODevice& file, qint64 pixelLimit);
+    bool loadPng16(QIODevice& file, qint64 pixelLimit);
+    bool loadTiff(QIODevice& file, qint64 pixelLimit);
+    bool loadWithQt(QIODevice& file, qint64 pixelLimit);
+    // Keeps the first problem a reader that knew the file's format met, for the message.
+    bool noteProblem(LoadProblem problem, const QString& why);
+    bool noteReaderFailure(TwReadFailure failure, const QString& why);
     bool adoptMaster16(TwOwnedBuffer&& master);
     bool adoptQtImage(QImage&& image);
 
@@ -129,6 +155,8 @@ private:
     bool valid_ = false;
     bool dirty_ = true;
     QString loadError_;
+    LoadProblem loadProblem_ = LoadProblem::None;
+    bool partlyRead_ = false;
     QPixmap displayPixmap_;
     QPixmap workspacePixmap_;
     QImage displayImage_;

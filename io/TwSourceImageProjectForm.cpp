@@ -45,14 +45,19 @@ bool kindHasLayout(TwSourceImage::Kind kind, int layout)
 
 } // namespace
 
-QVariantMap TwSourceImage::toVariant() const
+QVariantMap TwSourceImage::toVariant(const TwWriteProgress& progress) const
 {
     QVariantMap map{{keys().valid, valid_},
                     {keys().fileName, fileName_},
                     {keys().layout, layout_},
                     {keys().kind, qint32(kind_)}};
     if (kind_ == QtImage) {
-        map.insert(keys().pixels, displayImage_);
+        // Pixels of the map's own: a shared image would make the holder's next write to its
+        // pixels (a revert) move them away from the engine's descriptors.
+        const QImage pixels = displayImage_.copy();
+        if (pixels.isNull() != displayImage_.isNull())
+            return {};
+        map.insert(keys().pixels, pixels);
         return map;
     }
     if (!valid_)
@@ -70,7 +75,7 @@ QVariantMap TwSourceImage::toVariant() const
     }
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!twWritePngRgba(buffer, pixels, sixteen ? 16 : 8, &why)) {
+    if (!twWritePngRgba(buffer, pixels, sixteen ? 16 : 8, &why, progress)) {
         sessionLogLine(QStringLiteral("TwSourceImage::toVariant ") + fileName_ + QStringLiteral(": ") + why);
         return {};
     }

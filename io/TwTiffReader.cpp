@@ -50,6 +50,16 @@ toff_t seekBytes(thandle_t handle, toff_t offset, int whence)
 
 int closeBytes(thandle_t) { return 0; }
 
+// The byte order marks and version numbers of classic TIFF and of BigTIFF.
+bool hasTiffSignature(const Bytes& bytes)
+{
+    if (bytes.size < 4)
+        return false;
+    const uchar* d = bytes.data;
+    return (d[0] == 'I' && d[1] == 'I' && (d[2] == 42 || d[2] == 43) && d[3] == 0) ||
+           (d[0] == 'M' && d[1] == 'M' && d[2] == 0 && (d[3] == 42 || d[3] == 43));
+}
+
 toff_t bytesSize(thandle_t handle) { return static_cast<Bytes*>(handle)->size; }
 
 int mapBytes(thandle_t handle, void** base, toff_t* size)
@@ -73,13 +83,17 @@ TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
     if (data) {
         bytes_ = std::make_unique<TwTiffBytes>(TwTiffBytes{data, quint64(size), 0});
     } else {
-        contents_ = device.readAll();
+        contents_ = file ? device.read(size) : device.readAll();
         bytes_ = std::make_unique<Bytes>(
             Bytes{reinterpret_cast<const uchar*>(contents_.constData()), quint64(contents_.size()), 0});
     }
+    if (!hasTiffSignature(*bytes_)) {
+        fail(TwReadFailure::NotThisFormat, QStringLiteral("not a TIFF file"));
+        return;
+    }
     const TwTiffOpenOptions options = twTiffOpenOptions(messages_);
     if (!options) {
-        fail(QStringLiteral("out of memory"));
+        fail(TwReadFailure::OutOfMemory, QStringLiteral("out of memory"));
         return;
     }
     // No single allocation of libtiff's needs more than a whole 16-bit RGBA image, or a few
@@ -89,6 +103,8 @@ TwTiffReader::TwTiffReader(QIODevice& device, qint64 pixelLimit)
                               mapBytes, unmapBytes, options.get());
     if (tiff_)
         readHeader(pixelLimit);
+    else
+        failure_ = TwReadFailure::Damaged;
 }
 
 TwTiffReader::~TwTiffReader()
@@ -97,8 +113,9 @@ TwTiffReader::~TwTiffReader()
         TIFFClose(tiff_);
 }
 
-bool TwTiffReader::fail(const QString& message)
+bool TwTiffReader::fail(TwReadFailure failure, const QString& message)
 {
+    failure_ = failure;
     messages_.errors.append(message);
     return false;
 }
@@ -115,7 +132,8 @@ void TwTiffReader::readHeader(qint64 pixelLimit)
     TIFFGetField(tiff_, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff_, TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || qint64(width) * height > pixelLimit) {
-        fail(QStringLiteral("image size %1 x %2 refused").arg(width).arg(height));
+        fail(width == 0 || height == 0 ? TwReadFailure::Damaged : TwReadFailure::TooLarge,
+             QStringLiteral("image size %1 x %2 refused").arg(width).arg(height));
         TIFFClose(tiff_);
         tiff_ = nullptr;
         return;
@@ -139,19 +157,21 @@ bool TwTiffReader::isRgb16() const
 bool TwTiffReader::readBgra16(const TwPixelView& target)
 {
     if (!isRgb16())
-        return fail(QStringLiteral("not a 16-bit RGB image in strips"));
+        return fail(TwReadFailure::Unsupported, QStringLiteral("not a 16-bit RGB image in strips"));
     if (target.width != header_.width || target.height != header_.height || !target.holds(8))
-        return fail(QStringLiteral("target does not fit the image"));
+        return fail(TwReadFailure::Unsupported, QStringLiteral("target does not fit the image"));
     const int samples = header_.samplesPerPixel;
     const qsizetype lineSamples = qsizetype(header_.width) * samples;
     if (TIFFScanlineSize64(tiff_) != quint64(lineSamples) * 2)
-        return fail(QStringLiteral("unexpected scanline size"));
+        return fail(TwReadFailure::Damaged, QStringLiteral("unexpected scanline size"));
     const std::unique_ptr<quint16[]> line(new (std::nothrow) quint16[size_t(lineSamples)]);
     if (!line)
-        return fail(QStringLiteral("out of memory"));
+        return fail(TwReadFailure::OutOfMemory, QStringLiteral("out of memory"));
     for (qint32 y = 0; y < header_.height; ++y) {
-        if (TIFFReadScanline(tiff_, line.get(), uint32_t(y), 0) < 0)
+        if (TIFFReadScanline(tiff_, line.get(), uint32_t(y), 0) < 0) {
+            failure_ = TwReadFailure::Damaged;
             return false;
+        }
         quint16* to = target.row16(y);
         for (const quint16* from = line.get(); from < line.get() + lineSamples; from += samples, to += 4) {
             to[0] = from[2];
@@ -166,18 +186,25 @@ bool TwTiffReader::readBgra16(const TwPixelView& target)
 QImage TwTiffReader::readArgb32()
 {
     char why[1024] = {};
-    if (!isOpen() || !TIFFRGBAImageOK(tiff_, why)) {
-        fail(QString::fromUtf8(why));
+    if (!isOpen())
+        return {};
+    if (!TIFFRGBAImageOK(tiff_, why)) {
+        fail(TwReadFailure::Unsupported, QString::fromUtf8(why));
         return {};
     }
     // libtiff packs each pixel as R, G, B, A bytes with the alpha premultiplied.
     QImage raster(header_.width, header_.height, QImage::Format_RGBA8888_Premultiplied);
     if (raster.isNull()) {
-        fail(QStringLiteral("out of memory"));
+        fail(TwReadFailure::OutOfMemory, QStringLiteral("out of memory"));
         return {};
     }
     if (!TIFFReadRGBAImageOriented(tiff_, uint32_t(header_.width), uint32_t(header_.height),
-                                   reinterpret_cast<uint32_t*>(raster.bits()), ORIENTATION_TOPLEFT, 1))
+                                   reinterpret_cast<uint32_t*>(raster.bits()), ORIENTATION_TOPLEFT, 1)) {
+        failure_ = TwReadFailure::Damaged;
         return {};
-    return std::move(raster).convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage image = std::move(raster).convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        fail(TwReadFailure::OutOfMemory, QStringLiteral("out of memory"));
+    return image;
 }

@@ -31,7 +31,8 @@ public:
     };
 
     // The device must be open for reading and outlive the reader. A file is mapped into
-    // memory; any other device is read whole.
+    // memory (or, where it cannot be, read up to the size it had when it was opened); any
+    // other device is read whole.
     explicit TwTiffReader(QIODevice& device, qint64 pixelLimit = kTwMaxImagePixels);
     ~TwTiffReader();
     TwTiffReader(const TwTiffReader&) = delete;
@@ -57,16 +58,20 @@ public:
     // The errors libtiff reported, one a line.
     QString errorText() const { return messages_.errorText(); }
     const QStringList& warnings() const { return messages_.warnings; }
+    // What kind of failure the last refusal was (an unopened file, a false answer, a null
+    // image).
+    TwReadFailure failure() const { return failure_; }
 
 private:
     void readHeader(qint64 pixelLimit);
-    bool fail(const QString& message);
+    bool fail(TwReadFailure failure, const QString& message);
 
     QByteArray contents_;
     std::unique_ptr<TwTiffBytes> bytes_; // what libtiff reads: the mapped file or contents_
     tiff* tiff_ = nullptr;
     Header header_;
     TwTiffMessages messages_;
+    TwReadFailure failure_ = TwReadFailure::None;
 };
 
 #endif

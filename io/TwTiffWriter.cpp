@@ -60,7 +60,9 @@ bool fail(QString* error, const QString& why)
 
 void setDirectory(TIFF* tiff, const TwPixelView& pixels, int bitsPerSample)
 {
-    static const uint16_t associatedAlpha[] = {EXTRASAMPLE_ASSOCALPHA};
+    // The colours are stored unmixed with the alpha (as in the PNG), so the alpha is marked
+    // unassociated: readers that took it for associated would divide the colours by it.
+    static const uint16_t unassociatedAlpha[] = {EXTRASAMPLE_UNASSALPHA};
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(pixels.width));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(pixels.height));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(bitsPerSample));
@@ -70,12 +72,13 @@ void setDirectory(TIFF* tiff, const TwPixelView& pixels, int bitsPerSample)
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_NONE));
-    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), associatedAlpha);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), unassociatedAlpha);
 }
 
 } // namespace
 
-bool twWriteTiffRgba(QIODevice& device, const TwPixelView& pixels, int bitsPerSample, QString* error)
+bool twWriteTiffRgba(QIODevice& device, const TwPixelView& pixels, int bitsPerSample, QString* error,
+                     const TwWriteProgress& progress)
 {
     const int bytesPerPixel = bitsPerSample == 16 ? 8 : 4;
     if ((bitsPerSample != 8 && bitsPerSample != 16) || !pixels.holds(bytesPerPixel))
@@ -91,14 +94,19 @@ bool twWriteTiffRgba(QIODevice& device, const TwPixelView& pixels, int bitsPerSa
     if (!tiff)
         return fail(error, messages.errorText());
     setDirectory(tiff.get(), pixels, bitsPerSample);
+    TwRowProgress rows(progress, pixels.height);
     bool written = true;
-    for (qint32 y = 0; written && y < pixels.height; ++y) {
+    bool stopped = false;
+    for (qint32 y = 0; written && !stopped && y < pixels.height; ++y) {
         if (bitsPerSample == 16)
             twBgraRowToRgba16(pixels.row16(y), pixels.width, reinterpret_cast<quint16*>(row.get()), TwSampleOrder::Host);
         else
             twBgraRowToRgba8(pixels.row(y), pixels.width, row.get());
         written = TIFFWriteScanline(tiff.get(), row.get(), uint32_t(y), 0) == 1;
+        stopped = !rows.rowsDone(y + 1);
     }
+    if (stopped)
+        return fail(error, QStringLiteral("stopped"));
     written = written && TIFFFlush(tiff.get()) == 1 && messages.errors.isEmpty();
     return written || fail(error, messages.errors.isEmpty() ? QStringLiteral("the device refused the data")
                                                             : messages.errorText());

@@ -56,8 +56,8 @@ public:
     // do not exist yet. For writers of `current`; emits nothing.
     void refreshSwatches();
 
-    // The colour in effect. Writers other than the slots below (the pipettes of the
-    // blending panels) call refreshSwatches() afterwards; no signal is emitted then.
+    // The colour in effect. Writers other than the slots below call refreshSwatches()
+    // afterwards; no signal is emitted then.
     QColor current;
 
     // The colour dialog's custom colours have been read from the settings in this process.

@@ -262,7 +262,7 @@ QColor GmModel::pixelAt(const ImagePointF& point) const
     const QPointF workspace = toWorkspacePoint(point);
     const double x = std::floor(workspace.x());
     const double y = std::floor(workspace.y());
-    // Guard: a point beside the image (a pipette click on the border) reads nothing outside it.
+    // Guard: a point beside the image (a Color Sampler click on the border) reads nothing outside it.
     if (x < 0 || y < 0 || x >= working->width() || y >= working->height())
         return Qt::black;
     return working->pixelColor(int(x), int(y));

@@ -184,6 +184,9 @@ public:
     // followed by the forced edges. Needs an open image; invalid without one or when an image
     // could not be encoded (out of memory).
     QVariant toVariant() const;
+    // The same tree without the two images, whose encoding is the slow part: a project save
+    // adds them off the GUI thread (twAddProjectImages). Cheap; the images need not be open.
+    QVariantMap toVariantWithoutImages() const;
     // Rebuilds the document from a tree into the state closeImage leaves, and opens the
     // session for it with the settings preserved; nothing is active afterwards. Stand-alone
     // the images come from the tree (decoded here unless given already decoded, as the

@@ -98,6 +98,8 @@ void GmModel::openSession(GmSession::SettingsPreservation preservation)
     thread->setOpen(true);
     if (!sourceImage_)
         return;
+    // What follows rebuilds in the engine the work the document holds: none of it is a change.
+    const LorimatThread::UncountedSubmissions rebuilding;
     sourceImage_->buildWorkspaceImage(resolution_);
     thread->submitCommand(new LmCmdNewStatusImage(this));
     thread->submitCommand(new LmCmdBeginSession(this, pendingPreservation_));
@@ -162,6 +164,8 @@ bool GmModel::closeImage()
     abandonSessionWait();
     if (LorimatThread* thread = LorimatThread::instance())
         thread->cancelCommandsSlot();
+    // The cut-out preview belongs to the image going.
+    clearTestRenderRect();
     endTargetSessions();
     // Stand-alone, the images go with the end of the session; the model lets go of them first,
     // since an idle queue may run the command (and free them) at once.
@@ -201,6 +205,8 @@ void GmModel::setResolution(int resolution)
     abandonSessionWait();
     if (LorimatThread* thread = LorimatThread::instance())
         thread->cancelCommandsSlot();
+    // The preview shows statuses of the session that ends.
+    clearTestRenderRect();
     endTargetSessions();
     endWholeImageSession(nullptr, nullptr);
     resolution_ = resolution;

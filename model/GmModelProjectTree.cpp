@@ -35,16 +35,18 @@ void registerTreeTypes()
 
 QVariant GmModel::toVariant() const
 {
-    registerTreeTypes();
     if (!sourceImage_ || !outputImage_)
         return {};
-    const QVariantMap source = sourceImage_->toVariant();
-    const QVariantMap output = outputImage_->toVariant();
-    if (source.isEmpty() || output.isEmpty())
+    QVariantMap tree = toVariantWithoutImages();
+    if (!twAddProjectImages(tree, *sourceImage_, *outputImage_))
         return {};
+    return tree;
+}
+
+QVariantMap GmModel::toVariantWithoutImages() const
+{
+    registerTreeTypes();
     QVariantMap tree;
-    tree.insert(TwProjectTree::sourceImage, source);
-    tree.insert(TwProjectTree::outputImage, output);
     // The snapshot of the statuses taken after the last command: the engine's own buffer may
     // be written by a command running now.
     const QImage* statuses = statusImage() ? statusOverlay() : nullptr;

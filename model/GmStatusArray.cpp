@@ -8,6 +8,7 @@
 #include "model/TwAppPrefs.h"
 #include "model/LorimatThread.h"
 #include "model/commands/EditingCommands.h"
+#include "model/commands/UndoCommands.h"
 
 #include <cmath>
 #include <cstring>
@@ -186,6 +187,8 @@ void GmStatusArray::submitPendingStatuses()
     if (pendingStatuses_.isNull())
         return;
     submitToCommandThread(new LmCmdSetStatus(model_, pendingStatuses_));
+    // The restored statuses are where the history starts: Undo must never take them back.
+    submitToCommandThread(new LmCmdClearUndoRedo(model_));
     pendingStatuses_ = QImage();
 }
 

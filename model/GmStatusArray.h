@@ -46,7 +46,8 @@ public:
     // the status and highlight images become null while the overlay keeps its last copy).
     void setStatusImage(LmImage* handle);
     // Statuses from a project: submitted to the engine now when the status image exists,
-    // else as soon as it does.
+    // else as soon as it does, and the undo history cleared after them, so that they are
+    // where the history starts.
     void restoreStatuses(const QImage& statuses);
     // ORs the status bytes from the top left until all four classes have been seen (the
     // value keeps every bit seen up to there), announces a change, takes a new overlay and

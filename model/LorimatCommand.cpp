@@ -46,6 +46,11 @@ bool LorimatCommand::changesUndoStack() const
     return false;
 }
 
+bool LorimatCommand::callsEngine() const
+{
+    return true;
+}
+
 void LorimatCommand::nothing() {}
 
 void LorimatCommand::throwOnLibraryFault(int result)

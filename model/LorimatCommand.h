@@ -48,6 +48,9 @@ public:
     virtual bool countsAsChange() const;
     // After `complete` of such a command the command thread reads the undo and redo counts.
     virtual bool changesUndoStack() const;
+    // False for work queued in order with the engine's commands that never calls the engine
+    // (writing a file): the command thread still takes and runs it once the engine is dead.
+    virtual bool callsEngine() const;
 
     GmModel* model() const { return model_; }
     // Set when submitted in mode 1: while the engine is alive the command is never

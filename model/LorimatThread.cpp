@@ -1,5 +1,6 @@
 #include "model/LorimatThread.h"
 
+#include "model/FreedMemory.h"
 #include "model/LorimatCommand.h"
 
 #include <QtGlobal>
@@ -31,6 +32,8 @@ LorimatThread::LorimatThread(QObject* parent)
 {
     theInstance = this;
     setObjectName(QStringLiteral("LorimatThread"));
+    // Made once at start, before the engine's threads: what they free goes back.
+    twLimitRetainedMemory();
     // The worker emits finished(); this object lives in the GUI thread, so the slot runs
     // queued there once the worker has ended.
     connect(this, &QThread::finished, this, &LorimatThread::commandThreadFinishedSlot);
@@ -61,17 +64,20 @@ void LorimatThread::setUndoCountQueryFactory(UndoCountQueryFactory factory)
 void LorimatThread::submitCommand(LorimatCommand* command, int mode)
 {
     if (!open_) {
+        // Never silently: the log and the window hear of it.
+        logStep("refused while the queue is closed", command);
+        emit submissionRefusedWhileClosed(command);
         delete command;
         return;
     }
-    if (libraryDead_) {
+    if (libraryDead_ && command->callsEngine()) {
         emit submissionRejectedLibraryDead(command);
         delete command;
         return;
     }
     if (mode == MustRun)
         command->mustRun_ = true;
-    if (command->countsAsChange())
+    if (countingChanges_ && command->countsAsChange())
         ++changeCount_;
     queue_.append(command);
     if (!busy_)
@@ -98,7 +104,7 @@ void LorimatThread::launchedSlot()
         return;
     }
     logStep("execute", current_);
-    if (libraryDead_) {
+    if (libraryDead_ && current_->callsEngine()) {
         emit commandDiscarded(current_);
         finish();
         return;
@@ -134,8 +140,8 @@ void LorimatThread::finish()
     } catch (const LorimatCommand::Error& error) {
         libraryDead_ = true;
         emit deadLibrary(command, error.text);
-        // With the library dead nothing is spared: the current command is marked
-        // cancelling and every queued one discarded.
+        // With the library dead nothing that calls the engine is spared: the current
+        // command is marked cancelling and every queued engine command discarded.
         cancelCommandsSlot();
     }
     busy_ = false;
@@ -172,7 +178,9 @@ void LorimatThread::queryUndoCounts(GmModel* model)
 
 bool LorimatThread::spared(const LorimatCommand* command) const
 {
-    return !libraryDead_ && (!command->isCancellable() || command->mustRun());
+    if (libraryDead_)
+        return !command->callsEngine();
+    return !command->isCancellable() || command->mustRun();
 }
 
 void LorimatThread::cancelCommand(LorimatCommand* command)
@@ -235,6 +243,21 @@ int LorimatThread::progress(int percent, void* userData)
 {
     emit commandProgress(int(uint8_t(percent)), userData);
     return exiting_ || cancelling_ ? 2 : 0;
+}
+
+LorimatThread::UncountedSubmissions::UncountedSubmissions()
+    : thread_(LorimatThread::instance())
+{
+    if (thread_) {
+        wasCounting_ = thread_->countingChanges_;
+        thread_->countingChanges_ = false;
+    }
+}
+
+LorimatThread::UncountedSubmissions::~UncountedSubmissions()
+{
+    if (thread_ && thread_ == LorimatThread::instance())
+        thread_->countingChanges_ = wasCounting_;
 }
 
 void submitToCommandThread(LorimatCommand* command, int mode)

@@ -13,8 +13,8 @@ class LorimatCommand;
 // The one engine command thread: a first-in first-out queue of commands run one at a time,
 // `prepare` and `complete` in the GUI thread and `execute` in this QThread, started anew
 // for every command. Around that cycle: the engine progress callback and cancellation, the
-// dead library (after a `complete` threw LorimatCommand::Error every later command is
-// refused), the closure protocol used when an image is closed or reopened, and the change
+// dead library (after a `complete` threw LorimatCommand::Error every later command that
+// calls the engine is refused), the closure protocol used when an image is closed or reopened, and the change
 // counter of the unsaved-changes and stale cut-out tests.
 //
 // Everything but `run` belongs to the GUI thread; the worker runs only `execute` of the
@@ -41,13 +41,13 @@ public:
     static LorimatThread* instance();
 
     // Takes ownership of `command` (heap-allocated, never submitted before). Refused while
-    // closing (deleted without a signal) and once the library is dead
-    // (submissionRejectedLibraryDead, then deleted); otherwise queued and, when idle,
-    // launched at once.
+    // closed (submissionRefusedWhileClosed and a log line, then deleted) and, when it calls the
+    // engine, once the library is dead (submissionRejectedLibraryDead, then deleted); otherwise
+    // queued and, when idle, launched at once.
     void submitCommand(LorimatCommand* command, int mode = Ordinary);
     // The current command is asked to stop (its engine call rolls back and answers 2); a
     // queued one is discarded. While the library is alive uncancellable and must-run
-    // commands are left alone.
+    // commands are left alone; once it is dead, the commands that do not call the engine.
     void cancelCommand(LorimatCommand* command);
 
     bool canCancel() const;
@@ -62,6 +62,21 @@ public:
 
     // Accepted submissions of commands that count as changes, whether they ran or not.
     int changeCount() const { return changeCount_; }
+
+    // While one lives, submissions to the instance are not counted as changes: the document
+    // re-creating in the engine what it already holds (the session on its image, the
+    // patches, the forced edges) changes nothing of the work.
+    class UncountedSubmissions {
+    public:
+        UncountedSubmissions();
+        ~UncountedSubmissions();
+        UncountedSubmissions(const UncountedSubmissions&) = delete;
+        UncountedSubmissions& operator=(const UncountedSubmissions&) = delete;
+
+    private:
+        LorimatThread* thread_;
+        bool wasCounting_ = true;
+    };
     bool libraryDead() const { return libraryDead_; }
     LorimatCommand* current() const { return current_; }
 
@@ -82,6 +97,8 @@ signals:
     void closureComplete();
     void deadLibrary(LorimatCommand* command, QString text);
     void submissionRejectedLibraryDead(LorimatCommand* command);
+    // A command submitted while the thread accepts none (closed for a drain); deleted after.
+    void submissionRefusedWhileClosed(LorimatCommand* command);
 
 public slots:
     void cancelCommandsSlot();
@@ -110,6 +127,7 @@ private:
     LorimatCommand* current_ = nullptr;
     QList<LorimatCommand*> queue_;
     int changeCount_ = 0;
+    bool countingChanges_ = true;
     bool libraryDead_ = false;
 };
 

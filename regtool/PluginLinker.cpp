@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -75,7 +76,8 @@ bool PluginLinker::makeLink(int mode, const QString& folder, QString& linkPath) 
     linkPath = QFile::decodeName(current.pathOf(LinkName));
     const int status = current.placeLink(LinkName, QFile::encodeName(bundlePath_));
     if (status != 0) {
-        print_("Make link status: " + QByteArray::number(status) + '\n');
+        // The number for scripts that read it, and what it means for the person.
+        print_("Make link status: " + QByteArray::number(status) + " (" + std::strerror(status) + ")\n");
         return false;
     }
     return true;

@@ -1,23 +1,20 @@
 // Times saving and loading a project of a 4-megapixel 16-bit document through the File menu's
-// handler: saving takes the document's tree and writes the file; loading reads and checks the
+// handler: saving takes the document's tree and writes the file on the command thread; loading reads and checks the
 // file, closes the open document, rebuilds it (two patches included) and waits until its engine
 // session and the patches' sub-sessions have begun.
 // Target: under 2000 ms each.
 #include "app/FileHandler.h"
+#include "bench/app/AppBench.h"
 #include "bench/io/BestOf.h"
 #include "bench/io/SixteenBitPhoto.h"
-#include "bench/model/ModelBench.h"
-#include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/RectRegion.h"
-#include "model/TwAppPrefs.h"
 #include "model/UserDialogs.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -38,16 +35,9 @@ private:
 
 int main(int argc, char** argv)
 {
-    // The recent list and the last folder go to settings of the run's own.
-    QTemporaryDir folder;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    const TwAppPrefs prefs;
-    LorimatThread thread;
+    AppBenchRun run(argc, argv);
+    LorimatThread& thread = run.thread;
+    const QTemporaryDir& folder = run.folder;
 
     TwOwnedBuffer pixels;
     if (!makeSixteenBitPhoto(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg"), pixels))
@@ -77,7 +67,12 @@ int main(int argc, char** argv)
     const SaveProjectAs dialog(path);
     FileHandler files;
     files.projectSaveAsSlot();
-    const double save = bestOf(3, [&] { return files.saveProject(); });
+    waitUntilIdle(thread);
+    const double save = bestOf(3, [&] {
+        files.saveProject(false);
+        waitUntilIdle(thread);
+        return !files.isSaving() && files.changesSinceProjectSave() == 0;
+    });
     const double load = bestOf(3, [&] {
         files.loadProject(path);
         waitUntilIdle(thread);

@@ -1,5 +1,5 @@
 // Times cut-out files of a 4-megapixel 16-bit image: loading a 16-bit PNG and TIFF with the
-// image loading, and saving with each cut-out writer (8-bit PNG through Qt for reference).
+// image loading, and saving with each cut-out writer.
 #include "bench/io/BestOf.h"
 #include "bench/io/SixteenBitPhoto.h"
 #include "io/CutoutWriter.h"
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
 
     report("save 16-bit PNG", bestOf(5, [&] { return twSaveCutout(*image, png16, CutoutPng).saved(); }), png16);
     report("save 16-bit TIFF", bestOf(5, [&] { return twSaveCutout(*image, tiff16, CutoutTiff).saved(); }), tiff16);
-    report("save 8-bit PNG (Qt, level 9)", bestOf(5, [&] { return twSaveCutout(*photo8, png8, CutoutPng).saved(); }),
+    report("save 8-bit PNG", bestOf(5, [&] { return twSaveCutout(*photo8, png8, CutoutPng).saved(); }),
            png8);
     report("load 16-bit PNG", bestOf(5, [&] { return TwSourceImage::fromFile(png16)->isValid(); }), png16);
     report("load 16-bit TIFF", bestOf(5, [&] { return TwSourceImage::fromFile(tiff16)->isValid(); }), tiff16);

@@ -67,6 +67,18 @@ inline const char* resultName(int code)
     return code >= 0 && code < int(sizeof names / sizeof names[0]) ? names[code] : "unknown result";
 }
 
+// The one region record over the whole image that asks for the Membrane or the palette method
+// (Octaves needs none).
+inline LmRegionOptions wholeImageRegion(BlendMethod method, int32_t width, int32_t height)
+{
+    LmRegionOptions region{};
+    region.area = LmPlacedImage{0, 0, width, height, width, LmFormatStatus, nullptr};
+    region.method = method == BlendMethod::Membrane ? 3 : 1;
+    region.param1 = defaultMethodParameter;
+    region.param2 = defaultMethodParameter;
+    return region;
+}
+
 namespace detail {
 
 class Stopwatch {
@@ -114,16 +126,6 @@ inline bool makeWorkingImage(CutOutRun& run, const QImage& photograph8, int32_t 
                                  working.bits(), photograph8.width(), photograph8.height(),
                                  uint32_t(photograph8.bytesPerLine()), LmFormatRgba8, photograph8.constBits(),
                                  nullptr, nullptr));
-}
-
-inline LmRegionOptions wholeImageRegion(BlendMethod method, int32_t width, int32_t height)
-{
-    LmRegionOptions region{};
-    region.area = LmPlacedImage{0, 0, width, height, width, LmFormatStatus, nullptr};
-    region.method = method == BlendMethod::Membrane ? 3 : 1;
-    region.param1 = defaultMethodParameter;
-    region.param2 = defaultMethodParameter;
-    return region;
 }
 
 } // namespace detail

@@ -5,6 +5,7 @@
 
 #include "engine/api/GenerateMaskRecords.h"
 #include "engine/api/OperationFrame.h"
+#include "engine/base/Cancellation.h"
 #include "engine/base/RowBands.h"
 #include "engine/blending/GenerateMask.h"
 #include "engine/session/MaskDomain.h"
@@ -98,8 +99,11 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
         throw;
     }
     session.publishChangedRect();
-    if (result == kMaskGenerated && !outputRect.empty())
+    if (result == kMaskGenerated && !outputRect.empty()) {
+        // Writing the cut-out back completes the call: no cancel may leave it half written.
+        const CancelScope completing(nullptr);
         copyRect(output, working, outputRect);
+    }
     return result;
 }
 

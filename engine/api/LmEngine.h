@@ -105,7 +105,9 @@ typedef struct LmInEngine LmEngine;
 
 /* Called with a percentage (0..100 for fractions 0..1, low 8 bits) and the caller's
  * user data; answering 2 asks a cancellable operation to stop. May be called on a
- * worker thread. */
+ * worker thread, never on two at once. A cancellable operation calls it about ten times a
+ * second while it runs, also when its percentage has not moved, so that an answer of 2
+ * stops it within a fraction of a second. */
 typedef int (*LmProgressCallback)(int percent, void* userData);
 
 LmEngine* LmInit(void);

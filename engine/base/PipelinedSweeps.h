@@ -9,10 +9,12 @@
 // whatever the number of threads.
 #pragma once
 
+#include "engine/base/Progress.h"
 #include "engine/base/WorkerThreads.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -31,9 +33,12 @@ inline void waitForRows(const std::atomic<int>& finishedRows, int rows)
 // Runs `sweeps` sweeps over firstRow..lastRow on one worker thread per processor, each sweep
 // calling doRows(first, last) for the blocks of `blockRows` rows top to bottom. doRows must
 // not throw, must give the result of doing the block's rows one after the other, and must
-// read and write nothing outside the block and the rows just above and below it.
+// read and write nothing outside the block and the rows just above and below it. While the
+// starter waits it reports through `span` the share of all the sweeps' rows done. A cancel
+// stops the workers between sweeps (a sweep stopped halfway would hold up the one behind it).
 template <typename DoRows>
-void runPipelinedSweeps(int sweeps, int firstRow, int lastRow, int blockRows, const DoRows& doRows)
+void runPipelinedSweeps(int sweeps, int firstRow, int lastRow, int blockRows, const DoRows& doRows,
+                        ProgressSpan span = {})
 {
     using pipelined_sweeps_detail::waitForRows;
     if (sweeps <= 0 || lastRow < firstRow)
@@ -45,6 +50,12 @@ void runPipelinedSweeps(int sweeps, int firstRow, int lastRow, int blockRows, co
     for (int s = 1; s <= sweeps; ++s)
         finished[s].store(0, std::memory_order_relaxed);
 
+    const auto rowsDone = [&] {
+        std::int64_t done = 0;
+        for (int s = 1; s <= sweeps; ++s)
+            done += finished[std::size_t(s)].load(std::memory_order_relaxed);
+        return float(double(done) / (double(rows) * double(sweeps)));
+    };
     int nextSweep = 0;
     runWorkerThreads(
         WorkerCount::onePerProcessor,
@@ -63,5 +74,6 @@ void runPipelinedSweeps(int sweeps, int firstRow, int lastRow, int blockRows, co
                 own.store(end, std::memory_order_release);
                 own.notify_all();
             }
-        });
+        },
+        [&] { span.set(rowsDone()); });
 }

@@ -1,5 +1,7 @@
 #include "engine/base/PooledThread.h"
 
+#include "engine/base/Cancellation.h"
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -19,9 +21,10 @@ class ParkedThread {
 public:
     ParkedThread() : thread_([this] { serve(); }) {}
 
-    void start(std::function<void()> body) noexcept
+    void start(std::function<void()> body, OperationCancel* operation) noexcept
     {
         body_ = std::move(body);
+        operation_ = operation;
         turn_.store(Turn::working, std::memory_order_release);
         turn_.notify_one();
     }
@@ -50,7 +53,10 @@ private:
                 turn_.wait(t, std::memory_order_acquire);
             if (t == Turn::ending)
                 return;
-            body_();
+            {
+                const CancelScope scope(operation_);
+                body_();
+            }
             // The body's captures may point into the borrower's frame: drop them before it goes on.
             body_ = nullptr;
             turn_.store(Turn::finished, std::memory_order_release);
@@ -59,6 +65,7 @@ private:
     }
 
     std::function<void()> body_;
+    OperationCancel* operation_ = nullptr; // the borrower's, for the body's cancel points
     std::atomic<Turn> turn_{Turn::parked};
     std::thread thread_; // last: it starts once the members it reads exist
 };
@@ -122,7 +129,7 @@ using pooled_thread_detail::pool;
 
 PooledThread::PooledThread(std::function<void()> body) : thread_(&pool().take())
 {
-    thread_->start(std::move(body));
+    thread_->start(std::move(body), currentOperation());
 }
 
 PooledThread::PooledThread(PooledThread&& other) noexcept : thread_(std::exchange(other.thread_, nullptr)) {}

@@ -7,7 +7,8 @@
 // borrower. As with std::thread, the body must not throw, and what it wrote is visible to the
 // thread that joined it. Unlike std::thread, destroying a PooledThread that was not joined
 // joins it, and the thread keeps the processor affinity of the thread that first started it
-// (`taskset` on the whole process reaches every thread alike).
+// (`taskset` on the whole process reaches every thread alike). The body works for the borrowing
+// thread's operation (Cancellation.h): its cancel points stop when that operation is cancelled.
 //
 // Parked threads live until endParkedThreads() or the end of the process: the pool is never
 // destroyed, so no static destructor can find it gone, and a parked thread touches nothing

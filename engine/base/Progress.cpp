@@ -8,10 +8,11 @@ ProgressSpan::ProgressSpan(orvane::utility::IiUI* receiver, float x) : receiver_
 
 void ProgressSpan::set(float f, const char* text)
 {
-    if (!receiver_)
-        return;
-    current_ = f;
-    receiver_->setProgress(map(f), text);
+    if (receiver_) {
+        current_ = f;
+        receiver_->setProgress(map(f), text);
+    }
+    cancelPoint();
 }
 
 ProgressSpan ProgressSpan::sub(float e)

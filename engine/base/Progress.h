@@ -1,6 +1,8 @@
 // Progress receivers and the spans through which engine routines report fractions 0..1.
 #pragma once
 
+#include "engine/base/Cancellation.h"
+
 namespace orvane::utility {
 
 // Receives an operation's progress; `text` describes the step and may be ignored.
@@ -12,9 +14,6 @@ public:
 
 } // namespace orvane::utility
 
-// Thrown out of a progress report when the caller asked a cancellable operation to stop.
-struct LmExCancel {};
-
 // Maps the fraction of one step onto the sub-range [from, to] of its receiver's range.
 // Cheap to copy; routines take it by value. A span without a receiver reports nothing.
 class ProgressSpan {
@@ -22,7 +21,8 @@ public:
     ProgressSpan() = default;
     ProgressSpan(orvane::utility::IiUI* receiver, float x);
 
-    // Reports fraction f of this step (may throw LmExCancel).
+    // Reports fraction f of this step, then passes a cancel point (Cancellation.h), with or
+    // without a receiver. May throw LmExCancel.
     void set(float f, const char* text = "");
     // The span of the next step, from this span's current fraction up to e; this span's
     // current fraction becomes e. Reports nothing.

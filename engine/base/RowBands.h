@@ -20,9 +20,10 @@ inline int rowBandCount(int firstRow, int lastRow, int bandRows)
 // processor, or on the calling thread when there is a single band. A band must write only what
 // belongs to its rows or to its band number, so that the result does not depend on how many
 // threads ran. As with a plain loop, the first exception a band throws leaves the call
-// unchanged (once every worker has stopped); bands not yet begun are then skipped.
+// unchanged (once every worker has stopped); bands not yet begun are then skipped. While the
+// bands run on workers, `span` hears the share of them finished.
 template <typename DoBand>
-void forEachRowBand(int firstRow, int lastRow, int bandRows, const DoBand& doBand)
+void forEachRowBand(int firstRow, int lastRow, int bandRows, const DoBand& doBand, ProgressSpan span = {})
 {
     const int bands = rowBandCount(firstRow, lastRow, bandRows);
     if (bands <= 1) {
@@ -45,7 +46,7 @@ void forEachRowBand(int firstRow, int lastRow, int bandRows, const DoBand& doBan
                 failure = std::current_exception();
             failed.store(true, std::memory_order_relaxed);
         }
-    });
+    }, span);
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -8,11 +8,16 @@
 SideWork::SideWork(std::function<void()> work) : work_(std::move(work))
 {
     if (orvane::utility::activeProcessorCount() > 1) {
+        running_.add();
         try {
-            thread_ = PooledThread([this] { run(); });
+            thread_ = PooledThread([this] {
+                run();
+                running_.finished();
+            });
             return;
         } catch (const std::system_error&) {
             // No thread to be had: the work runs here instead.
+            running_.finished();
         }
     }
     run();
@@ -20,8 +25,10 @@ SideWork::SideWork(std::function<void()> work) : work_(std::move(work))
 
 SideWork::~SideWork()
 {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
+        running_.wait();
         thread_.join();
+    }
 }
 
 void SideWork::run() noexcept
@@ -35,8 +42,13 @@ void SideWork::run() noexcept
 
 void SideWork::finish()
 {
-    if (thread_.joinable())
+    std::exception_ptr waiting;
+    if (thread_.joinable()) {
+        waiting = running_.wait();
         thread_.join();
+    }
     if (failure_)
         std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (waiting)
+        std::rethrow_exception(waiting);
 }

@@ -5,7 +5,9 @@
 // the calling thread before the constructor returns, so a single processor never switches
 // between the two. `finish()` waits for the work and throws what it threw. The destructor
 // waits too but drops the work's exception: it runs when the caller leaves early, and the
-// caller's own exception is the one to report.
+// caller's own exception is the one to report. Both wait passing cancel points (Cancellation.h),
+// so the caller is still asked meanwhile and a cancel stops the work at its own cancel points;
+// finish() then throws LmExCancel even when the work had ended before it noticed.
 //
 // Example (the colour levels beside the segmentation, which do not share what they write):
 //     SideWork levels([&] { colourLevels.run(ProgressSpan()); });
@@ -14,6 +16,7 @@
 #pragma once
 
 #include "engine/base/PooledThread.h"
+#include "engine/base/RunningWork.h"
 
 #include <exception>
 #include <functional>
@@ -33,5 +36,6 @@ private:
 
     std::function<void()> work_;
     std::exception_ptr failure_;
+    RunningWork running_;
     PooledThread thread_;
 };

@@ -2,8 +2,8 @@
 
 #include "engine/base/PooledThread.h"
 #include "engine/base/ProcessorCount.h"
-#include "engine/base/Progress.h"
 
+#include <atomic>
 #include <vector>
 
 namespace worker_detail {
@@ -28,7 +28,8 @@ void WorkerRun::noteException(std::exception_ptr e) noexcept
     }
 }
 
-void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread)
+void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread,
+                                    const std::function<void()>& whileWaiting)
 {
     std::vector<PooledThread> threads;
     try {
@@ -36,16 +37,36 @@ void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::
         // engaged: stop as soon as the index reaches or passes it.
         for (int i = 0; i < (count == WorkerCount::single ? 1 : orvane::utility::activeProcessorCount()); ++i) {
             std::function<void()> body = prepareThread();
-            if (body)
+            if (!body)
+                continue;
+            running_.add();
+            try {
                 threads.emplace_back(std::move(body));
+            } catch (...) {
+                running_.finished(); // never started
+                throw;
+            }
         }
     } catch (...) {
         // The running workers point into the caller's arrays: stop them and wait for them
         // before the starter's own exception leaves.
         noteException(std::current_exception());
+        running_.wait([] {});
         joinAll(threads);
         throw;
     }
+    // A cancel the starter meets while it waits stops the workers at their next take.
+    running_.wait([&] {
+        try {
+            if (whileWaiting)
+                whileWaiting();
+            else
+                cancelPoint();
+        } catch (...) {
+            noteException(std::current_exception());
+            throw;
+        }
+    });
     joinAll(threads);
     if (cancelled_.load(std::memory_order_relaxed))
         throw LmExCancel{};
@@ -55,7 +76,8 @@ void WorkerRun::startJoinAndRethrow(WorkerCount count, const std::function<std::
 
 } // namespace worker_detail
 
-void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem)
+void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem,
+                          const std::function<void()>& whileWaiting)
 {
     int next = highest;
     runWorkerThreads(
@@ -65,6 +87,18 @@ void runNumberedWorkItems(int highest, WorkerCount count, const std::function<vo
                 return std::nullopt;
             return next--;
         },
-        doItem);
+        doItem, whileWaiting);
 }
 
+void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem, ProgressSpan span)
+{
+    std::atomic<int> finished{0};
+    const float items = float(highest + 1);
+    runNumberedWorkItems(
+        highest, count,
+        [&](int item) {
+            doItem(item);
+            finished.fetch_add(1, std::memory_order_relaxed);
+        },
+        [&] { span.set(float(finished.load(std::memory_order_relaxed)) / items); });
+}

@@ -12,9 +12,18 @@
 // while handing out first items, a thread that cannot be started), every engaged worker is
 // stopped and joined before the starter's exception leaves.
 //
+// Every take is a cancel point (Cancellation.h), and so is the starter's wait, every few
+// hundredths of a second: a cancelled operation stops its workers after the item they are on
+// (or sooner, at the item's own cancel points), and the caller is still asked while the starter
+// waits.
+//
 // Example (three colour channels, items 2, 1, 0, one thread per processor):
 //     runNumberedWorkItems(2, WorkerCount::onePerProcessor, [&](int channel) { filter(channel); });
 #pragma once
+
+#include "engine/base/Cancellation.h"
+#include "engine/base/Progress.h"
+#include "engine/base/RunningWork.h"
 
 #include <atomic>
 #include <exception>
@@ -40,7 +49,8 @@ public:
     bool stopped() const noexcept { return cancelled_.load(std::memory_order_relaxed) || failed_.load(std::memory_order_relaxed); }
 
     // Runs `body` in a worker; an exception leaving it sets a stop flag instead of leaving the
-    // thread. Takes the body as it is: wrapping it would allocate outside the guard.
+    // thread. Then the worker counts as finished: it must touch nothing of the run afterwards.
+    // Takes the body as it is: wrapping it would allocate outside the guard.
     template <typename Body>
     void guard(const Body& body) noexcept
     {
@@ -49,16 +59,20 @@ public:
         } catch (...) {
             noteException(std::current_exception());
         }
+        running_.finished();
     }
 
     // Engages threads as `count` says; for each, `prepareThread` (run in the starting thread)
-    // takes the first item and returns the thread's body, or an empty function when there was
-    // no item. Joins them all, then throws what the workers reported.
-    void startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread);
+    // takes the first item and returns the thread's body, which must run guard(), or an empty
+    // function when there was no item. Waits for them all, calling `whileWaiting` meanwhile
+    // (when given; a cancel point otherwise), then throws what the workers reported.
+    void startJoinAndRethrow(WorkerCount count, const std::function<std::function<void()>()>& prepareThread,
+                             const std::function<void()>& whileWaiting);
 
 private:
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> failed_{false};
+    RunningWork running_;
     void noteException(std::exception_ptr e) noexcept;
 };
 
@@ -71,8 +85,13 @@ private:
 //    an exception from it counts as a failure of the thread that called it.
 //  - `doItem(const Item&)` does one item without any lock. It is called concurrently from
 //    several threads, so items must write disjoint outputs (or guard what they share).
+//  - `whileWaiting()`, when given, runs on the starter every few hundredths of a second while
+//    it waits for the workers, in place of its cancel point: a report of how far they are (a
+//    ProgressSpan::set is a cancel point too). An exception from it stops the workers at their
+//    next take and leaves the call once they ended.
 template <typename NextItem, typename DoItem>
-void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doItem)
+void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doItem,
+                      const std::function<void()>& whileWaiting = {})
 {
     using Item = typename std::invoke_result_t<NextItem&>::value_type;
     worker_detail::WorkerRun run;
@@ -80,6 +99,7 @@ void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doIt
         std::lock_guard lock(run.mutex);
         if (run.stopped())
             return std::nullopt;
+        cancelPoint();
         return nextItem();
     };
     run.startJoinAndRethrow(count, [&]() -> std::function<void()> {
@@ -92,9 +112,14 @@ void runWorkerThreads(WorkerCount count, NextItem&& nextItem, const DoItem& doIt
                     doItem(*item);
             });
         };
-    });
+    }, whileWaiting);
 }
 
-// Numbered items handed out from `highest` down to 0, so the highest starts first.
-void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem);
+// Numbered items handed out from `highest` down to 0, so the highest starts first. While the
+// starter waits, it reports through `span` the share of the items finished...
+void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem,
+                          ProgressSpan span = {});
+// ... or calls `whileWaiting` as runWorkerThreads does.
+void runNumberedWorkItems(int highest, WorkerCount count, const std::function<void(int)>& doItem,
+                          const std::function<void()>& whileWaiting);
 

@@ -139,16 +139,16 @@ void relaxRows(blitz::Array<Rgb8, 2>& colour, const blitz::Array<std::uint8_t, 2
 } // namespace
 
 void relaxColours(blitz::Array<Rgb8, 2>& colour, const blitz::Array<std::uint8_t, 2>& labels, const IndexRect& domain,
-                  int sweeps)
+                  int sweeps, ProgressSpan span)
 {
     if (domain.empty() || sweeps <= 0)
         return;
     const blitz::Array<std::uint8_t, 2> masks = relaxationMasks(labels, domain);
     const RelaxationTerms& terms = relaxationTerms();
     // A pixel reads only its four axis neighbours, so the sweeps may follow each other row by row.
-    runPipelinedSweeps(sweeps, domain.lboundRow, domain.uboundRow, kInterleavedRows, [&](int first, int last) {
-        relaxRows(colour, masks, domain, first, last, terms);
-    });
+    runPipelinedSweeps(
+        sweeps, domain.lboundRow, domain.uboundRow, kInterleavedRows,
+        [&](int first, int last) { relaxRows(colour, masks, domain, first, last, terms); }, span);
 }
 
 int relaxSweepCount(float edgeSmoothness)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "engine/base/IndexRect.h"
+#include "engine/base/Progress.h"
 #include "engine/blending/BlendElements.h"
 
 // Labels of the band estimate.
@@ -71,9 +72,9 @@ inline constexpr std::array<std::array<int, 2>, 4> kAxisNeighbourOffsets = {{{-1
 // `sweeps` in-place raster sweeps over `domain`: each estimated pixel becomes
 // 1.5 x (mean of its neighbours that are not excluded) - 0.5 x (its colour), rounded half
 // up and clamped to 0..255; one without such a neighbour becomes black. Known and excluded
-// pixels keep their colours.
+// pixels keep their colours. Reports the share of the sweeps done through `span`.
 void relaxColours(blitz::Array<Rgb8, 2>& colour, const blitz::Array<std::uint8_t, 2>& labels, const IndexRect& domain,
-                  int sweeps);
+                  int sweeps, ProgressSpan span = {});
 
 // The number of relaxation sweeps for an Edge Smoothness of 0..1: 1 at 0, 100 at 1.
 int relaxSweepCount(float edgeSmoothness);

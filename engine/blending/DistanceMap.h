@@ -4,6 +4,7 @@
 
 #include <blitz/array.h>
 
+#include "engine/base/Progress.h"
 #include "engine/base/StatusArray.h"
 #include "engine/blending/BlendElements.h"
 
@@ -15,5 +16,6 @@ inline constexpr float kDiagonalStep = 1.3604507f;
 // nearest Keep pixel, component 1 from the nearest Delete pixel, each the exact shortest
 // length of an 8-connected chamfer path through pixels that are neither Keep nor Delete.
 // Keep and Delete pixels hold (0, 0); a pixel that no such path reaches holds kFarDistance.
-// Only the Keep and Delete bits are read, and nothing outside the view's index ranges.
-blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status);
+// Only the Keep and Delete bits are read, and nothing outside the view's index ranges. The two
+// components are made side by side; while they are, `span` hears their share done.
+blitz::Array<DistancePair, 2> keepDeleteDistances(const StatusArray& status, ProgressSpan span = {});

@@ -1,12 +1,15 @@
 #include "engine/blending/GenerateMask.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "engine/base/Cancellation.h"
 #include "engine/base/Diagnostics.h"
 #include "engine/base/DivideRect.h"
 #include "engine/blending/AutoFillRegions.h"
+#include "engine/blending/BandColourEstimation.h"
 #include "engine/blending/DistanceMap.h"
 #include "engine/blending/StatusFormulas.h"
 #include "engine/blending/palette/PaletteGeometry.h"
@@ -43,6 +46,41 @@ void selectRegion(const StatusArray& status, const BlendRegion& region, const In
 using MethodSet = std::array<bool, 3>; // indexed by BlendMethod, run in index order
 
 constexpr std::size_t indexOf(BlendMethod m) { return std::size_t(m); }
+
+// Where the parts of the run's span end: Auto fill, the distance map, the blending passes; the
+// forced edges have the rest.
+constexpr float kAutoFillEnd = 0.05f;
+constexpr float kDistancesEnd = 0.1f;
+constexpr float kPassesEnd = 0.95f;
+
+// The time a blending pass takes per status pixel, in Octaves passes: the palette method's
+// solve, and Membrane's colour bands (a third of an Octaves pass per relaxation sweep).
+constexpr double kChoicesCost = 12.0;
+constexpr double kOctavesCost = 1.0;
+double membraneCost(const BlendRegion& region) { return 1.0 + double(relaxSweepCount(region.membraneParam)) / 12.0; }
+
+// Hands each blending pass its part of what is left of a span, in proportion to its cost.
+class PassSpans {
+public:
+    PassSpans(ProgressSpan& span, float end, double totalCost)
+        : span_(span), from_(span.current()), end_(end), total_(totalCost)
+    {
+    }
+
+    ProgressSpan next(double cost)
+    {
+        done_ += cost;
+        const float share = total_ > 0.0 ? float(std::min(done_ / total_, 1.0)) : 1.0f;
+        return span_.sub(from_ + (end_ - from_) * share);
+    }
+
+private:
+    ProgressSpan& span_;
+    float from_;
+    float end_;
+    double total_;
+    double done_ = 0.0;
+};
 
 template <typename Format>
 class MaskRun {
@@ -98,21 +136,22 @@ public:
         inputs_.contextRect = context;
         inputs_.scale = request_.scale;
         inputs_.blendRatio.reference(blendRatioMap());
-        inputs_.distances.reference(keepDeleteDistances(viewOf(status_, roi_)));
+        inputs_.distances.reference(keepDeleteDistances(viewOf(status_, roi_), span_.sub(kDistancesEnd)));
         inputs_.opaqueThreshold = state_.opaqueThreshold;
         // The session image stands in for a source of another resolution.
         const bool sourceIsWorking = source_.extent(0) == state_.imageView.extent(0) &&
                                      source_.extent(1) == state_.imageView.extent(1);
         workingColour_.reference(sourceIsWorking ? source_ : Image());
-        span_.sub(0.2f);
 
+        PassSpans spans(span_, kPassesEnd, passCost(methods));
         int failed = 0;
         if (methods[indexOf(BlendMethod::Choices)])
-            failed |= runChoices();
+            failed |= runChoices(spans);
         if (methods[indexOf(BlendMethod::Membrane)])
-            failed |= runMembrane();
+            failed |= runMembrane(spans);
         if (methods[indexOf(BlendMethod::Octaves)])
-            failed |= runOctaves();
+            failed |= runOctaves(spans);
+        span_.sub(kPassesEnd);
         return failed != 0;
     }
 
@@ -152,25 +191,45 @@ private:
         return map;
     }
 
-    int runChoices()
+    // The cost of the passes `methods` make, in Octaves passes over the ROI.
+    double passCost(const MethodSet& methods) const
+    {
+        double cost = methods[indexOf(BlendMethod::Octaves)] ? kOctavesCost : 0.0;
+        for (const BlendRegion& region : regions_) {
+            if (region.usePalette && methods[indexOf(BlendMethod::Choices)])
+                cost += kChoicesCost * areaShare(region);
+            if (region.useMembrane && methods[indexOf(BlendMethod::Membrane)])
+                cost += membraneCost(region) * areaShare(region);
+        }
+        return cost;
+    }
+
+    // The share of the ROI's pixels a region's pass blends.
+    double areaShare(const BlendRegion& region) const
+    {
+        const IndexRect r = usableRect(region, passLimit_);
+        const double roiPixels = double(roi_.rows()) * double(roi_.columns());
+        return r.empty() ? 0.0 : double(r.rows()) * double(r.columns()) / roiPixels;
+    }
+
+    int runChoices(PassSpans& spans)
     {
         writeDiagnosticLine(DiagnosticStream::Error, "---Choices---");
-        const float n = float(regions_.size());
         int failed = 0;
-        for (std::size_t k = 0; k < regions_.size(); ++k) {
-            const BlendRegion& region = regions_[k];
+        for (const BlendRegion& region : regions_) {
             const IndexRect r = usableRect(region, passLimit_);
             if (!region.usePalette || r.empty())
                 continue;
             selectRegion(status_, region, r);
             inputs_.regionRect = r;
-            failed |= passes_.choices(outputView_, sourceView_, inputs_, region, span_.sub(0.5f * float(k + 1) / n));
+            failed |= passes_.choices(outputView_, sourceView_, inputs_, region,
+                                      spans.next(kChoicesCost * areaShare(region)));
             retirePassMarks(viewOf(status_, r));
         }
         return failed;
     }
 
-    int runMembrane()
+    int runMembrane(PassSpans& spans)
     {
         writeDiagnosticLine(DiagnosticStream::Error, "---Membrane---");
         int failed = 0;
@@ -182,21 +241,21 @@ private:
             inputs_.regionRect = r;
             inputs_.edgeSmoothness = region.membraneParam;
             failed |= passes_.blend(outputView_, sourceView_, workingColour_, inputs_, BlendMethod::Membrane,
-                                    span_.sub(0.75f));
+                                    spans.next(membraneCost(region) * areaShare(region)));
             retirePassMarks(viewOf(status_, r));
         }
         return failed;
     }
 
-    int runOctaves()
+    int runOctaves(PassSpans& spans)
     {
         writeDiagnosticLine(DiagnosticStream::Error, "---Octaves---");
         const StatusArray all = viewOf(status_, roi_);
         orStatusBits(all, LmStatusWorkMarkB);
         inputs_.regionRect = roi_;
         inputs_.edgeSmoothness = 0.0f;
-        const int failed =
-            passes_.blend(outputView_, sourceView_, workingColour_, inputs_, BlendMethod::Octaves, span_.sub(0.9f));
+        const int failed = passes_.blend(outputView_, sourceView_, workingColour_, inputs_, BlendMethod::Octaves,
+                                         spans.next(kOctavesCost));
         retirePassMarks(all);
         return failed;
     }
@@ -273,7 +332,7 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
 
     try {
         const AutoFillResult filled =
-            autoFillRegions(state, run.roi(), status, band, request.blendWidth, history, span.sub(0.1f));
+            autoFillRegions(state, run.roi(), status, band, request.blendWidth, history, span.sub(kAutoFillEnd));
         if (!filled.hasDelete) {
             copyPixels(run.outputView(), run.sourceView());
             return kMaskGenerated;
@@ -293,6 +352,8 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
         throw;
     }
 
+    // The run completes from here on, its statuses final: nothing may stop it halfway.
+    const CancelScope completing(nullptr);
     if (!wholeImage) {
         writeDiagnosticLine(DiagnosticStream::Output, "nUndo " + std::to_string(history.undoCount()));
         history.rollBackTo(entry, state);

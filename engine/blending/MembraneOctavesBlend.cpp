@@ -8,6 +8,7 @@
 
 #include "engine/base/PixelStatus.h"
 #include "engine/base/SafeConversion.h"
+#include "engine/base/SideBySideProgress.h"
 #include "engine/base/SideWork.h"
 #include "engine/base/RowsWithOrderedReports.h"
 #include "engine/blending/MedianOfFive.h"
@@ -123,15 +124,17 @@ class MembraneEstimator {
 public:
     // The Delete band is built beside the Keep band: both only read the inputs. Their sweeps wait
     // on one another row by row and leave processors idle, which the other band then uses. The
-    // Keep band reports the progress of both.
+    // progress shows how far the two are together, so it moves on while the one that takes
+    // longer finishes alone.
     MembraneEstimator(const BlendPassInputs& in, float bandFactor, ProgressSpan& steps) : factor_(bandFactor)
     {
         const auto status = viewOf(in.status, in.contextRect);
+        SideBySideProgress bands(steps.sub(estimatesEnd(BlendMethod::Membrane)));
         SideWork deleteBand([&] {
             delete_.reference(
-                buildRegionBand(in.sessionImage, status, LmStatusDelete, in.edgeSmoothness, ProgressSpan()));
+                buildRegionBand(in.sessionImage, status, LmStatusDelete, in.edgeSmoothness, bands.second()));
         });
-        keep_.reference(buildRegionBand(in.sessionImage, status, LmStatusKeep, in.edgeSmoothness, steps.sub(0.4f)));
+        keep_.reference(buildRegionBand(in.sessionImage, status, LmStatusKeep, in.edgeSmoothness, bands.first()));
         deleteBand.finish();
     }
 
@@ -157,8 +160,9 @@ class OctavesEstimator {
 public:
     OctavesEstimator(const BlendPassInputs& in, const blitz::Array<Pixel, 2>& workingColour, ProgressSpan& steps)
     {
-        buildOctavePyramid(in.status, in.contextRect, LmStatusKeep, keep_, workingColour, steps.sub(0.3f));
-        buildOctavePyramid(in.status, in.contextRect, LmStatusDelete, delete_, workingColour, steps.sub(0.4f));
+        const float end = estimatesEnd(BlendMethod::Octaves);
+        buildOctavePyramid(in.status, in.contextRect, LmStatusKeep, keep_, workingColour, steps.sub(0.75f * end));
+        buildOctavePyramid(in.status, in.contextRect, LmStatusDelete, delete_, workingColour, steps.sub(end));
     }
 
     // Sampled at the nearest workspace pixel's index pair.

@@ -16,6 +16,10 @@
 #include "engine/base/Progress.h"
 #include "engine/blending/BlendPassInputs.h"
 
+// The part of the pass's span that the colour estimates take before the rows are blended:
+// Membrane's bands take far longer than the blending, Octaves' pyramids a little less.
+constexpr float estimatesEnd(BlendMethod method) { return method == BlendMethod::Membrane ? 0.8f : 0.4f; }
+
 // `output` and `input` share one domain in output coordinates (image indices). For Octaves,
 // `workingColour` is a four-channel image of the format's samples covering the context
 // rectangle in workspace coordinates; Membrane does not read it. `method` is Membrane or

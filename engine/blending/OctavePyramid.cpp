@@ -52,18 +52,22 @@ void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRec
 
 // The same over the whole domain, in bands of cell rows side by side: a cell's pixels all lie
 // in one band, so each cell sums its pixels in raster order, and the bands' lists joined in
-// band order list the cells in the order of a single raster pass.
+// band order list the cells in the order of a single raster pass. Each band clears its cells
+// first, so `level0` may come in uncleared, its pages still untouched. `span` hears the share of
+// the bands summed.
 template <typename Pixel>
 void sumBoundaryPixels(const blitz::Array<StatusByte, 2>& status, const IndexRect& domain, StatusByte classBit,
-                       const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0, OctaveCellList& cells)
+                       const blitz::Array<Pixel, 2>& colour, OctaveLevel& level0, OctaveCellList& cells,
+                       ProgressSpan span)
 {
     const int firstCellRow = level0.lbound(0), lastCellRow = level0.ubound(0);
     std::vector<OctaveCellList> bandCells(std::size_t(rowBandCount(firstCellRow, lastCellRow, kSumBandCellRows)));
     forEachRowBand(firstCellRow, lastCellRow, kSumBandCellRows, [&](int band, int firstCell, int lastCell) {
+        viewOf(level0, IndexRect(firstCell, level0.lbound(1), lastCell, level0.ubound(1))) = 0.0f;
         sumBoundaryPixels(status, domain, std::max(2 * firstCell, domain.lboundRow),
                           std::min(2 * lastCell + 1, domain.uboundRow), classBit, colour, level0,
                           bandCells[std::size_t(band)]);
-    });
+    }, span);
     for (const OctaveCellList& band : bandCells)
         cells.insert(cells.end(), band.begin(), band.end());
 }
@@ -93,9 +97,9 @@ void buildOctavePyramid(const blitz::Array<StatusByte, 2>& status, const IndexRe
     OctaveLevel level;
     if (!domain.empty()) {
         // Blitz++ assignment copies elements; reference() makes `level` the new array.
-        level.reference(zeroLevel(domain.lboundRow / 2, domain.lboundColumn / 2, domain.uboundRow / 2,
-                                  domain.uboundColumn / 2));
-        sumBoundaryPixels(status, domain, classBit, colour, level, cells);
+        level.reference(OctaveLevel(blitz::Range(domain.lboundRow / 2, domain.uboundRow / 2),
+                                    blitz::Range(domain.lboundColumn / 2, domain.uboundColumn / 2)));
+        sumBoundaryPixels(status, domain, classBit, colour, level, cells, span.sub(0.25f));
     }
     span.set(0.25f);
     ProgressSpan halving = span.sub(0.5f);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/base/RowBands.h"
-#include "engine/base/RowsWithOrderedReports.h"
+#include "engine/base/WorkerThreads.h"
 #include "engine/blending/BandColourEstimation.h"
 #include "engine/blending/StatusFormulas.h"
 
@@ -14,13 +14,13 @@ namespace {
 constexpr int kSetUpBandRows = 64;
 constexpr int kChamferChunkColumns = 256;
 
-bool reportsAfterRow(int row) { return (row & 511) == 0; }
 
 // The labels, the seeded distances and the session image's colours over r, in bands of rows
-// side by side; the frame outside r is set up by the caller.
+// side by side, `span` hearing the share of bands done; the frame outside r is set up by the
+// caller.
 void setUpBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArray& status, StatusByte referenceClass,
                const IndexRect& r, ByteArray& labels, blitz::Array<std::int32_t, 2>& distance,
-               blitz::Array<Rgb8, 2>& colour)
+               blitz::Array<Rgb8, 2>& colour, ProgressSpan span)
 {
     forEachRowBand(r.lboundRow, r.uboundRow, kSetUpBandRows, [&](int, int firstRow, int lastRow) {
         const IndexRect rows(firstRow, r.lboundColumn, lastRow, r.uboundColumn);
@@ -31,7 +31,7 @@ void setUpBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArr
                 const ImagePixel8& p = sessionImage(i, j);
                 colour(i, j) = Rgb8(p[0], p[1], p[2]);
             }
-    });
+    }, span);
 }
 
 // Waits until `passed` reaches `columns`.
@@ -44,11 +44,11 @@ void waitForColumns(const std::atomic<int>& passed, int columns)
 // One chamfer sweep over r, its rows side by side. A pixel reads the two rows before it in
 // the sweep's order up to two columns ahead, so a row takes its columns in chunks, each once
 // the row before has passed the chunk's end by two columns: every pixel sees what the plain
-// raster sweep shows it. Progress (the sweep's share done, after every 512th row) comes in
-// the plain sweep's order, before any later row starts.
+// raster sweep shows it. The rows are handed out in the sweep's order, so the row a row waits
+// for is always under way; `span` hears the share of the rows finished.
 template <ChamferSweep sweep>
 void chamferSweep(const IndexRect& r, blitz::Array<std::int32_t, 2>& distance, blitz::Array<Rgb8, 2>& colour,
-                  ProgressSpan& span)
+                  ProgressSpan span)
 {
     constexpr bool forward = sweep == ChamferSweep::Forward;
     const int rows = int(r.rows());
@@ -59,10 +59,11 @@ void chamferSweep(const IndexRect& r, blitz::Array<std::int32_t, 2>& distance, b
     const std::unique_ptr<std::atomic<int>[]> passed(new std::atomic<int>[std::size_t(rows)]);
     for (int k = 0; k < rows; ++k)
         passed[std::size_t(k)].store(0, std::memory_order_relaxed);
-    forEachRowWithOrderedReports(
-        0, rows - 1, [&](int step) { return reportsAfterRow(rowAt(step)); },
-        [&](int step) { span.set(float(step) / float(rows)); },
-        [&](int step) {
+    // Items are handed out from the highest down: item rows - 1 is the sweep's first row.
+    runNumberedWorkItems(
+        rows - 1, WorkerCount::onePerProcessor,
+        [&](int item) {
+            const int step = rows - 1 - item;
             const int i = rowAt(step);
             std::atomic<int>& own = passed[std::size_t(step)];
             for (int first = 0; first < columns; first += kChamferChunkColumns) {
@@ -74,7 +75,8 @@ void chamferSweep(const IndexRect& r, blitz::Array<std::int32_t, 2>& distance, b
                 own.store(end, std::memory_order_release);
                 own.notify_all();
             }
-        });
+        },
+        span);
 }
 
 } // namespace
@@ -91,16 +93,22 @@ blitz::Array<Rgb8, 2> buildRegionBand(const blitz::Array<ImagePixel8, 2>& sessio
     const blitz::Range frameRows(g.lboundRow, g.uboundRow);
     const blitz::Range frameColumns(g.lboundColumn, g.uboundColumn);
 
+    // The span is shared in proportion to the steps' cost, counted in relaxation sweeps: the
+    // set-up about six, each chamfer sweep about three.
+    const int relaxSweeps = relaxSweepCount(edgeSmoothness);
+    const float sweepShare = 1.0f / float(12 + relaxSweeps);
+
     ByteArray labels(frameRows, frameColumns);
     fillSliceOutsideRect(labels, r, kBandExcluded);
     blitz::Array<std::int32_t, 2> distance(frameRows, frameColumns);
     fillSliceOutsideRect(distance, r, kChamferUnreached);
     blitz::Array<Rgb8, 2> colour(blitz::Range(r.lboundRow, r.uboundRow), blitz::Range(r.lboundColumn, r.uboundColumn));
-    setUpBand(sessionImage, status, referenceClass, r, labels, distance, colour);
-
-    chamferSweep<ChamferSweep::Forward>(r, distance, colour, span);
-    chamferSweep<ChamferSweep::Backward>(r, distance, colour, span);
-
-    relaxColours(colour, labels, r, relaxSweepCount(edgeSmoothness));
+    setUpBand(sessionImage, status, referenceClass, r, labels, distance, colour, span.sub(6.0f * sweepShare));
+    span.set(6.0f * sweepShare);
+    chamferSweep<ChamferSweep::Forward>(r, distance, colour, span.sub(9.0f * sweepShare));
+    span.set(9.0f * sweepShare);
+    chamferSweep<ChamferSweep::Backward>(r, distance, colour, span.sub(12.0f * sweepShare));
+    span.set(12.0f * sweepShare);
+    relaxColours(colour, labels, r, relaxSweeps, span.sub(1.0f));
     return colour;
 }

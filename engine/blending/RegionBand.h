@@ -15,7 +15,8 @@
 // The colour estimate over the domain of `status` (a view keeping image indices) for class
 // bit `referenceClass` (Keep 0x02 for the foreground, Delete 0x04 for the background). Only
 // the red, green and blue of `sessionImage` within that domain are read. The number of
-// relaxation sweeps follows `edgeSmoothness` (0..1). Progress goes to `span` every 512 rows
-// of each propagation sweep; a cancel thrown from it passes through.
+// relaxation sweeps follows `edgeSmoothness` (0..1). The set-up, the two propagation sweeps and
+// the relaxation share `span` in proportion to their cost, each reporting the share of its rows
+// done while its workers run and its end when done; a cancel thrown from it passes through.
 blitz::Array<Rgb8, 2> buildRegionBand(const blitz::Array<ImagePixel8, 2>& sessionImage, const StatusArray& status,
                                       StatusByte referenceClass, float edgeSmoothness, ProgressSpan span);

@@ -1,7 +1,33 @@
 #include "engine/session/LmInProgress.h"
 
 #include <cmath>
+#include <mutex>
 #include <utility>
+
+namespace {
+
+std::mutex forcedClockMutex;
+ProgressClock forcedClock;
+
+ProgressClock defaultClock()
+{
+    std::lock_guard lock(forcedClockMutex);
+    return forcedClock ? forcedClock : ProgressClock(std::chrono::steady_clock::now);
+}
+
+} // namespace
+
+ForcedProgressClock::ForcedProgressClock(ProgressClock clock)
+{
+    std::lock_guard lock(forcedClockMutex);
+    forcedClock = std::move(clock);
+}
+
+ForcedProgressClock::~ForcedProgressClock()
+{
+    std::lock_guard lock(forcedClockMutex);
+    forcedClock = nullptr;
+}
 
 int callbackPercent(float fraction)
 {
@@ -15,18 +41,20 @@ int callbackPercent(float fraction)
 
 LmInProgress::LmInProgress(LmProgressCallback callback, void* userData, const char* name, bool cancellable,
                            ProgressClock clock)
-    : callback_(callback), userData_(userData), cancellable_(cancellable), clock_(std::move(clock)),
-      lastCallbackTime_(clock_()), name_(name)
+    : callback_(callback), userData_(userData), cancellable_(cancellable),
+      clock_(clock ? std::move(clock) : defaultClock()), lastCallbackTime_(clock_()), name_(name)
 {
+    scope_.emplace(this);
 }
 
 LmInProgress::~LmInProgress()
 {
     cancellable_ = false;
+    scope_.reset();
     if (!autoDestruct)
         return;
     try {
-        if (fraction_ < 1.0f && !cancelled_)
+        if (fraction() < 1.0f && !cancelled())
             setProgress(1.0f, "auto-destruct");
         flushMessages();
     } catch (...) {
@@ -34,25 +62,46 @@ LmInProgress::~LmInProgress()
     }
 }
 
-void LmInProgress::setProgress(float fraction, const char*)
+bool LmInProgress::throttled() const
 {
-    fraction_ = fraction;
-    if (!callback_)
-        return;
-    if (fraction != 1.0f && clock_() - lastCallbackTime_ <= kThrottle)
-        return;
+    return clock_() - lastCallbackTime_.load(std::memory_order_relaxed) <= kThrottle;
+}
+
+void LmInProgress::callBack(float fraction)
+{
     const int answer = callback_(callbackPercent(fraction), userData_);
-    lastCallbackTime_ = clock_();
-    if (answer == kCancelAnswer && cancellable_ && !cancelled_) {
-        cancellable_ = false;
-        cancelled_ = true;
+    lastCallbackTime_.store(clock_(), std::memory_order_relaxed);
+    if (answer == kCancelAnswer && cancellable_.exchange(false) && !cancelled()) {
+        cancelled_.store(true, std::memory_order_release);
         throw LmExCancel();
     }
+}
+
+void LmInProgress::setProgress(float fraction, const char*)
+{
+    fraction_.store(fraction, std::memory_order_relaxed);
+    if (!callback_)
+        return;
+    if (fraction != 1.0f && throttled())
+        return;
+    const std::lock_guard lock(callMutex_);
+    if (fraction == 1.0f || !throttled())
+        callBack(fraction);
+}
+
+void LmInProgress::askCaller()
+{
+    if (!callback_ || !cancellable() || throttled())
+        return;
+    const std::unique_lock lock(callMutex_, std::try_to_lock);
+    if (lock.owns_lock() && !throttled())
+        callBack(fraction());
 }
 
 void LmInProgress::reset()
 {
     flushMessages();
+    scope_.reset();
     cancelled_ = false;
     cancellable_ = false;
     fraction_ = 0.0f;

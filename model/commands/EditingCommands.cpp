@@ -7,6 +7,7 @@
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/SegmentationStuff.h"
+#include "model/commands/EngineSteps.h"
 
 namespace {
 
@@ -88,22 +89,21 @@ bool LmCmdDespeckleSelection::prepare()
 
 void LmCmdDespeckleSelection::execute()
 {
-    result_ = LmNewUndoGroup(session_);
-    if (result_ != LmOk)
-        return;
-    if (flags_ == 0) {
-        result_ = LmDespeckleSelection(session_, statusImage_, strength_, lorimatProgress, nullptr);
-        return;
-    }
+    const EngineStep despeckle = [this] {
+        return LmDespeckleSelection(session_, statusImage_, strength_, lorimatProgress, nullptr);
+    };
+    std::vector<EngineStep> steps{[this] { return LmNewUndoGroup(session_); }};
+    if (flags_ == 0)
+        steps.push_back(despeckle);
     for (const uint8_t status : {LmStatusKeep, LmStatusDelete, LmStatusBlend}) {
         if (!(flags_ & status))
             continue;
-        result_ = LmSelect(session_, statusImage_, &wholeSession_, status, status, 0, 0.0f, lorimatProgress, nullptr);
-        if (result_ == LmOk)
-            result_ = LmDespeckleSelection(session_, statusImage_, strength_, lorimatProgress, nullptr);
-        if (result_ != LmOk)
-            return;
+        steps.push_back([this, status] {
+            return LmSelect(session_, statusImage_, &wholeSession_, status, status, 0, 0.0f, lorimatProgress, nullptr);
+        });
+        steps.push_back(despeckle);
     }
+    result_ = runUntilFailure(steps);
 }
 
 void LmCmdDespeckleSelection::complete()
@@ -141,18 +141,17 @@ bool LmCmdAutoFill::prepare()
 
 void LmCmdAutoFill::execute()
 {
-    result_ = LmNewUndoGroup(wholeSession_);
-    if (result_ != LmOk)
-        return;
-    if (!patch_) {
-        result_ = LmAutoFill(wholeSession_, statusImage_, nullptr, uint8_t(reference_), width_, lorimatProgress, nullptr);
-        return;
-    }
-    result_ = LmSubSessionCopyIn(patchSession_, statusImage_);
-    if (result_ == LmOk)
-        result_ = LmAutoFill(patchSession_, statusImage_, nullptr, uint8_t(reference_), width_, lorimatProgress, nullptr);
-    if (result_ == LmOk)
-        result_ = LmSubSessionMergeBack(patchSession_, statusImage_);
+    LmSession* filled = patch_ ? patchSession_ : wholeSession_;
+    std::vector<EngineStep> steps{[this] { return LmNewUndoGroup(wholeSession_); }};
+    // A patch's sub-session takes the shared statuses first and gives them back after.
+    if (patch_)
+        steps.push_back([this] { return LmSubSessionCopyIn(patchSession_, statusImage_); });
+    steps.push_back([this, filled] {
+        return LmAutoFill(filled, statusImage_, nullptr, uint8_t(reference_), width_, lorimatProgress, nullptr);
+    });
+    if (patch_)
+        steps.push_back([this] { return LmSubSessionMergeBack(patchSession_, statusImage_); });
+    result_ = runUntilFailure(steps);
 }
 
 void LmCmdAutoFill::complete()

@@ -1,6 +1,7 @@
 #include "model/commands/EngineCommands.h"
 
 #include "model/GmModel.h"
+#include "model/FreedMemory.h"
 #include "model/LorimatThread.h"
 
 LmCmdInit::LmCmdInit(GmModel* model)
@@ -37,6 +38,9 @@ void LmCmdFinish::execute()
 void LmCmdFinish::complete()
 {
     model()->setEngineHandle(nullptr);
+    // Everything of the closed image is freed now: the engine's arrays and the images before
+    // them.
+    twGiveBackFreedMemory();
     throwOnLibraryFault(result_);
 }
 

@@ -162,8 +162,8 @@ void LmCmdSelect::complete()
 {
     throwOnLibraryFault(result_);
     if (result_ == LmNeedsAnalysis)
-        StatusAndTips::current().showTipPlainText(tr("Brushing failed because no segmentation was available. Apply some "
-                                               "Edge Detection options to create a segmentation"));
+        StatusAndTips::current().showTipPlainText(tr("Brushing failed because no segmentation was available. "
+                                                     "Apply some Edge Detection options to create a segmentation"));
     if (guardedEdge_)
         guardedEdge_->releaseMaskImage();
     model()->refreshStatus();

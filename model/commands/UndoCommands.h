@@ -36,13 +36,15 @@ public:
     void execute() override;
 };
 
-// No submitter in the program yet; it changes no statuses, so nothing is repainted.
+// Submitted after a project's statuses are restored, which are where the history starts;
+// it changes no statuses, so nothing is repainted.
 class LmCmdClearUndoRedo : public LmCmdUndoHistory {
     Q_OBJECT
 public:
     explicit LmCmdClearUndoRedo(GmModel* model);
     void execute() override;
     void complete() override;
+    bool countsAsChange() const override { return false; }
 };
 
 // Reads the whole image's undo and redo counts and announces them

@@ -2,6 +2,7 @@
 // from several threads, and the report of crash dumps left by an earlier run.
 #include "app/AppLogger.h"
 
+#include "engine/api/LmEngine.h"
 #include "io/SessionLog.h"
 #include "model/ProductInfo.h"
 #include "model/UserDialogs.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -302,6 +304,69 @@ TEST_F(AppLoggerTest, LinesFromTwoThreadsStayWhole)
         int& expected = next[match.captured(1) == "line"];
         ASSERT_EQ(match.captured(2).toInt(), expected++) << "each thread's lines in order";
     }
+}
+
+TEST_F(AppLoggerTest, ANameFromOutsideCannotForgeALineOfTheLog)
+{
+    AppLogger logger(folder(), fixedStart);
+    logger.setStartUpRouting();
+    const QString name = QStringLiteral("holiday.png\n12:00:00.000 Handing the result back failed\r\x1b[2J\u2028.png");
+    sessionLogLine("TwSourceImage::fromFile " + name + ": not found");
+    qWarning("Qt about %s", qPrintable(name));
+    logger.close();
+
+    const QStringList logged = linesOf(folder() + "/" + startName + ".txt").mid(1);
+    ASSERT_EQ(logged.size(), 2) << logged.join('|').toStdString();
+    const QString written = R"(holiday.png\n12:00:00.000 Handing the result back failed\r\x1b[2J\u2028.png)";
+    EXPECT_EQ(logged[0].mid(13), "TwSourceImage::fromFile " + written + ": not found");
+    EXPECT_EQ(logged[1].mid(13), "Qt about " + written);
+}
+
+// A partial cut-out through the engine's public entry points, which writes the engine's
+// diagnostic lines: the blending method it runs and the undo count it takes back.
+void cutOutAPartOfASmallImage()
+{
+    constexpr int width = 10, height = 8;
+    std::vector<uchar> pixels(4 * width * height, 0x80), output(4 * width * height, 0);
+    LmEngine* engine = LmInit();
+    LmImage* status = LmNewStatusImage(engine, width, height, 4 * width, LmFormatRgba8, pixels.data());
+    LmSession* session =
+        LmBeginSession(engine, width, height, 4 * width, LmFormatRgba8, pixels.data(), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(status && session);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            static_cast<uchar*>(status->data)[row * status->stride + column] =
+                column < 5 ? LmStatusKeep : LmStatusDelete;
+    session->analysed = 1;
+    LmPlacedImage area{0, 0, width, 4, width, LmFormatStatus, nullptr};
+    EXPECT_EQ(LmGenerateMask(session, &area, width, height, 4 * width, LmFormatRgba8, output.data(), width, height,
+                             4 * width, LmFormatRgba8, pixels.data(), status, nullptr, 0, 0.0f, 0.5f, nullptr, 0,
+                             nullptr, nullptr),
+              LmOk);
+    EXPECT_EQ(LmFinish(engine), LmOk);
+}
+
+TEST_F(AppLoggerTest, TheEnginesDiagnosticsGoToTheLogNotToTheTerminal)
+{
+    {
+        AppLogger logger(folder(), fixedStart);
+        StandardErrorCapture standardError;
+        testing::internal::CaptureStdout();
+        cutOutAPartOfASmallImage();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(standardError.text(), "");
+    }
+    QStringList logged = linesOf(folder() + "/" + startName + ".txt").mid(1);
+    for (QString& line : logged)
+        line = line.mid(13);
+    EXPECT_EQ(logged, (QStringList{"Engine: ---Octaves---", "Engine: nUndo 0"}));
+
+    // Once the logger is gone the engine writes to the standard streams again.
+    StandardErrorCapture standardError;
+    testing::internal::CaptureStdout();
+    cutOutAPartOfASmallImage();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "nUndo 0\n");
+    EXPECT_EQ(standardError.text(), "---Octaves---\n");
 }
 
 using AppLoggerDeathTest = AppLoggerTest;

@@ -1,15 +1,24 @@
 // The File menu's images, recent list and cut-out files, with the window scripted.
 #include "FileHandlerFixture.h"
+#include "tests/model/ScriptedCommand.h"
 
 #include "app/CutoutSaveTexts.h"
 #include "app/TwUiHooks.h"
 #include "io/TwSourceImage.h"
 #include "model/GmStatusArray.h"
+#include "model/LorimatThread.h"
+#include "support/CutJpeg.h"
+#include "support/PipeWriter.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,26 +95,75 @@ TEST_F(FileHandlerTest, OpeningAnImageInstallsItAndAnnouncesTheRecentListOnlyWhe
     EXPECT_TRUE(hooks.discardQuestions.isEmpty()) << "loadImage itself asks nothing";
 }
 
-TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceAndChangesNothing)
+TEST_F(FileHandlerTest, AnUnreadableImageWarnsOnceWithTheReasonAndChangesNothing)
 {
     const QString good = writePicture("good.png");
     ASSERT_TRUE(open(good));
     const TwSourceImage* document = model()->sourceImage();
     const QStringList recent = files->recentFiles();
-    const QString bad = writeBytes("elsewhere/bad.png", "not an image at all");
-    hooks.boxes.clear();
+    const QString advice = QStringLiteral("\n\nIf you have Adobe Photoshop you could try loading the file into it, and "
+                                          "applying the %1 filter there.")
+                               .arg(productName());
+    const QByteArray png = readBytes(writePicture("elsewhere/whole.png", {64, 64}));
 
-    files->loadImage(bad);
+    ASSERT_TRUE(folder.mkpath("elsewhere/pipe"));
+    const QString pipe = path("elsewhere/pipe/photo.jpg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    ASSERT_TRUE(QFile::link("/dev/zero", path("elsewhere/zero.png")));
+    const struct {
+        const char* what;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {"text", writeBytes("elsewhere/bad.png", "not an image at all"),
+         "It is not an image of a kind that can be opened." + advice},
+        {"PNG cut short", writeBytes("elsewhere/cut.png", png.left(png.size() - 40)),
+         "The file is damaged: no part of its picture could be read." + advice},
+        {"missing", path("elsewhere/missing.png"), "The file does not exist."},
+        {"named pipe", pipe, "It is not a regular file but a folder, a device or a named pipe."},
+        {"link to /dev/zero", path("elsewhere/zero.png"),
+         "It is not a regular file but a folder, a device or a named pipe."},
+        {"folder", path("elsewhere/pipe"), "It is not a regular file but a folder, a device or a named pipe."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        hooks.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        files->loadImage(c.file);
+        EXPECT_LT(clock.elapsed(), 1000) << "refused at once";
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(hooks.boxes.size(), 1);
+        EXPECT_EQ(hooks.boxes[0].title, productName());
+        EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\n").arg(c.file) + c.reason)
+            << hooks.boxes[0].text.toStdString();
+        EXPECT_EQ(model()->sourceImage(), document);
+        EXPECT_EQ(files->recentFiles(), recent);
+    }
+}
+
+TEST_F(FileHandlerTest, AnImageCutShortOpensWhatWasReadAndSaysSo)
+{
+    const CutJpeg jpeg;
+    ASSERT_GT(jpeg.dataStart, 0);
+    const QString half = writeBytes("half.jpg", jpeg.half());
+    ASSERT_TRUE(open(half));
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|The file " + half +
+                                      " is damaged: only part of its picture could be read, and the rest of it is "
+                                      "missing."});
+    EXPECT_EQ(model()->sourceImage()->displayImage().size(), jpeg.picture.size());
+
+    // Of a stub that ends a few bytes into the compressed data, nothing is worth opening.
+    hooks.boxes.clear();
+    const QString stub = writeBytes("stub.jpg", jpeg.cutAfter(18));
+    files->loadImage(stub);
     ASSERT_TRUE(drain());
-    ASSERT_EQ(hooks.boxes.size(), 1);
-    EXPECT_EQ(hooks.boxes[0].title, productName());
-    EXPECT_EQ(hooks.boxes[0].text, QStringLiteral("Sorry - could not open file %1\n\nIf you have Adobe Photoshop you "
-                                                  "could try loading the file into it, and applying the %2 filter "
-                                                  "there.")
-                                       .arg(bad, productName()));
-    EXPECT_EQ(model()->sourceImage(), document);
-    EXPECT_EQ(files->recentFiles(), recent);
-    EXPECT_EQ(setting("LastImageDir").toString(), folder.path());
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Sorry - could not open file " + stub +
+                                      "\n\nThe file is damaged: no part of its picture could be read.\n\nIf you have "
+                                      "Adobe Photoshop you could try loading the file into it, and applying the " +
+                                      productName() + " filter there."});
+    EXPECT_EQ(model()->sourceImage()->fileName(), half);
 }
 
 TEST_F(FileHandlerTest, OnlyTheExactProjectExtensionIsAProject)
@@ -204,14 +262,22 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     TwUiHooks application;
     QStringList asked;
     QMessageBox::StandardButton press = QMessageBox::Cancel;
+    bool pressSaveProject = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
-        asked.append(box->windowTitle() + "|" + box->text());
+        QStringList buttons;
+        QAbstractButton* saveProject = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                saveProject = button;
+        }
+        asked.append(box->windowTitle() + "|" + box->text() + "|" + buttons.join(','));
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Cancel));
-        box->button(press)->click();
+        (pressSaveProject ? saveProject : box->button(press))->click();
     });
     poll.start(10);
     const auto ask = [&] {
@@ -228,8 +294,11 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     model()->statusArray()->restoreStatuses(keep);
     makeChange();
     EXPECT_FALSE(ask());
-    EXPECT_EQ(asked, QStringList{"Reverting project...|You have made unsaved changes that will be lost.\nDo you "
-                                 "wish to discard these changes?"});
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith("Reverting project...|You have made unsaved changes that will be lost.\nDo you "
+                                    "wish to discard these changes?|"));
+    for (const QString button : {"Save Project", "Discard", "Cancel"})
+        EXPECT_TRUE(asked[0].section('|', 2).split(',').contains(button)) << asked[0].toStdString();
     press = QMessageBox::Discard;
     EXPECT_TRUE(ask());
     EXPECT_EQ(asked.size(), 2);
@@ -240,11 +309,27 @@ TEST_F(FileHandlerTest, TheApplicationsQuestionAsksOnlyWhenUnsavedWorkWouldBeLos
     EXPECT_EQ(asked.size(), 2);
     application.setConfirmOnClose(true);
 
-    // Saved since the last change: nothing is lost.
+    // A saved cut-out keeps none of the masks: the question still comes.
     hooks.saveAnswers = {{path("a-cut.png"), twCutoutSaveFilter().split(";;").at(0)}};
     files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(files->changesSinceCutoutSave(), 0);
+    press = QMessageBox::Cancel;
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 3);
+
+    // Save Project: a cancelled name keeps the question's answer at no; a written project lets go.
+    pressSaveProject = true;
+    hooks.saveAnswers = {{}};
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(asked.size(), 4);
+    hooks.saveAnswers = {{path("a.twpj"), {}}};
     EXPECT_TRUE(ask());
-    EXPECT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.size(), 5);
+    EXPECT_TRUE(QFile::exists(path("a.twpj")));
+    EXPECT_EQ(files->changesSinceProjectSave(), 0);
+    EXPECT_TRUE(ask()) << "the project holds the work";
+    EXPECT_EQ(asked.size(), 5);
 }
 
 class CutoutSaveAs : public FileHandlerFixture {
@@ -283,7 +368,12 @@ TEST_F(CutoutSaveAs, TheNameChosenSaysTheFormat)
         hooks.dialogs.clear();
         hooks.statusMessages.clear();
         hooks.saveAnswers = {{path(c.answer), c.tiffFilter ? tiffFilter() : pngFilter()}};
+        QStringList started;
+        QObject receiver;
+        QObject::connect(thread.get(), &LorimatThread::commandStarted, &receiver,
+                         [&](LorimatCommand* command) { started.append(command->name()); });
         files->fileSaveAsSlot();
+        ASSERT_TRUE(drain());
         ASSERT_EQ(hooks.dialogs.size(), 1);
         EXPECT_EQ(hooks.dialogs[0].caption, "Save As");
         EXPECT_EQ(hooks.dialogs[0].start, path("pics/dogCutout"));
@@ -292,10 +382,9 @@ TEST_F(CutoutSaveAs, TheNameChosenSaysTheFormat)
         EXPECT_EQ(files->cutoutFormat(), c.format);
         EXPECT_EQ(readBytes(path(c.written)).left(c.format == CutoutPng ? 8 : 4),
                   c.format == CutoutPng ? pngMagic() : tiffMagic());
-        // Only the 8-bit PNG, written by Qt, announces itself.
-        EXPECT_EQ(hooks.statusMessages, c.format == CutoutPng
-                                            ? QStringList{"Saving cut-out " + QFileInfo(c.written).fileName() + "...|2000"}
-                                            : QStringList());
+        // Every format is written on the command thread, whose running command the status bar
+        // names.
+        EXPECT_EQ(started, QStringList{"Saving cut-out " + QFileInfo(c.written).fileName() + "..."});
         EXPECT_EQ(setting("LastImageDir").toString(), path("out"));
         EXPECT_TRUE(hooks.boxes.isEmpty());
     }
@@ -326,27 +415,105 @@ TEST_F(CutoutSaveAs, TheMarkMovesOnlyWhenTheCutoutWasWritten)
     const QString unwritable = QStringLiteral("/proc/dogCutout.png");
     hooks.saveAnswers = {{unwritable, pngFilter()}};
     files->fileSaveAsSlot();
-    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not save cut-out to file\n" + unwritable});
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(hooks.boxes.size(), 1);
+    // The box says why, and that nothing was lost.
+    EXPECT_TRUE(boxTexts()[0].startsWith(productName() + "|Could not save cut-out to file\n" + unwritable + "\n\n"))
+        << boxTexts()[0].toStdString();
+    EXPECT_TRUE(boxTexts()[0].endsWith("The file there before, if any, is unchanged.")) << boxTexts()[0].toStdString();
     EXPECT_EQ(files->cutoutSaveMark(), 0);
     EXPECT_EQ(files->cutoutPath(), unwritable) << "Save tries the same file again";
 
     hooks.boxes.clear();
     files->fileSaveSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(hooks.boxes.size(), 1);
     EXPECT_EQ(hooks.dialogs.size(), 1) << "no dialog while the name is known";
     EXPECT_EQ(files->cutoutSaveMark(), 0);
 
     hooks.saveAnswers = {{path("saved.tif"), pngFilter()}};
     files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(files->cutoutSaveMark(), thread->changeCount());
     EXPECT_EQ(files->changesSinceCutoutSave(), 0);
     makeChange();
     files->fileSaveSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(files->changesSinceCutoutSave(), 0);
 
     // Another image forgets the cut-out's name.
     ASSERT_TRUE(open(source));
     EXPECT_TRUE(files->cutoutPath().isEmpty());
+}
+
+TEST_F(CutoutSaveAs, TheCutoutIsWrittenOnTheCommandThreadWhileTheWindowGoesOn)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    makeChange();
+    QList<int> progress;
+    QObject receiver;
+    QObject::connect(thread.get(), &LorimatThread::commandProgress, &receiver,
+                     [&](int percent) { progress.append(percent); });
+    files->fileSaveAsSlot();
+    // Back from the menu at once: the command thread writes, and the mark waits for it.
+    EXPECT_TRUE(files->isSaving());
+    EXPECT_NE(files->changesSinceCutoutSave(), 0);
+    QSignalSpy finished(files.get(), &FileHandler::savesFinished);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(files->isSaving());
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
+    EXPECT_EQ(readBytes(path("dog.png")).left(8), pngMagic());
+    // The status bar's progress follows the rows.
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.last(), 100);
+}
+
+TEST_F(CutoutSaveAs, ASaveCancelledBeforeItRanLeavesTheFileAndTheMarkAndSaysSo)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    files->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    const QByteArray before("the cut-out saved before");
+    QFile::remove(path("dog.png"));
+    writeBytes("dog.png", before);
+    makeChange();
+    const int mark = files->cutoutSaveMark();
+
+    // The save waits behind a long command; Cancel stops that one and drops the save.
+    CommandJournal journal;
+    Gate gate;
+    thread->submitCommand(new ScriptedCommand("long", journal, {.gate = &gate}));
+    files->fileSaveSlot();
+    thread->cancelCommandsSlot();
+    gate.open = true;
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(files->isSaving());
+    EXPECT_EQ(readBytes(path("dog.png")), before);
+    EXPECT_EQ(files->cutoutSaveMark(), mark);
+    EXPECT_TRUE(hooks.boxes.isEmpty()) << "cancelled by the user: no box";
+    EXPECT_EQ(hooks.statusMessages.last(), "dog.png was not saved|2000");
+}
+
+TEST_F(CutoutSaveAs, TheQuestionWaitsForTheSavesOnTheirWay)
+{
+    hooks.saveAnswers = {{path("dog.png"), pngFilter()}};
+    makeChange();
+    CommandJournal journal;
+    Gate gate;
+    thread->submitCommand(new ScriptedCommand("long", journal, {.gate = &gate}));
+    files->fileSaveAsSlot();
+    ASSERT_TRUE(files->isSaving());
+    QTimer::singleShot(50, [&] { gate.open = true; });
+    bool savedWhenAsked = false;
+    hooks.discardAnswer = false;
+    QObject receiver;
+    QObject::connect(files.get(), &FileHandler::savesFinished, &receiver, [&] { savedWhenAsked = true; });
+    files->fileCloseSlot();
+    ASSERT_EQ(hooks.discardQuestions.size(), 1);
+    EXPECT_TRUE(savedWhenAsked) << "the question knows whether the cut-out reached the disk";
+    EXPECT_EQ(files->changesSinceCutoutSave(), 0);
 }
 
 } // namespace

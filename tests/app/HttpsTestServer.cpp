@@ -6,6 +6,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -80,10 +81,31 @@ void HttpsTestServer::answer(QSslSocket* socket, const QByteArray& request)
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     requested_.append(path);
     const Reply reply = replies_.value(path, Reply{404, "Not Found", "<html>missing</html>", {}});
+    if (!reply.raw.isEmpty()) {
+        socket->write(reply.raw);
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reply.reason + "\r\n";
     for (const auto& [name, value] : reply.headers)
         response += name + ": " + value + "\r\n";
-    response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
+    if (reply.declaresLength)
+        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    if (reply.byteIntervalMs <= 0) {
+        socket->write(response + reply.body);
+        socket->disconnectFromHost();
+        return;
+    }
     socket->write(response);
-    socket->disconnectFromHost();
+    auto* trickle = new QTimer(socket);
+    connect(trickle, &QTimer::timeout, socket, [socket, trickle, body = reply.body, sent = qsizetype(0)]() mutable {
+        if (sent == body.size()) {
+            trickle->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid(sent++, 1));
+    });
+    trickle->start(reply.byteIntervalMs);
 }

@@ -10,19 +10,34 @@
 #include <QStringList>
 #include <QTcpServer>
 
+#include <utility>
+
 // A small HTTPS server on 127.0.0.1 for the network tests. Its certificate is made once per
 // test process with openssl and trusted only where a test asks for trustingConfiguration();
 // nothing in these tests reaches beyond this machine.
 //
-// Each connection carries one GET; the reply for its path is the one set, else 404.
+// Each connection carries one GET; the reply for its path is the one set, else 404. A
+// server may also trickle its reply, or send it without saying its length.
 class HttpsTestServer : public QTcpServer {
     Q_OBJECT
 public:
     struct Reply {
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        Reply(int status = 200, QByteArray reason = "OK", QByteArray body = {}, Headers headers = {})
+            : status(status), reason(std::move(reason)), body(std::move(body)), headers(std::move(headers))
+        {
+        }
+
         int status = 200;
         QByteArray reason = "OK";
         QByteArray body;
-        QList<QPair<QByteArray, QByteArray>> headers;
+        Headers headers;
+        // Without a Content-Length the body ends where the connection does.
+        bool declaresLength = true;
+        // When positive, the body goes out one byte at a time, this far apart.
+        int byteIntervalMs = 0;
+        // When set, these bytes go out as the whole response instead, as they are.
+        QByteArray raw;
     };
 
     HttpsTestServer();

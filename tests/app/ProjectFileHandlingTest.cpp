@@ -1,10 +1,17 @@
 // Saving, loading and reverting projects through the File menu, with the real engine.
 #include "FileHandlerFixture.h"
 
-#include "io/TwSourceImage.h"
-#include "model/GmStatusArray.h"
+#include "support/RectPatches.h"
 
+#include "io/TwSourceImage.h"
+#include "model/ForcedEdge.h"
+#include "model/GmStatusArray.h"
+#include "support/PipeWriter.h"
+
+#include <QElapsedTimer>
 #include <QtEndian>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +26,7 @@ protected:
         project = path("work.twpj");
         hooks.saveAnswers = {{project, {}}};
         files->projectSaveAsSlot();
+        ASSERT_TRUE(drain());
         ASSERT_TRUE(QFile::exists(project));
         bytes = readBytes(project);
         other = writePicture("other.png", {20, 20});
@@ -61,7 +69,6 @@ TEST_F(ProjectFiles, SaveAsWritesTheHeaderAndTheDocumentComesBack)
     EXPECT_EQ(hooks.dialogs[0].caption, "Save Project");
     EXPECT_EQ(hooks.dialogs[0].start, path("pics/first.twpj")) << "the last image folder and the image's name";
     EXPECT_EQ(hooks.dialogs[0].filter, ProductInfo::instance().projectTypeName() + " (*.twpj)");
-    EXPECT_EQ(hooks.statusMessages.last(), "Saving project work.twpj...|2000");
     const quint16 checksum = model()->sourceImage()->checksum();
     EXPECT_EQ(bytes.left(10), QByteArray("\x08\xE1\x16\x02\x00\x00\x00\x0B", 8) +
                                   QByteArray(1, char(checksum >> 8)) + QByteArray(1, char(checksum & 0xff)));
@@ -86,6 +93,29 @@ TEST_F(ProjectFiles, SaveAsWritesTheHeaderAndTheDocumentComesBack)
     // drain counts like any later command.
     EXPECT_GE(files->projectSaveMark(), changesBeforeLoad);
     EXPECT_EQ(recent.count(), 0) << "already first in the list";
+}
+
+TEST_F(ProjectFiles, RightAfterLoadingNothingCountsAsChanged)
+{
+    // A project with a mask, a protected patch and a forced edge, all rebuilt in the engine
+    // when it loads.
+    finishedRectPatch(QRectF(2, 2, 10, 8))->setProtected(true);
+    auto* edge = new ForcedEdge(QPointF(3.5, 20.5), 5);
+    edge->polygon().addVertex(QPointF(33.5, 20.5));
+    model()->addForcedEdge(edge);
+    edge->beginInEngine();
+    ASSERT_TRUE(drain());
+    files->projectSaveSlot();
+    ASSERT_TRUE(drain());
+
+    ASSERT_TRUE(open(other));
+    makeChange();
+    load(project);
+    ASSERT_EQ(model()->regions().size(), 1);
+    ASSERT_EQ(model()->forcedEdges().size(), 1);
+    EXPECT_EQ(files->changesSinceProjectSave(), 0) << "the loaded project is the work as saved";
+    makeChange();
+    EXPECT_EQ(files->changesSinceProjectSave(), 1);
 }
 
 TEST_F(ProjectFiles, OnlyVersionsEightToElevenOfTheFormatLoad)
@@ -156,6 +186,7 @@ TEST_F(ProjectFiles, DamagedFilesLeaveTheDocumentAndTheProjectAsTheyWere)
     EXPECT_NE(files->changesSinceProjectSave(), 0);
 
     files->projectSaveSlot();
+    ASSERT_TRUE(drain());
     EXPECT_EQ(readBytes(damaged), content);
     EXPECT_EQ(files->changesSinceProjectSave(), 0);
     EXPECT_EQ(hooks.boxes.size(), 1) << "the save shows nothing";
@@ -169,14 +200,38 @@ TEST_F(ProjectFiles, AFileThatCannotBeWrittenLeavesTheMarkAndTheRecentList)
     hooks.saveAnswers = {{unwritable, {}}};
     hooks.boxes.clear();
     files->projectSaveAsSlot();
-    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file \n" + unwritable});
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(hooks.boxes.size(), 1);
+    EXPECT_TRUE(boxTexts()[0].startsWith(productName() + "|Could not open file \n" + unwritable + "\n\n"))
+        << boxTexts()[0].toStdString();
     EXPECT_NE(files->changesSinceProjectSave(), 0);
     EXPECT_EQ(files->projectPath(), unwritable) << "the name the user chose stays";
     EXPECT_EQ(files->recentProjects(), recent);
 
-    // A file that cannot be read.
+    // A file that cannot be read, and why.
     load(path("missing.twpj"));
-    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + path("missing.twpj")});
+    EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + path("missing.twpj") +
+                                      "\n\nThe file does not exist."});
+}
+
+TEST_F(ProjectFiles, ANamedPipeOrADeviceIsRefusedAtOnceAndTheDocumentStays)
+{
+    const TwSourceImage* document = model()->sourceImage();
+    const QString pipe = path("pipe.twpj");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.twpj")));
+    for (const QString& project : {pipe, path("zero.twpj")}) {
+        SCOPED_TRACE(project.toStdString());
+        hooks.boxes.clear();
+        QElapsedTimer clock;
+        clock.start();
+        load(project);
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(boxTexts(), QStringList{productName() + "|Could not open file\n" + project +
+                                          "\n\nIt is not a regular file but a folder, a device or a named pipe."});
+        EXPECT_EQ(model()->sourceImage(), document);
+    }
 }
 
 TEST_F(ProjectFiles, InTheHostsModesOnlyAProjectOfTheHandedOverImageLoads)
@@ -205,6 +260,7 @@ TEST_F(ProjectFiles, InTheHostsModesOnlyAProjectOfTheHandedOverImageLoads)
     ASSERT_TRUE(drain());
     hooks.saveAnswers = {{path("host.twpj"), {}}};
     files->projectSaveAsSlot();
+    ASSERT_TRUE(drain());
     model()->statusArray()->restoreStatuses(keepAt({0, 0}).copy(0, 0, 20, 20));
     ASSERT_TRUE(drain());
     load(path("host.twpj"));

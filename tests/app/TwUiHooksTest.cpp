@@ -136,3 +136,46 @@ TEST(TwUiHooks, TipTextsGoToTheTipDisplayAndToTheLogWithoutOne)
     EXPECT_EQ(display.texts, QStringList({"plain: Brushing failed again", "<p>Apply</p>"}));
     EXPECT_FALSE(log.text().contains("again"));
 }
+
+TEST(TwUiHooks, AQuestionOffersYesAndNoWithNoTheDefaultAndTellsTheAnswer)
+{
+    QWidget mainWindow;
+    TwUiHooks hooks(&mainWindow);
+    const struct {
+        QMessageBox::StandardButton press; // NoButton: the box is closed
+        bool answer;
+    } cases[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}, {QMessageBox::NoButton, false}};
+    for (const auto& c : cases) {
+        QMessageBox::StandardButtons buttons;
+        QAbstractButton* defaultButton = nullptr;
+        QAbstractButton* no = nullptr;
+        QWidget* parent = nullptr;
+        ModalBoxHandler handler([&](QMessageBox* box) {
+            buttons = box->standardButtons();
+            defaultButton = box->defaultButton();
+            no = box->button(QMessageBox::No);
+            parent = box->parentWidget();
+            if (c.press == QMessageBox::NoButton)
+                box->close();
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(hooks.question("Confirm change of resolution", "Do you wish to continue?"), c.answer);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(defaultButton, no);
+        EXPECT_EQ(parent, &mainWindow);
+    }
+}
+
+TEST(TwUiHooks, TheMainWindowIsDisabledAndEnabledAlsoWhenItComesLater)
+{
+    TwUiHooks hooks;
+    hooks.setMainWindowEnabled(false); // while the window is still being made
+    QWidget mainWindow;
+    hooks.setMainWindow(&mainWindow);
+    EXPECT_FALSE(mainWindow.isEnabled());
+    hooks.setMainWindowEnabled(true);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    hooks.setMainWindowEnabled(false);
+    EXPECT_FALSE(mainWindow.isEnabled());
+}

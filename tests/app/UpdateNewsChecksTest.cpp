@@ -6,6 +6,7 @@
 #include "tests/app/ScriptedHooks.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -280,4 +281,48 @@ TEST_F(UpdateNewsChecksTest, PlainHttpIsNeverFetchedNorRedirectedTo)
     QTest::qWait(200);
     EXPECT_FALSE(plain.hasPendingConnections());
     EXPECT_TRUE(hooks.boxes.isEmpty());
+}
+
+TEST_F(UpdateNewsChecksTest, AReplyLargerThanTheCapIsDroppedWithALogLine)
+{
+    HttpRequest& news = *checks->newsChecker();
+    const QByteArray oversized = "<html>" + QByteArray(HttpConnection::kMaxReplyBytes, 'n') + "</html>";
+    for (const bool declared : {true, false}) {
+        SCOPED_TRACE(declared ? "length declared" : "length not declared");
+        HttpsTestServer::Reply reply = page(oversized);
+        reply.declaresLength = declared;
+        server.setReply(kNewsPath, reply);
+        ASSERT_TRUE(check(news, true)) << "the user's request would remember whatever came";
+        EXPECT_EQ(log.text().count("Http request for " + url(kNewsPath) +
+                                   " failed with error the reply is larger than 262144 bytes"),
+                  declared ? 1 : 2);
+        EXPECT_FALSE(QSettings().contains("NewsCache"));
+    }
+    const QByteArray largest = "<html>" + QByteArray(HttpConnection::kMaxReplyBytes - 13, 'n') + "</html>";
+    HttpsTestServer::Reply reply = page(largest);
+    reply.declaresLength = false;
+    server.setReply(kNewsPath, reply);
+    ASSERT_TRUE(check(news, true));
+    EXPECT_EQ(QSettings().value("NewsCache").toString().size(), largest.size()) << "the largest reply taken";
+}
+
+TEST_F(UpdateNewsChecksTest, ARequestEndsAfterItsTimeHoweverTheBytesTrickleAndTheWaitIsLoggedOnce)
+{
+    checks->connection().setRequestTimeout(1500);
+    // Never silent for long, yet far from done when the time is up.
+    HttpsTestServer::Reply trickle = page("<html>notuptodate</html>");
+    trickle.byteIntervalMs = 150;
+    server.setReply(kUpdatePath, trickle);
+    server.setReply(kNewsPath, page("<html>news</html>"));
+    QElapsedTimer clock;
+    clock.start();
+    checks->runStartUpChecks();
+    ASSERT_TRUE(finished(checks->updateChecker()));
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(log.text().contains("Http request for " + url(kUpdatePath) +
+                                    " failed with error no whole reply within 1.5 seconds"))
+        << log.text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hooks.boxes.size() == 1; }, kWaitMs));
+    EXPECT_EQ(hooks.boxes[0].title, "Tarnwick 3 - News Update") << "no update box: the reply was dropped";
+    EXPECT_EQ(log.text().count("Http request for " + url(kNewsPath) + " queued in HttpRequest::deferGet()"), 1);
 }

@@ -2,9 +2,12 @@
 # A person's work with tarnwick from start to end, with real pointer and key input on a
 # virtual X server, and every file written checked with ImageMagick alone:
 #   1. 8 bits: open the photograph through the Open dialog, a Keep and a Delete stroke,
-#      Create Cut-Out, Save As TIFF (filter chosen by keyboard), Save Project, quit;
+#      Create Cut-Out, Save As TIFF (filter chosen by keyboard) and PNG, Save Project, quit;
+#      over blue, a soft-edge pixel of the TIFF is the PNG's;
 #   2. the project loaded again, its cut-out saved as a second TIFF, quit without a question;
-#   3. 16 bits: a 16-bit PNG copy of the photograph, the two strokes, the cut-out as PNG;
+#   3. 16 bits: a 16-bit PNG copy of the photograph, the two strokes, the cut-out as PNG and
+#      TIFF (compared over blue as in 1), quit: the unsaved-changes question comes, since
+#      only the cut-out was saved, and its Save Project saves the work before the program ends;
 #   4. the plug-in's round trip through mapped files and through a control file: two
 #      strokes, Save and Apply, and what the host got back.
 # Each step leaves a numbered screenshot in the screenshot folder; a failure leaves a last
@@ -455,6 +458,51 @@ quit_program() {
   wait_exit 60
 }
 
+# Quits with work that only a project would keep: the unsaved-changes question must come; its
+# Save Project button (two back-tabs from Cancel, the default) asks for the project's name, and
+# the program ends once the project is written.
+quit_saving_the_project() {
+  local project=$1
+  keys ctrl+q
+  find_window '^Unsaved changes$' 20
+  focus "$found"
+  sleep 0.3
+  shot unsaved-changes-question
+  keys shift+Tab shift+Tab space
+  answer_file_dialog 'Save Project' "$project"
+  wait_exit 120
+  [[ -s $project ]] || fail "the question's Save Project wrote no $(basename "$project")"
+}
+
+# The first pixel of a cut-out's soft edge, where its alpha is neither transparent nor opaque:
+# "x,y".
+soft_edge_pixel() {
+  local file=$1 mask=$work/soft-edge.png found
+  convert "$file" -alpha extract -fill black -opaque white -fill white +opaque black "$mask"
+  found=$(identify -define identify:locate=maximum -define identify:limit=1 "$mask" | awk '/Gray:/ {print $2, $4}')
+  [[ ${found%% *} != 0 ]] || fail "$(basename "$file") has no soft edge"
+  echo "${found#* }"
+}
+
+# A soft-edge pixel of the TIFF laid over blue by ImageMagick is the PNG's laid over blue, within
+# one level: the TIFF's alpha is read as the PNG's (unassociated), its colours not divided by it.
+expect_tiff_as_png_over_blue() {
+  local tiff=$1 png=$2 depth=$3 point i difference over_tiff over_png alpha
+  point=$(soft_edge_pixel "$png")
+  convert "$tiff" -background blue -flatten "$work/over-blue-tiff.miff"
+  convert "$png" -background blue -flatten "$work/over-blue-png.miff"
+  read -r -a over_tiff <<<"$(pixels "$work/over-blue-tiff.miff" "$depth" "$point")"
+  read -r -a over_png <<<"$(pixels "$work/over-blue-png.miff" "$depth" "$point")"
+  read -r -a alpha <<<"$(pixels "$png" "$depth" "$point")"
+  for i in 0 1 2; do
+    difference=$((over_tiff[i] - over_png[i]))
+    ((difference < 0)) && difference=$((-difference))
+    ((difference <= 1)) || fail "over blue at $point (alpha ${alpha[3]}) $(basename "$tiff") is" \
+      "${over_tiff[*]:0:3}, $(basename "$png") ${over_png[*]:0:3}"
+  done
+  say "over blue at $point (alpha ${alpha[3]} of the ${depth}-bit cut-out) the TIFF and the PNG are ${over_png[*]:0:3}"
+}
+
 start_display
 
 say "Stand-alone, 8 bits: open, strokes, cut-out, Save As TIFF, Save Project"
@@ -475,6 +523,8 @@ create_cutout
 shot cutout
 file_menu a
 answer_save_as "$files/LadyBirdCutout" 1 save-as-tiff
+file_menu a
+answer_save_as "$files/LadyBirdCutout" 0 save-as-png
 project=$files/LadyBird.twpj
 mark_log
 keys ctrl+shift+s
@@ -485,6 +535,8 @@ quit_program
 first_tiff=$files/LadyBirdCutout.tiff
 expect_format "$first_tiff" "8 srgba 2560x1600"
 check_cutout "$first_tiff" "$photo" 8
+expect_format "$files/LadyBirdCutout.png" "8 srgba 2560x1600"
+expect_tiff_as_png_over_blue "$first_tiff" "$files/LadyBirdCutout.png" 8
 [[ -s $project ]] || fail "no project file"
 
 say "Stand-alone: the project loaded again and its cut-out saved as a second TIFF"
@@ -504,7 +556,7 @@ expect_format "$second_tiff" "8 srgba 2560x1600"
 difference=$(compare -metric AE "$first_tiff" "$second_tiff" null: 2>&1) || true
 [[ $difference == 0 ]] || fail "the reopened project's cut-out differs from the first in $difference pixels"
 
-say "Stand-alone, 16 bits: strokes, cut-out, Save As PNG"
+say "Stand-alone, 16 bits: strokes, cut-out, Save As PNG and TIFF, the question when leaving"
 # A 16-bit copy whose samples differ in their two bytes, so a byte-swapped write shows.
 photo16=$files/LadyBird16.png
 convert "$photo" -depth 16 -evaluate add 0.15% "PNG48:$photo16"
@@ -521,10 +573,14 @@ create_cutout
 shot cutout-16-bits
 file_menu a
 answer_save_as "$files/LadyBird16Cutout" 0 save-as-png-16-bits
-quit_program
+file_menu a
+answer_save_as "$files/LadyBird16Cutout" 1 save-as-tiff-16-bits
+quit_saving_the_project "$files/LadyBird16.twpj"
 png16=$files/LadyBird16Cutout.png
 expect_format "$png16" "16 srgba 2560x1600"
 check_cutout "$png16" "$photo16" 16
+expect_format "$files/LadyBird16Cutout.tiff" "16 srgba 2560x1600"
+expect_tiff_as_png_over_blue "$files/LadyBird16Cutout.tiff" "$png16" 16
 
 # The plug-in hands over a smaller copy, as a layer of its document.
 layer=$files/layer.png

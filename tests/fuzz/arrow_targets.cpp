@@ -3,14 +3,12 @@
 // "type"; whatever is built is rasterised, hit-tested, compared with a status image and stored
 // again, over a small open image at a working divisor of 2.
 #include "io/BoundedVariantReader.h"
-#include "io/SessionLog.h"
 #include "io/TwSourceImage.h"
 #include "model/ArrowTarget.h"
 #include "model/GmModel.h"
 #include "model/Shape.h"
+#include "tests/fuzz/QuietApplication.h"
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPen>
 
@@ -44,15 +42,7 @@ TwSourceImage* sourceImage = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_arrow_targets";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run: masks are bitmaps
-    static QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    startQuietApplication("fuzz_arrow_targets"); // masks are bitmaps
 
     static std::array<uchar, kWidth * kHeight * 4> pixels{};
     pixels.fill(200);

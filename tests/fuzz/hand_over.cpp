@@ -1,9 +1,9 @@
 // The image-editor plug-in's hand-over through shared files: the seven command-line values
 // (the input after its first two bytes, split at NUL bytes) parsed strictly, then the
-// mapping checks, the copies in and the write-back over two files whose length the first
+// file checks, the copies in and the write-back over two files whose length the first
 // two bytes choose.
 //
-// Only this process's own two files are ever mapped: a descriptor below 1000 names one of
+// Only this process's own two files are ever read: a descriptor below 1000 names one of
 // them by its parity; a larger one stays as given, which no open file has here.
 #include "io/HandOverCopies.h"
 #include "io/HandOverRequest.h"

@@ -3,25 +3,13 @@
 // for the holders' masters) and the checks of the stored values; everything that happens
 // before an open document is touched.
 #include "io/ProjectFile.h"
-#include "io/SessionLog.h"
 #include "tests/fuzz/FuzzInputDevice.h"
 #include "tests/fuzz/MendedPngChecksums.h"
-
-#include <QFile>
-#include <QGuiApplication>
+#include "tests/fuzz/QuietApplication.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_project_reader";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QGuiApplication(argc, argv); // lives for the whole run: holders and bitmaps make pixmaps
-    // Every decoded holder logs a line, and Qt's PNG reader complains of every damaged image.
-    static QFile discard(QStringLiteral("/dev/null"));
-    discard.open(QIODevice::WriteOnly);
-    setSessionLogDevice(&discard);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    startQuietApplication("fuzz_project_reader"); // holders and bitmaps make pixmaps
     return 0;
 }
 

@@ -1,15 +1,12 @@
 // The user settings file as outside input: each input is the whole settings file of a
 // fresh application scope, read by everything that loads from it at start (the options
 // store, one persistent control of each kind, and a colour setting made from a map of
-// stored values), which then write their values back as they go.
-//
-// Qt itself decodes values written as "@Variant(...)" or "@DateTime(...)" with its stream
-// reader, which trusts a declared list length and can be made to ask for gigabytes (see
-// io/BoundedVariantReader.h). That is Qt's reader, not ours, so the input is disarmed
-// first: no value can start with "@", and the colour readers get texts and lists.
+// stored values), which then write their values back as they go. The input is disarmed
+// first (see DisarmedSettings.h), so the colour readers get texts and lists.
 #include "app/PersistentWidget.h"
 #include "model/GmColor.h"
 #include "model/TwAppPrefs.h"
+#include "tests/fuzz/DisarmedSettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,28 +21,6 @@
 #include <initializer_list>
 
 namespace {
-
-// Replaces every "@" and drops the backslash of every numeric escape, which could spell
-// one; an escaped backslash is kept whole.
-QByteArray disarmed(const uint8_t* data, size_t size)
-{
-    QByteArray text;
-    for (size_t i = 0; i < size; ++i) {
-        const char c = char(data[i]);
-        const char next = i + 1 < size ? char(data[i + 1]) : '\0';
-        if (c == '@') {
-            text += '#';
-        } else if (c == '\\' && next == '\\') {
-            text += "\\\\";
-            ++i;
-        } else if (c == '\\' && (next == 'x' || next == 'X' || (next >= '0' && next <= '9'))) {
-            continue;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
 
 // Fonts and styles load on the first widget and keep what they load for the run.
 void loadWidgetResources()
@@ -98,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             return 0;
-        file.write(disarmed(data, size));
+        file.write(disarmedSettings(data, size));
     }
     {
         TwAppPrefs prefs;

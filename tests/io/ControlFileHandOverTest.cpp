@@ -1,5 +1,6 @@
 #include "io/PluginHandOver.h"
 #include "io/TwSourceImage.h"
+#include "support/PipeWriter.h"
 #include "support/SessionLogCapture.h"
 #include "tests/io/ImageFixtures.h"
 
@@ -9,6 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,6 +123,31 @@ TEST(ControlFileHandOver, ALinkAtTheOutputIsReplacedNotFollowed)
     EXPECT_EQ(precious.readAll(), "keep me");
 }
 
+TEST(ControlFileHandOver, AResultReplacingAFileKeepsItsPermissionsAndANewOneGetsTheUsual)
+{
+    const QString input = pngFromRaw("rgb8-mode.png", "1x1", "rgb", 8, 2, QByteArray("\x01\x02\x03", 3));
+    QTemporaryDir folder;
+    const auto modeOf = [](const QString& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0u;
+    };
+    const QString shared = folder.filePath("shared.png");
+    QFile old(shared);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0664), 0);
+    const mode_t mask = ::umask(0022);
+    ::umask(mask);
+    for (const auto& [output, mode] : {std::pair{shared, 0664u}, std::pair{folder.filePath("new.png"), 0666u & ~mask}}) {
+        SCOPED_TRACE(output.toStdString());
+        PluginHandOver handOver;
+        ASSERT_TRUE(handOver.takeControlFileImages(input, output));
+        ASSERT_TRUE(handOver.writeBack());
+        EXPECT_EQ(rgbaBytes(output), QByteArray("\x01\x02\x03\xff", 4));
+        EXPECT_EQ(modeOf(output), mode);
+    }
+}
+
 TEST(ControlFileHandOver, TheOutputPathIsTheOneGivenAtStartUp)
 {
     const QString input = pngFromRaw("rgb8-fixed.png", "1x1", "rgb", 8, 2, QByteArray("\x04\x05\x06", 3));
@@ -138,7 +168,10 @@ TEST(ControlFileHandOver, UnreadableInputsTakeNothingAndWriteNothing)
     const QString notPng = writeFixture("text.png", "not a picture");
     QTemporaryDir folder;
     const QString output = folder.filePath("out.png");
-    for (const QString& input : {palette, emptyFile, notPng, fixturePath("missing.png")}) {
+    const QString pipe = folder.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    for (const QString& input : {palette, emptyFile, notPng, fixturePath("missing.png"), pipe}) {
         SCOPED_TRACE(input.toStdString());
         SessionLogCapture log;
         PluginHandOver handOver;
@@ -147,7 +180,32 @@ TEST(ControlFileHandOver, UnreadableInputsTakeNothingAndWriteNothing)
         EXPECT_EQ(handOver.resultImage(), nullptr);
         EXPECT_FALSE(handOver.writeBack());
         EXPECT_TRUE(log.text().contains("Image hand-over failed: "));
+        EXPECT_EQ(log.text().contains("it is a named pipe, not a regular file"), input == pipe) << log.text().toStdString();
         EXPECT_FALSE(QFileInfo::exists(output));
+    }
+}
+
+TEST(ControlFileHandOver, AnOutputThatCannotBeWrittenIsKnownAtStartUp)
+{
+    const QString input = pngFromRaw("rgb8-problem.png", "1x1", "rgb", 8, 2, QByteArray("\x04\x05\x06", 3));
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("taken"));
+    ASSERT_TRUE(QFile::link(folder.filePath("elsewhere.png"), folder.filePath("link.png")));
+    const struct {
+        const char* output;
+        bool problem;
+    } cases[] = {
+        {"out.png", false},
+        {"link.png", false}, // replaced, not followed
+        {"", true},          // what the control file reader leaves of a refused name
+        {"taken", true},
+        {"missing-folder/out.png", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        PluginHandOver handOver;
+        ASSERT_TRUE(handOver.takeControlFileImages(input, folder.filePath(c.output)));
+        EXPECT_EQ(!handOver.handBackProblem().isEmpty(), c.problem) << handOver.handBackProblem().toStdString();
     }
 }
 

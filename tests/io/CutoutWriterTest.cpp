@@ -10,12 +10,17 @@
 #include "tests/io/ImageFixtures.h"
 #include "tests/io/IndependentReaders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <tiffio.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -28,6 +33,27 @@ QByteArray bytes(std::initializer_list<int> values)
     return result;
 }
 
+// Every sample of the file as ImageMagick flattens it on blue, at `depth` bits: what a person
+// sees of the cut-out laid over a blue layer in another program.
+QList<int> flattenedOnBlue(const QString& path, int depth)
+{
+    const QString text = imageMagickOutput(QStringLiteral("convert"),
+                                           {path, QStringLiteral("-background"), QStringLiteral("blue"),
+                                            QStringLiteral("-flatten"), QStringLiteral("-depth"),
+                                            QString::number(depth), QStringLiteral("txt:-")});
+    QList<int> samples;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qsizetype open = line.indexOf(QLatin1Char('('));
+        const qsizetype close = line.indexOf(QLatin1Char(')'), open);
+        if (line.startsWith(QLatin1Char('#')) || open < 0 || close < 0)
+            continue;
+        const QStringList values = line.mid(open + 1, close - open - 1).split(QLatin1Char(','));
+        for (qsizetype i = 0; i < 3 && i < values.size(); ++i) // the colour; the flattened alpha is opaque
+            samples.append(values[i].toInt());
+    }
+    return samples;
+}
+
 } // namespace
 
 TEST(CutoutWriterTest, EachLayoutAndFormatHasItsWriter)
@@ -37,7 +63,7 @@ TEST(CutoutWriterTest, EachLayoutAndFormatHasItsWriter)
         TwCutoutFormat format;
         TwCutoutEncoding encoding;
     } cases[] = {
-        {LmFormatRgba8, CutoutPng, TwCutoutEncoding::QtPng8},
+        {LmFormatRgba8, CutoutPng, TwCutoutEncoding::Png8},
         {LmFormatRgba8, CutoutTiff, TwCutoutEncoding::Tiff8},
         {LmFormatRgba16, CutoutPng, TwCutoutEncoding::Png16},
         {LmFormatRgba16, CutoutTiff, TwCutoutEncoding::Tiff16},
@@ -109,19 +135,19 @@ TEST(CutoutWriterTest, TiffDirectoryHoldsTheTagsOfBothDepths)
         EXPECT_EQ(file.planarConfig, PLANARCONFIG_CONTIG);
         EXPECT_EQ(file.resolutionUnit, RESUNIT_NONE);
         EXPECT_EQ(file.compression, COMPRESSION_NONE);
-        EXPECT_EQ(file.extraSamples, QList<int>({EXTRASAMPLE_ASSOCALPHA}));
+        EXPECT_EQ(file.extraSamples, QList<int>({EXTRASAMPLE_UNASSALPHA}));
         EXPECT_EQ(file.rowsPerStrip, file.defaultRowsPerStrip);
 
         const QString description = imageMagickOutput(QStringLiteral("identify"), {QStringLiteral("-verbose"), path});
         EXPECT_TRUE(description.contains(QStringLiteral("Compression: None"))) << description.toStdString();
-        for (const QString& line : {QStringLiteral("alpha: %1-bit").arg(bits), QStringLiteral("tiff:alpha: associated"),
+        for (const QString& line : {QStringLiteral("alpha: %1-bit").arg(bits), QStringLiteral("tiff:alpha: unassociated"),
                                     QStringLiteral("tiff:endian: lsb"), QStringLiteral("tiff:photometric: RGB")})
             EXPECT_TRUE(description.contains(line)) << line.toStdString();
     }
     EXPECT_EQ(readTiffDirectly(folder.filePath(QStringLiteral("cut8.tiff"))).firstStrip.left(4), bytes({30, 20, 10, 128}));
 }
 
-TEST(CutoutWriterTest, EightBitPngIsQtsFileOfTheDisplayImage)
+TEST(CutoutWriterTest, EightBitPngHoldsTheStraightSamples)
 {
     QTemporaryDir folder;
     Pixels8 pixels(2, 2, 255);
@@ -174,6 +200,12 @@ TEST(CutoutWriterTest, WritersReportADeviceThatFillsUpAndRefuseRowsTooShortForTh
     const auto sixteenBit = variedSixteenBitImage(13, 9);
     Pixels8 eightBit(13, 9, 77);
     using Writer = bool (*)(QIODevice&, const TwPixelView&, int, QString*);
+    const Writer twWritePngRgba = [](QIODevice& device, const TwPixelView& pixels, int depth, QString* error) {
+        return ::twWritePngRgba(device, pixels, depth, error);
+    };
+    const Writer twWriteTiffRgba = [](QIODevice& device, const TwPixelView& pixels, int depth, QString* error) {
+        return ::twWriteTiffRgba(device, pixels, depth, error);
+    };
     const struct {
         const char* name;
         Writer write;
@@ -210,5 +242,71 @@ TEST(CutoutWriterTest, WritersReportADeviceThatFillsUpAndRefuseRowsTooShortForTh
             EXPECT_FALSE(error.isEmpty());
             EXPECT_EQ(device.size(), 0) << "nothing written";
         }
+    }
+}
+
+TEST(CutoutWriterTest, SoftEdgesOfTiffAndPngLookAlikeOverAnotherLayer)
+{
+    // R, G, B, A of a cut-out's soft edge: unmixed colours under every level of alpha.
+    const int edge[][4] = {{205, 96, 10, 55}, {250, 240, 230, 128}, {12, 200, 90, 200}, {255, 0, 0, 1},
+                           {0, 0, 0, 0},      {40, 80, 120, 255},   {180, 30, 220, 17}, {90, 90, 90, 240}};
+    const int count = int(std::size(edge));
+    Pixels8 pixels8(count, 1);
+    QList<quint16> samples16;
+    for (int i = 0; i < count; ++i) {
+        const int* p = edge[i];
+        const uchar bgra[] = {uchar(p[2]), uchar(p[1]), uchar(p[0]), uchar(p[3])};
+        std::copy(std::begin(bgra), std::end(bgra), pixels8.bytes.begin() + 4 * i);
+        for (int c = 0; c < 4; ++c)
+            samples16.append(quint16(p[c] * 257 + (p[c] % 7) * 13)); // both bytes in play
+    }
+    const auto eightBit = TwSourceImage::overExternal8(pixels8.view(), QStringLiteral("eight"));
+    const auto sixteenBit =
+        TwSourceImage::fromFile(writeTiff16(QStringLiteral("soft-edge16.tif"), count, 1, 4, samples16, false));
+    ASSERT_EQ(sixteenBit->layout(), LmFormatRgba16);
+
+    QTemporaryDir folder;
+    for (const TwSourceImage* cutout : {eightBit.get(), sixteenBit.get()}) {
+        const int depth = cutout->layout() == LmFormatRgba8 ? 8 : 16;
+        SCOPED_TRACE(depth);
+        const QString png = folder.filePath(QStringLiteral("edge%1.png").arg(depth));
+        const QString tiff = folder.filePath(QStringLiteral("edge%1.tiff").arg(depth));
+        ASSERT_TRUE(twSaveCutout(*cutout, png, CutoutPng).saved());
+        ASSERT_TRUE(twSaveCutout(*cutout, tiff, CutoutTiff).saved());
+        const QList<int> overPng = flattenedOnBlue(png, depth);
+        const QList<int> overTiff = flattenedOnBlue(tiff, depth);
+        ASSERT_EQ(overPng.size(), count * 3);
+        ASSERT_EQ(overTiff.size(), overPng.size());
+        for (int i = 0; i < overPng.size(); ++i)
+            EXPECT_LE(std::abs(overTiff[i] - overPng[i]), 1)
+                << "pixel " << i / 3 << " sample " << i % 3 << ": TIFF " << overTiff[i] << ", PNG " << overPng[i];
+    }
+}
+
+TEST(CutoutWriterTest, AWriteStoppedPartWayLeavesTheFileThereBefore)
+{
+    const auto cutout = variedSixteenBitImage(16, 64);
+    for (const TwCutoutFormat format : {CutoutPng, CutoutTiff}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(format == CutoutPng ? QStringLiteral("cut.png") : QStringLiteral("cut.tif"));
+        const QByteArray before = QByteArrayLiteral("the file there before");
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(before);
+        old.close();
+        QList<int> reported;
+        const TwSaveOutcome outcome = twSaveCutout(*cutout, path, format, [&](int percent) {
+            reported.append(percent);
+            return percent < 50;
+        });
+        EXPECT_FALSE(outcome.saved());
+        EXPECT_EQ(readFileBytes(path), before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()})
+            << "no part of the new file is left";
+        ASSERT_FALSE(reported.isEmpty());
+        EXPECT_GE(reported.last(), 50);
+        EXPECT_LT(reported.last(), 100) << "the write stopped where it was asked to";
+        EXPECT_EQ(reported.size(), QSet<int>(reported.begin(), reported.end()).size()) << "each percentage once";
     }
 }

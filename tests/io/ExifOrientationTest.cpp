@@ -2,6 +2,7 @@
 #include "tests/io/ExifBuilder.h"
 #include "tests/io/ImageFixtures.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,14 @@ QImage coordinateImage()
         for (int x = 0; x < 3; ++x)
             image.setPixel(x, y, qRgb(x, y, 0));
     return image;
+}
+
+// Turns the image by the orientation of the file at `path`, read as the image loading reads it.
+void orient(const QString& path, QImage& image)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    applyExifOrientation(file, path, image);
 }
 
 } // namespace
@@ -45,7 +54,7 @@ TEST(ExifOrientation, EachValueMovesEveryPixelWhereTheStandardSays)
         SCOPED_TRACE(c.orientation);
         const QString path = writeFixture(QStringLiteral("oriented.jpg"), ExifBuilder::orientedHeader(c.orientation));
         QImage image = coordinateImage();
-        applyExifOrientation(path, image);
+        orient(path, image);
         ASSERT_EQ(image.size(), c.size);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -62,11 +71,11 @@ TEST(ExifOrientation, AFileWithoutOrientationLeavesTheImageAfterOneWithIt)
     const QString withoutExif = writeFixture(QStringLiteral("plain.jpg"), ExifBuilder::jpegHeader({}));
 
     QImage first = coordinateImage();
-    applyExifOrientation(turned, first);
+    orient(turned, first);
     ASSERT_EQ(first.size(), QSize(2, 3));
     for (const QString& path : {withoutOrientation, withoutExif}) {
         QImage image = coordinateImage();
-        applyExifOrientation(path, image);
+        orient(path, image);
         EXPECT_EQ(image, coordinateImage()) << path.toStdString();
     }
 }

@@ -1,12 +1,16 @@
 // The plug-in's control file. Its paths are shared by the whole process, so every test
 // reads a control file of its own before it looks at them.
 #include "io/GasPipe.h"
+#include "support/PipeWriter.h"
 #include "tests/io/HolderFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,17 @@ bool openControlFile(const QString& path)
 {
     GasPipe::create(path);
     return GasPipe::open();
+}
+
+// What reading the control file through a new current instance throws; empty when nothing.
+QString openingThrows(const QString& path)
+{
+    try {
+        openControlFile(path);
+    } catch (const QString& message) {
+        return message;
+    }
+    return {};
 }
 
 } // namespace
@@ -100,13 +115,7 @@ TEST(GasPipeTest, EveryReadStandsForItsOwnFileAndFailuresKeepTheLastPaths)
     EXPECT_EQ(GasPipe::outputPath(), second.filePath(QStringLiteral("b-out.png")));
 
     const QString missing = first.filePath(QStringLiteral("missing.twpx"));
-    GasPipe::create(missing);
-    try {
-        GasPipe::open();
-        ADD_FAILURE() << "a missing control file throws";
-    } catch (const QString& message) {
-        EXPECT_EQ(message, QStringLiteral("Unable to open XML control file: ") + missing);
-    }
+    EXPECT_EQ(openingThrows(missing), QStringLiteral("Unable to open XML control file: ") + missing);
     EXPECT_EQ(GasPipe::inputPath(), second.filePath(QStringLiteral("b-in.png")));
 
     EXPECT_FALSE(openControlFile(writeControlFile(first.path(), QStringLiteral("bad.twpx"),
@@ -143,4 +152,33 @@ TEST(GasPipeTest, NamesThatLeadOutOfTheFolderCountAsMissing)
         EXPECT_EQ(GasPipe::outputPath(), expected);
         EXPECT_EQ(log.text().contains(QString::fromUtf8(c.src)), !c.kept) << log.text().toStdString();
     }
+}
+
+TEST(GasPipeTest, OnlyARegularFileOfModestSizeIsRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(openControlFile(writeControlFile(folder.path(), QStringLiteral("good.twpx"), job("in.png", "out.png"))));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.twpx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    const QString zero = folder.filePath(QStringLiteral("zero.twpx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    for (const QString& path : {pipe, zero, folder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        const SessionLogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(openingThrows(path), QStringLiteral("Unable to open XML control file: ") + path)
+            << "no regular file: thrown as a file that cannot be opened";
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_TRUE(log.text().contains("not a regular file")) << log.text().toStdString();
+    }
+
+    // A file of megabytes is no control file, however well-formed.
+    const QByteArray padding(2 << 20, ' ');
+    const SessionLogCapture log;
+    EXPECT_FALSE(openControlFile(
+        writeControlFile(folder.path(), QStringLiteral("huge.twpx"), job("big-in.png", "big-out.png") + padding)));
+    EXPECT_TRUE(log.text().contains("more than a control file takes")) << log.text().toStdString();
+    EXPECT_EQ(GasPipe::inputPath(), folder.filePath(QStringLiteral("in.png")));
 }

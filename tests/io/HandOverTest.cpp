@@ -1,5 +1,6 @@
 #include "io/HandOverRequest.h"
 #include "io/PluginHandOver.h"
+#include "io/SharedFile.h"
 #include "io/TwSourceImage.h"
 #include "support/SessionLogCapture.h"
 #include "tests/io/HandOverFixtures.h"
@@ -7,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -193,10 +196,24 @@ TEST(PluginHandOver, AResultFileThatCannotBeWrittenIsReportedAndLeftAlone)
     PluginHandOver handOver;
     ASSERT_TRUE(handOver.takeSharedFiles(handOverValues(result.readOnlyDescriptor(), source.descriptor(), 2, 1, 8)));
     handOver.resultImage()->view8().pixels[0] = 0;
+    // Known at start-up, without writing.
+    EXPECT_TRUE(handOver.handBackProblem().startsWith("result: descriptor ")) << handOver.handBackProblem().toStdString();
+    EXPECT_EQ(result.content(), bytes);
     SessionLogCapture log;
     EXPECT_FALSE(handOver.writeBack());
     EXPECT_TRUE(log.text().contains("Handing the result back failed: result: ")) << log.text().toStdString();
     EXPECT_EQ(result.content(), bytes);
+}
+
+TEST(PluginHandOver, AResultFileOpenForWritingHasNoHandBackProblem)
+{
+    MemoryFile source(QByteArray(4, '\x01'));
+    MemoryFile result(QByteArray(4, '\x02'));
+    PluginHandOver handOver;
+    EXPECT_TRUE(handOver.handBackProblem().isEmpty()) << "nothing taken, nothing to hand back";
+    ASSERT_TRUE(handOver.takeSharedFiles(handOverValues(result.descriptor(), source.descriptor(), 1, 1, 8)));
+    EXPECT_TRUE(handOver.handBackProblem().isEmpty());
+    EXPECT_EQ(result.content(), QByteArray(4, '\x02'));
 }
 
 TEST(PluginHandOver, HoldersTakenByTheDocumentLeaveTheHandOver)
@@ -213,4 +230,43 @@ TEST(PluginHandOver, HoldersTakenByTheDocumentLeaveTheHandOver)
     taken->view8().pixels[2] = 0x7f;
     ASSERT_TRUE(handOver.writeBack());
     EXPECT_EQ(result.content(), QByteArray("\x7f\x02\x02\x02", 4));
+}
+
+TEST(SharedFile, AFileCutShortAfterItWasTakenFailsToReadInsteadOfEndingTheProcess)
+{
+    constexpr qint64 length = 1 << 20;
+    MemoryFile file(QByteArray(length, '\x33'));
+    SharedFile shared;
+    ASSERT_TRUE(shared.open(file.descriptor(), length));
+    ASSERT_EQ(::ftruncate(file.descriptor(), 1000), 0);
+    QByteArray into(length, '\0');
+    EXPECT_TRUE(shared.read(0, reinterpret_cast<uchar*>(into.data()), 1000));
+    EXPECT_FALSE(shared.read(0, reinterpret_cast<uchar*>(into.data()), length));
+    EXPECT_TRUE(shared.error().contains("the file was cut short")) << shared.error().toStdString();
+    EXPECT_FALSE(shared.read(length - 8, reinterpret_cast<uchar*>(into.data()), 16)) << "never beyond the length taken";
+}
+
+TEST(PluginHandOver, AHostCuttingItsFileShortDuringTheCopyIsRefusedWithoutASignal)
+{
+    // 4000 x 3000 pixels of 16 bits: the copy takes long enough for the cut to land in it.
+    constexpr int width = 4000;
+    constexpr int height = 3000;
+    const QByteArray bytes(qsizetype(width) * height * 8, '\x10');
+    for (const int delayMs : {1, 4, 12}) {
+        SCOPED_TRACE(delayMs);
+        MemoryFile source(bytes);
+        MemoryFile result(bytes);
+        PluginHandOver handOver;
+        std::thread host([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            ASSERT_EQ(::ftruncate(source.descriptor(), 4096), 0);
+        });
+        const bool taken = handOver.takeSharedFiles(
+            handOverValues(result.descriptor(), source.descriptor(), width, height, 16, "little"));
+        host.join();
+        // Either the copy was done before the cut, or the hand-over is refused; the process lives.
+        EXPECT_EQ(handOver.sourceImage() != nullptr, taken);
+        if (!taken)
+            EXPECT_TRUE(handOver.error().startsWith("source: ")) << handOver.error().toStdString();
+    }
 }

@@ -5,13 +5,24 @@
 #include "tests/io/ExifBuilder.h"
 #include "tests/io/ImageFixtures.h"
 
+#include "support/CutJpeg.h"
+#include "support/PipeWriter.h"
+
 #include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
 
@@ -44,6 +55,52 @@ QString orientedJpeg(const QString& name, quint16 orientation)
         sections = exif.app1();
     }
     return writeFixture(name, ExifBuilder::withSections(jpegBytes(picture), sections));
+}
+
+// A PNG of the given size that ends after its header: enough for its size to be read.
+QByteArray pngHeaderOfSize(quint32 width, quint32 height)
+{
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << quint32(data.size());
+        bytes += type + data;
+        const QByteArray checked = type + data;
+        const quint32 crc = quint32(::crc32(0, reinterpret_cast<const Bytef*>(checked.constData()), uInt(checked.size())));
+        QDataStream tail(&bytes, QIODevice::Append);
+        tail << crc;
+        return bytes;
+    };
+    QByteArray header;
+    QDataStream out(&header, QIODevice::WriteOnly);
+    out << width << height << quint8(8) << quint8(2) << quint8(0) << quint8(0) << quint8(0);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", {}) + chunk("IEND", {});
+}
+
+// A little-endian grey TIFF of the given size in one strip, whose pixels are missing.
+QByteArray tiffHeaderOfSize(quint32 width, quint32 height)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("II", 2);
+    out << quint16(42) << quint32(8);
+    const struct {
+        quint16 tag;
+        quint16 type; // 3 short, 4 long
+        quint32 value;
+    } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},     {259, 3, 1},
+                   {262, 3, 1},     {273, 4, 8},      {278, 4, height}, {279, 4, width * height}};
+    out << quint16(std::size(entries));
+    for (const auto& entry : entries) {
+        out << entry.tag << entry.type << quint32(1);
+        if (entry.type == 3)
+            out << quint16(entry.value) << quint16(0);
+        else
+            out << entry.value;
+    }
+    out << quint32(0);
+    return bytes;
 }
 
 std::unique_ptr<TwSourceImage> load(const QString& path)
@@ -165,45 +222,88 @@ TEST(ImageLoading, JpegsAreTurnedUprightByTheirExifOrientation)
         << "5 and 7 differ by a half turn";
 }
 
-TEST(ImageLoading, FilesNoReaderTakesLeaveTheHolderInvalid)
+TEST(ImageLoading, FilesNoReaderTakesLeaveTheHolderInvalidAndSayWhy)
 {
+    using Problem = TwSourceImage::LoadProblem;
     const QByteArray png16 = [] {
         const QString path = fixturePath(QStringLiteral("whole16.png"));
         convertWithImageMagick({"-size", "64x64", "gradient:red-blue", "-depth", "16", "PNG48:" + path});
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
+        return readFileBytes(path);
     }();
     ASSERT_GT(png16.size(), 100);
-    const QByteArray tiff16 = [] {
-        QFile file(writeTiff16(QStringLiteral("whole16.tif"), 8, 8, 3, QList<quint16>(8 * 8 * 3, 1234), true));
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }();
+    const QByteArray tiff16 = readFileBytes(
+        writeTiff16(QStringLiteral("whole16.tif"), 8, 8, 3, QList<quint16>(8 * 8 * 3, 1234), true));
     ASSERT_GT(tiff16.size(), 100);
+    const QString pipe = fixturePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter unblocker(pipe); // lets a reader that opened the pipe go on, for a while
+    const QString zero = fixturePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
 
     const struct {
         const char* name;
         QString path;
+        Problem problem;
+        QString why; // the start of the reader's own words, when they matter
     } cases[] = {
-        {"text", writeFixture(QStringLiteral("notes.png"), "these are no pixels\n")},
-        {"empty file", writeFixture(QStringLiteral("empty.tif"), {})},
-        {"missing", fixturePath(QStringLiteral("missing.png"))},
-        {"PNG cut in its pixels", writeFixture(QStringLiteral("cut.png"), png16.left(png16.size() / 2))},
-        {"PNG cut in its header", writeFixture(QStringLiteral("cut-header.png"), png16.left(30))},
-        {"TIFF cut in its pixels", writeFixture(QStringLiteral("cut.tif"), tiff16.left(tiff16.size() / 3))},
-        {"TIFF cut in its header", writeFixture(QStringLiteral("cut-header.tif"), tiff16.left(12))},
+        {"text", writeFixture(QStringLiteral("notes.png"), "these are no pixels\n"), Problem::NotAnImage, {}},
+        {"empty file", writeFixture(QStringLiteral("empty.tif"), {}), Problem::NotAnImage, {}},
+        {"missing", fixturePath(QStringLiteral("missing.png")), Problem::NotFound, {}},
+        {"named pipe", pipe, Problem::NotAFile, QStringLiteral("it is a named pipe")},
+        {"link to /dev/zero", zero, Problem::NotAFile, QStringLiteral("it is a device")},
+        {"folder", QDir::tempPath(), Problem::NotAFile, QStringLiteral("it is a folder")},
+        {"PNG cut in its pixels", writeFixture(QStringLiteral("cut.png"), png16.left(png16.size() / 2)),
+         Problem::Damaged, {}},
+        {"PNG cut in its header", writeFixture(QStringLiteral("cut-header.png"), png16.left(30)), Problem::Damaged, {}},
+        {"TIFF cut in its pixels", writeFixture(QStringLiteral("cut.tif"), tiff16.left(tiff16.size() / 3)),
+         Problem::Damaged, {}},
+        {"TIFF cut in its header", writeFixture(QStringLiteral("cut-header.tif"), tiff16.left(12)), Problem::Damaged,
+         {}},
+        {"PNG of 400 megapixels", writeFixture(QStringLiteral("huge.png"), pngHeaderOfSize(20000, 20000)),
+         Problem::TooLarge, QStringLiteral("image too large")},
+        {"TIFF of 400 megapixels", writeFixture(QStringLiteral("huge.tif"), tiffHeaderOfSize(20000, 20000)),
+         Problem::TooLarge, QStringLiteral("image size 20000 x 20000 refused")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
         const auto image = load(c.path);
+        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_FALSE(image->isValid());
+        EXPECT_FALSE(image->partlyRead());
+        EXPECT_EQ(image->loadProblem(), c.problem) << image->loadError().toStdString();
         EXPECT_FALSE(image->loadError().isEmpty());
+        EXPECT_TRUE(image->loadError().startsWith(c.why)) << image->loadError().toStdString();
         EXPECT_EQ(image->fileName(), c.path);
     }
     const auto unnamed = load(QString());
     EXPECT_FALSE(unnamed->isValid());
     EXPECT_TRUE(unnamed->loadError().isEmpty()) << "nothing to report";
+    EXPECT_EQ(unnamed->loadProblem(), Problem::None);
+}
+
+TEST(ImageLoading, AJpegCutShortKeepsWhatWasReadUnlessThatIsNothing)
+{
+    const CutJpeg jpeg;
+    ASSERT_GT(jpeg.dataStart, 0);
+
+    const auto whole = load(writeFixture(QStringLiteral("whole.jpg"), jpeg.bytes));
+    ASSERT_TRUE(whole->isValid());
+    EXPECT_FALSE(whole->partlyRead());
+    EXPECT_EQ(whole->loadProblem(), TwSourceImage::LoadProblem::None);
+
+    const auto half = load(writeFixture(QStringLiteral("half.jpg"), jpeg.half()));
+    ASSERT_TRUE(half->isValid());
+    EXPECT_TRUE(half->partlyRead());
+    EXPECT_EQ(half->loadProblem(), TwSourceImage::LoadProblem::Damaged);
+    EXPECT_EQ(half->displayImage().size(), jpeg.picture.size());
+    EXPECT_TRUE(near(half->displayImage().pixel(5, 5), whole->displayImage().pixel(5, 5))) << "the top was read";
+
+    const auto stub = load(writeFixture(QStringLiteral("stub.jpg"), jpeg.cutAfter(18)));
+    EXPECT_FALSE(stub->isValid());
+    EXPECT_FALSE(stub->partlyRead());
+    EXPECT_EQ(stub->loadProblem(), TwSourceImage::LoadProblem::Damaged);
 }
 
 TEST(ImageLoading, HostScalePixelsConvertIntoAFullScaleHolder)
@@ -240,4 +340,27 @@ TEST(ImageLoading, ReadersRefuseImagesOverThePixelLimitBeforeAllocating)
         const TwTiffReader tiffReader(tiffFile, limit);
         EXPECT_EQ(tiffReader.isOpen(), limit == 16);
     }
+}
+
+TEST(ImageLoading, APngTextClaimingAGigabyteNeverBecomesABuffer)
+{
+    // A whole header, then a text chunk whose length claims a gigabyte and whose bytes end at once.
+    const QByteArray whole = pngHeaderOfSize(2, 1);
+    const qsizetype headerEnd = 8 + 12 + 13;
+    QByteArray bytes = whole.left(headerEnd);
+    {
+        QDataStream out(&bytes, QIODevice::Append);
+        out << quint32(1 << 30);
+    }
+    bytes += QByteArrayView("tEXtComment\0a few words", 23);
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+
+    struct rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    TwPngReader reader(device, kTwMaxImagePixels);
+    EXPECT_FALSE(reader.readHeader()) << "the file ends inside the text";
+    struct rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes more at the peak";
 }

@@ -214,6 +214,17 @@ TEST_F(ProjectFileTest, StoredValuesMustFitTheDocument)
     damagedSource.insert(QStringLiteral("imageImage_"), damagedSource.value(QStringLiteral("imageImage_")).toByteArray().left(60));
     QVariantMap noResolution = documentTree(*source, *output);
     noResolution.remove(TwProjectTree::resolution);
+    Pixels16 hostScale(9, 5, 100);
+    const auto otherLayout = TwSourceImage::overExternalHost16(hostScale.view(), QStringLiteral("host scale"));
+    Pixels8 eightBits(9, 5, 100);
+    const auto otherDepth = TwSourceImage::overExternal8(eightBits.view(), QStringLiteral("eight bits"));
+    const auto named = [&](qsizetype characters) {
+        QVariantMap map = source->toVariant();
+        map.insert(QStringLiteral("filename_"), QString(characters, QLatin1Char('n')));
+        return with(TwProjectTree::sourceImage, map);
+    };
+    QVariantMap longKey = documentTree(*source, *output);
+    longKey.insert(QString(20000, QLatin1Char('k')), 1);
     const struct {
         const char* name;
         QVariant tree;
@@ -230,6 +241,10 @@ TEST_F(ProjectFileTest, StoredValuesMustFitTheDocument)
         {"no output", with(TwProjectTree::outputImage, QVariant()), kTwMaxImagePixels},
         {"images larger than allowed", documentTree(*source, *output), 44},
         {"a tree that is no map", QVariantList{1, 2}, kTwMaxImagePixels},
+        {"an output on the host's scale", with(TwProjectTree::outputImage, otherLayout->toVariant()), kTwMaxImagePixels},
+        {"an 8-bit output", with(TwProjectTree::outputImage, otherDepth->toVariant()), kTwMaxImagePixels},
+        {"a file name of 20000 characters", named(20000), kTwMaxImagePixels},
+        {"a key of 20000 characters", longKey, kTwMaxImagePixels},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +254,9 @@ TEST_F(ProjectFileTest, StoredValuesMustFitTheDocument)
         EXPECT_EQ(read.failure, TwProjectReader::Damaged);
     }
     EXPECT_TRUE(readProject(projectBytes(documentTree(*source, *output)), 45).contentsRead) << "the limit's edge";
+    const ReadResult longestName = readProject(projectBytes(named(8192)));
+    ASSERT_TRUE(longestName.contentsRead) << "the longest name taken";
+    EXPECT_EQ(longestName.contents.sourceImage->fileName().size(), 8192);
 }
 
 TEST_F(ProjectFileTest, StatusesThatDoNotFitTheWorkingImageAreDroppedWithALogLine)

@@ -191,6 +191,29 @@ TEST_F(GmModelLifecycle, ClosingEndsSessionStatusImageAndEngineInOrder)
     EXPECT_EQ(model()->segmentation()->session(), nullptr);
 }
 
+TEST_F(GmModelLifecycle, TheCutoutPreviewGoesWithAResolutionChangeAndWithTheImage)
+{
+    ASSERT_TRUE(openPixels(picture(40, 30)));
+    QList<QRectF> repainted;
+    QObject::connect(model(), &GmModel::rectDirty, &context,
+                     [&](ImageRectF rect, GmModel::DirtyHint hint, GmModel::PatchPreviewWanted preview) {
+                         if (hint == GmModel::DirtyOutline && preview == GmModel::PatchPreviewCurrent)
+                             repainted << rect;
+                     });
+    model()->setTestRenderRect(ImageRectF(4, 4, 10, 8));
+    model()->setResolution(2);
+    EXPECT_EQ(model()->testRenderRect(), nullptr);
+    EXPECT_TRUE(repainted.contains(QRectF(4, 4, 10, 8))) << "where it was is repainted";
+    ASSERT_TRUE(drain());
+
+    repainted.clear();
+    model()->setTestRenderRect(ImageRectF(1, 2, 3, 4));
+    model()->closeImage();
+    EXPECT_EQ(model()->testRenderRect(), nullptr);
+    EXPECT_TRUE(repainted.contains(QRectF(1, 2, 3, 4)));
+    ASSERT_TRUE(drain());
+}
+
 TEST_F(GmModelLifecycle, APluginsImagesStayAcrossAClose)
 {
     window.setLaunchMode(2);

@@ -10,6 +10,10 @@
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
+#include "model/LorimatThread.h"
+#include "model/commands/UndoCommands.h"
+
+#include <utility>
 
 namespace {
 
@@ -161,6 +165,28 @@ TEST_F(GmModelProjectTree, TheHostsImagesStayAndTakeTheRest)
     EXPECT_EQ(model()->outputImage(), handedOverOutput);
     EXPECT_EQ(model()->statusArray()->statusAt({7, 4}), LmStatusKeep);
     window.setLaunchMode(0); // the fixture's close frees them as stand-alone
+}
+
+TEST_F(GmModelProjectTree, TheLoadedStatusesAreWhereTheUndoHistoryStarts)
+{
+    ASSERT_TRUE(openFilled({30, 20}, qRgb(200, 100, 50)));
+    model()->statusArray()->restoreStatuses(statusesWithKeepAt({30, 20}, {7, 4}));
+    ASSERT_TRUE(drain());
+    const QVariantMap tree = saveAndClose().toMap();
+
+    QList<std::pair<uint32_t, uint32_t>> counts;
+    QObject receiver;
+    QObject::connect(model(), &GmModel::lmUndoStackChanged, &receiver,
+                     [&](uint32_t undo, uint32_t redo) { counts.append({undo, redo}); });
+    model()->fromVariant(tree);
+    ASSERT_TRUE(drain());
+    ASSERT_FALSE(counts.isEmpty());
+    EXPECT_EQ(counts.last(), std::make_pair(0u, 0u)) << "nothing to undo right after loading";
+
+    // An Undo asked for all the same (its action is disabled) takes nothing of the loaded mask.
+    submitToCommandThread(new LmCmdUndo(model()));
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(model()->statusArray()->statusAt({7, 4}), LmStatusKeep);
 }
 
 } // namespace

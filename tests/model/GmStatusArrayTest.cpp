@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -242,11 +243,28 @@ TEST_F(GmStatusArrayHighlight, RequestsWithoutAnImageOrStatusImageAreIgnored)
 
 TEST_F(GmStatusArrayHighlight, DestructionWaitsForBothWorkers)
 {
-    array().highlightChanged(std::vector<bool>(256, true), Vn::colour::red, LmStatusUnassigned);
-    // The model deletes its status array while the pass may still run; it must wait for the
-    // pass, which reads the working image and the statuses (the sanitizers would report it).
-    GmModel::destroyInstance();
-    SUCCEED();
+    // The model deletes its status array while a pass runs; the pass reads the working image
+    // and the statuses, so the array must see it end before anything goes. A picture large
+    // enough that the pass is still on its way when the model goes.
+    for (const bool twoChannels : {false, true}) {
+        SCOPED_TRACE(twoChannels ? "the colour map's worker" : "the histogram's worker");
+        openPicture({2048, 1536});
+        QImage selection(256, 256, QImage::Format_Mono);
+        selection.fill(1);
+        if (twoChannels)
+            array().highlightChanged(selection, Vn::colour::red, Vn::colour::green, LmStatusUnassigned);
+        else
+            array().highlightChanged(std::vector<bool>(256, true), Vn::colour::red, LmStatusUnassigned);
+        const HighlightThread& worker = twoChannels ? static_cast<const HighlightThread&>(array().set2D())
+                                                    : static_cast<const HighlightThread&>(array().set1D());
+        ASSERT_TRUE(worker.isRunning());
+        std::atomic<int> ended = 0;
+        QObject context;
+        QObject::connect(&worker, &QThread::finished, &context, [&ended] { ++ended; }, Qt::DirectConnection);
+
+        GmModel::destroyInstance();
+        EXPECT_EQ(ended.load(), 1) << "the pass ended before its worker went";
+    }
 }
 
 } // namespace

@@ -205,7 +205,7 @@ TEST_F(LorimatThreadTest, LibraryFaultKillsTheLibraryDiscardsTheQueueAndRefusesL
     EXPECT_TRUE(thread->beginClosure());
     journal.clear();
     thread->submitCommand(command("while closed"));
-    EXPECT_EQ(rejected.count(), 1) << "a closed thread refuses silently";
+    EXPECT_EQ(rejected.count(), 1) << "refused for being closed, not for the dead library";
     EXPECT_EQ(journal.events(), (QStringList{"deleted while closed"}));
     EXPECT_EQ(thread->changeCount(), counted) << "refused submissions do not count";
 }
@@ -242,11 +242,19 @@ TEST_F(LorimatThreadTest, UndoCountsAreQueriedInPlaceAfterCommandsThatChangeTheU
                                              "deleted no session", "deleted undo"}));
 }
 
-TEST_F(LorimatThreadTest, ClosureDrainsTheQueueAndRefusesNewCommandsSilently)
+TEST_F(LorimatThreadTest, ClosureDrainsTheQueueAndRefusesNewCommandsOutLoud)
 {
     QSignalSpy closed(thread.get(), &LorimatThread::closureComplete);
+    QSignalSpy refused(thread.get(), &LorimatThread::submissionRefusedWhileClosed);
     EXPECT_TRUE(thread->beginClosure()) << "nothing to drain";
-    thread->submitCommand(command("refused"));
+    {
+        MessageCapture log;
+        LorimatCommand* first = command("refused", {.parameters = "0x4"});
+        thread->submitCommand(first);
+        ASSERT_EQ(refused.count(), 1);
+        EXPECT_EQ(refused[0][0].value<LorimatCommand*>(), first);
+        EXPECT_EQ(log.messages(), QStringList{"refused - refused while the queue is closed (0x4)"});
+    }
     EXPECT_EQ(journal.events(), (QStringList{"deleted refused"}));
     QTest::qWait(10);
     EXPECT_EQ(closed.count(), 0);
@@ -263,6 +271,7 @@ TEST_F(LorimatThreadTest, ClosureDrainsTheQueueAndRefusesNewCommandsSilently)
                                              "deleted A", "prepare B", "execute B", "complete B 0", "deleted B"}))
         << "commands queued before the closure still run";
     EXPECT_EQ(thread->changeCount(), 2);
+    EXPECT_EQ(refused.count(), 2);
     QTest::qWait(10);
     EXPECT_EQ(closed.count(), 1);
 }
@@ -282,6 +291,28 @@ TEST_F(LorimatThreadTest, ClosureCountsAsDrainedOnceTheWorkerHasEndedBeforeItsCo
     EXPECT_EQ(closed.count(), 0) << "the thread was reopened before the finish";
 }
 
+TEST_F(LorimatThreadTest, WorkThatCallsNoEngineStillRunsOnceTheLibraryIsDead)
+{
+    QSignalSpy rejected(thread.get(), &LorimatThread::submissionRejectedLibraryDead);
+    startHeld("fault", gateA, {.result = 5});
+    thread->submitCommand(command("queued engine work"));
+    thread->submitCommand(command("queued save", {.callsEngine = false}));
+    journal.clear();
+    release(gateA);
+    ASSERT_TRUE(thread->libraryDead());
+    EXPECT_EQ(journal.events(), (QStringList{"complete fault 5", "discarded queued engine work",
+                                             "deleted queued engine work", "deleted fault", "prepare queued save",
+                                             "execute queued save", "complete queued save 0", "deleted queued save"}));
+
+    journal.clear();
+    thread->submitCommand(command("late engine work"));
+    thread->submitCommand(command("late save", {.callsEngine = false}));
+    ASSERT_TRUE(waitUntil([&] { return thread->isIdle(); }));
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_EQ(journal.events(), (QStringList{"deleted late engine work", "prepare late save", "execute late save",
+                                             "complete late save 0", "deleted late save"}));
+}
+
 TEST_F(LorimatThreadTest, ChangeCountCountsAcceptedCountedSubmissionsWhetherTheyRanOrNot)
 {
     startHeld("A", gateA);
@@ -292,6 +323,14 @@ TEST_F(LorimatThreadTest, ChangeCountCountsAcceptedCountedSubmissionsWhetherThey
     thread->cancelCommandsSlot();
     release(gateA);
     EXPECT_EQ(thread->changeCount(), 3);
+
+    // The document rebuilding its work in the engine changes none of it.
+    {
+        const LorimatThread::UncountedSubmissions rebuilding;
+        thread->submitCommand(command("rebuilt"));
+    }
+    thread->submitCommand(command("after"));
+    EXPECT_EQ(thread->changeCount(), 4);
 }
 
 TEST_F(LorimatThreadTest, ProgressPassesThePercentAsAnUnsignedByteAndAnswersStopWhileCancelling)

@@ -9,6 +9,7 @@
 #include "model/GmStatusArray.h"
 #include "model/RectRegion.h"
 #include "model/Shape.h"
+#include "model/commands/EditingCommands.h"
 
 #include <QAction>
 #include <QPointer>
@@ -76,6 +77,20 @@ bool handlesRepainted(const QSignalSpy& dirty)
             return true;
     return false;
 }
+
+// An auto-fill whose engine call is cancelled from its start: the engine hears the cancel at
+// the fill's first progress, while the calls without a progress callback (the sub-session's
+// copy-in and merge-back) cannot be cancelled.
+class AutoFillCancelledAtItsStart : public LmCmdAutoFill {
+public:
+    using LmCmdAutoFill::LmCmdAutoFill;
+    bool prepare() override
+    {
+        const bool ready = LmCmdAutoFill::prepare();
+        LorimatThread::instance()->cancelCommand(this);
+        return ready;
+    }
+};
 
 class PatchEditing : public DocumentFixture {
 protected:
@@ -389,6 +404,29 @@ TEST_F(PatchEditing, ErasingAndAutoFillingInAPatchChangeOnlyThePatch)
     model()->eraseMaskInPatchAction()->trigger();
     ASSERT_TRUE(drain());
     EXPECT_EQ(countInsideAndOutside(LmStatusUnassigned), std::pair(patchPixels, 0));
+}
+
+TEST_F(PatchEditing, ACancelledAutoFillInAPatchIsReportedCancelledAndChangesNothing)
+{
+    ASSERT_TRUE(analyse());
+    RectRegion* patch = begun({8, 8, 16, 16});
+    QImage statuses(64, 48, QImage::Format_Indexed8);
+    statuses.setColorCount(256);
+    statuses.fill(LmStatusUnassigned);
+    statuses.scanLine(9)[9] = LmStatusDelete;
+    model()->statusArray()->restoreStatuses(statuses);
+    ASSERT_TRUE(drain());
+    const QImage before = model()->statusImage()->copy();
+
+    auto* fill = new AutoFillCancelledAtItsStart(model(), patch, LmStatusDelete);
+    int result = -1;
+    QObject context;
+    QObject::connect(thread.get(), &LorimatThread::commandFinished, &context,
+                     [&](LorimatCommand* command) { result = command == fill ? fill->result() : result; });
+    thread->submitCommand(fill);
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(result, LmCancelled) << "the sub-session's statuses are not merged back after the cancel";
+    EXPECT_EQ(*model()->statusImage(), before);
 }
 
 TEST_F(PatchEditing, AChangeOfResolutionBeginsEveryTargetAgainOverItsNewMask)

@@ -50,6 +50,7 @@ struct Script {
     bool cancellable = true;
     bool counts = true;
     bool changesUndo = false;
+    bool callsEngine = true;
     int result = 0;              // the engine result `complete` sees, unless cancelled (2)
     Gate* gate = nullptr;        // `execute` waits here while the progress callback answers 0
     QString parameters = {};
@@ -95,6 +96,7 @@ public:
     bool isCancellable() const override { return script_.cancellable; }
     bool countsAsChange() const override { return script_.counts; }
     bool changesUndoStack() const override { return script_.changesUndo; }
+    bool callsEngine() const override { return script_.callsEngine; }
 
 private:
     CommandJournal& journal_;

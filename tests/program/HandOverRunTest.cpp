@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -264,6 +265,49 @@ TEST(HandOverRun, ControlFileResultIsWrittenOnlyWhereAndWhenItBelongs)
         } else {
             EXPECT_TRUE(!output.exists() || output.isDir());
         }
+    }
+}
+
+TEST(HandOverRun, AResultThatCannotGoBackIsSaidAtTheStartAndAtTheEnd)
+{
+    // The stand-in window has no dialogs of its own: the boxes go to the session log.
+    const QString atStart = "The cut-out cannot be handed back to the image editor: ";
+    const QString atEnd = "The cut-out could not be handed back to the image editor: ";
+    const QByteArray pixels = bytes({10, 20, 30, 255, 40, 50, 60, 255});
+    {
+        SCOPED_TRACE("a result file open only for reading");
+        FakeHost host;
+        MemoryFile sourceFile(pixels);
+        MemoryFile resultFile(pixels);
+        host.set("STANDIN_CUTOUT", "1");
+        const auto run = host.run(sharedFilesCommandLine(
+            handOverValues(resultFile.readOnlyDescriptor(), sourceFile.descriptor(), 2, 1, 8, "little", "layer")));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 12);
+        EXPECT_EQ(run.report.value("source"), "2x1x8 30,20,10,255") << "the work can still be done";
+        EXPECT_TRUE(run.log.contains(atStart + "result: descriptor ")) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(atEnd + "result: descriptor "));
+        EXPECT_LT(run.log.indexOf(atStart), run.log.indexOf("Handing the result back failed"));
+        EXPECT_EQ(resultFile.content(), pixels);
+    }
+    {
+        SCOPED_TRACE("an output linked out of the job's folder");
+        FakeHost host;
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(writeFile(elsewhere.filePath("victim.png"), "keep me"));
+        QImage input(2, 2, QImage::Format_RGBA8888);
+        input.fill(QColor(10, 20, 30));
+        ASSERT_TRUE(input.save(host.path("in.png")));
+        ASSERT_TRUE(QFile::link(elsewhere.filePath("victim.png"), host.path("out.png")));
+        ASSERT_TRUE(writeFile(host.path("job.twpx"), controlFile("in.png", "out.png")));
+        host.set("STANDIN_CUTOUT", "1");
+        const auto run = host.run({"--xmlgp", host.path("job.twpx")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 12);
+        EXPECT_TRUE(run.log.contains(atStart)) << run.log.toStdString();
+        EXPECT_TRUE(run.log.contains(atEnd));
+        EXPECT_EQ(readFile(elsewhere.filePath("victim.png")), "keep me");
+        EXPECT_TRUE(QFileInfo(host.path("out.png")).isSymLink()) << "the link is left as it was";
     }
 }
 

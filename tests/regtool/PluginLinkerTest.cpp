@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(LinkTree, AFolderAtTheLinkPathIsScannedButNeverLinkedInto)
     EXPECT_FALSE(makeLink(PluginLinker::InstallationFolder, plugins));
 
     EXPECT_EQ(logs, QStringList({"Failed to remove " + inTheWay + "\nRemoved " + inTheWay + '/' + LinkName + "\n"}));
-    EXPECT_EQ(output, "Make link status: " + QByteArray::number(EISDIR) + "\n");
+    EXPECT_EQ(output, "Make link status: " + QByteArray::number(EISDIR) + " (" + std::strerror(EISDIR) + ")\n");
     EXPECT_EQ(treeSnapshot(plugins), QStringList({"Filters/", "Filters/" + LinkName + "/",
                                                   "Filters/" + LinkName + "/Contents/"}));
     EXPECT_TRUE(treeSnapshot(bundle).filter(LinkName).isEmpty());

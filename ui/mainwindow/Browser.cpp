@@ -20,5 +20,5 @@ void Browser::doSetSource(const QUrl& name, QTextDocument::ResourceType)
 {
     if (name.isEmpty())
         return;
-    openAddress(linkTarget(name));
+    openAddress(linkTarget(name), this);
 }

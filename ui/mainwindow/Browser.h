@@ -7,7 +7,8 @@
 // web browser, a relative one as a page under the help root, and the text shown stays.
 //
 // Only web and file addresses are handed on (http, https, file); a link of any other
-// scheme is refused and logged, since the desktop would run whatever handles it.
+// scheme is refused and logged, since the desktop would run whatever handles it. A help page
+// that is not installed is named in a box.
 class Browser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;

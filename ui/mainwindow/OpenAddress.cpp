@@ -2,8 +2,11 @@
 
 #include "io/SessionLog.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 
@@ -12,6 +15,16 @@ bool isOpenable(const QUrl& url)
     const QString scheme = url.scheme().toLower();
     return url.isValid() &&
            (scheme == QLatin1String("https") || scheme == QLatin1String("http") || scheme == QLatin1String("file"));
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("OpenAddress", text);
+}
+
+void tellNotShown(QWidget* parent, const QString& text)
+{
+    QMessageBox::warning(parent, tr("Page Not Shown"), text);
 }
 
 } // namespace
@@ -30,16 +43,27 @@ QUrl addressUrl(const QString& address)
     return url;
 }
 
-bool openAddress(const QUrl& url)
+bool openAddress(const QUrl& url, QWidget* parent)
 {
     if (!isOpenable(url)) {
         sessionLogLine(QStringLiteral("Link not opened: ") + url.toString());
         return false;
     }
-    return QDesktopServices::openUrl(url);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) {
+        const QString path = QDir::toNativeSeparators(url.toLocalFile());
+        sessionLogLine(QStringLiteral("Page not installed: ") + path);
+        tellNotShown(parent, tr("The page\n%1\nis not installed on this computer.").arg(path));
+        return false;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        sessionLogLine(QStringLiteral("No program opened: ") + url.toString());
+        tellNotShown(parent, tr("No program on this computer could open\n%1").arg(url.toDisplayString()));
+        return false;
+    }
+    return true;
 }
 
-bool openAddress(const QString& address)
+bool openAddress(const QString& address, QWidget* parent)
 {
-    return openAddress(addressUrl(address));
+    return openAddress(addressUrl(address), parent);
 }

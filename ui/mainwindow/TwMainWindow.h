@@ -303,6 +303,8 @@ public slots:
     void commandCancellingSlot(LorimatCommand* command);
     void commandDiscardedSlot(LorimatCommand* command);
     void submissionRejectedOnDeadLibSlot(LorimatCommand* command);
+    // A command the thread refused while it waits to open or close an image.
+    void submissionRefusedWhileClosedSlot(LorimatCommand* command);
     // The "Internal Error" box.
     void deadLibrarySlot(LorimatCommand* command, const QString& message);
     void updateCancelEnabledness();
@@ -333,6 +335,8 @@ public slots:
     void setWindowTitleSlot();
     // Null when the image was closed.
     void imageChangedSlot(const TwSourceImage* image);
+    // Revert Project is enabled while the file handling has a project path.
+    void updateRevertProjectEnabledness();
     // Hands the current cut-out back: makes it first when the mask changed since the last
     // one, and closes once it is there; when it cannot be made the window stays open.
     void saveAndApplySlot();
@@ -487,6 +491,8 @@ private:
     void restoreWindowState();
     void applyNormalLayout();
     void applyFirstRunLayout();
+    // The available area of the screen the window is on.
+    QRect availableArea() const;
     // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
     QList<GmSubWindow*> dockablePanels() const;
     // Color Workspace and Patch Properties: the panels that always float.
@@ -506,6 +512,7 @@ private:
     int hideState_ = 0;
     int screenMode_ = 0;
     bool savedMaximized_ = true;
+    // The normal geometry the run started with, until the window is closed.
     QRect savedNormalGeometry_;
     // ---- end of panels, tool palette and window layout ----
 

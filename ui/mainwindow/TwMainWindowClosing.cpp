@@ -15,6 +15,7 @@
 #include "ui/tools/NoTool.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
+#include "ui/mainwindow/WindowPlacement.h"
 #include "ui/views/GmSubWindow.h"
 #include "ui/views/ViewOptions.h"
 
@@ -26,10 +27,36 @@
 #include <QToolBar>
 #include <QStatusBar>
 
+namespace {
+
+// The most characters of a file name the title shows: a name stored in a project may be far
+// longer than a window system takes in a title.
+constexpr qsizetype kTitleNameCharacters = 120;
+
+// The file-name part of `path`, cut in its middle when it is too long for the title.
+QString titleName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() <= kTitleNameCharacters)
+        return name;
+    qsizetype head = kTitleNameCharacters / 2;
+    qsizetype tail = kTitleNameCharacters - 1 - head;
+    // Never a character's half on either side of the cut.
+    if (name.at(head - 1).isHighSurrogate())
+        --head;
+    if (name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.left(head) + QChar(0x2026) + name.right(tail);
+}
+
+} // namespace
+
 void TwMainWindow::connectImageStates()
 {
     connect(GmModel::instance(), &GmModel::tellImageChanged, this, &TwMainWindow::imageChangedSlot);
     connect(GmModel::instance(), &GmModel::resolutionChanged, this, &TwMainWindow::setWindowTitleSlot);
+    // Saving a project gives the work a project to go back to, whenever it happens.
+    connect(fileHandler_, &FileHandler::projectPathChanged, this, &TwMainWindow::updateRevertProjectEnabledness);
     setWindowTitleSlot();
     if (saveAndApplyAction_)
         connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
@@ -46,7 +73,7 @@ void TwMainWindow::setWindowTitleSlot()
     image->refreshDisplay();
     const QImage& pixels = image->displayImage();
     setWindowTitle(QStringLiteral("%1: %2 (%3 x %4) @ 1:%5")
-                       .arg(setup_.product.displayName, QFileInfo(image->fileName()).fileName())
+                       .arg(setup_.product.displayName, titleName(image->fileName()))
                        .arg(pixels.width())
                        .arg(pixels.height())
                        .arg(model->resolution()));
@@ -62,14 +89,16 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     setWindowTitleSlot();
     setEnabledIfMade(openAction_, true);
     for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
-                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_, showEdgesAction_,
+                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_,
                             projectSaveAction_, projectSaveAsAction_})
         setEnabledIfMade(action, present);
-    if (showEdgesAction_)
-        showEdgesAction_->setChecked(present);
-    if (viewOptions_)
-        viewOptions_->setShowVectorEdgesEnabled(present);
+    updateShowEdgesSlot();
     setEnabledIfMade(projectLoadAction_, true);
+    updateRevertProjectEnabledness();
+}
+
+void TwMainWindow::updateRevertProjectEnabledness()
+{
     setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
 }
 
@@ -168,6 +197,9 @@ void TwMainWindow::closeEvent(QCloseEvent* event)
     }
     if (commandThread_ && !commandThread_->isOpen())
         commandThread_->setOpen(true);
+    // Whether anything would be lost depends on the saves still being written.
+    if (fileHandler_)
+        fileHandler_->waitForSaves();
     if (!confirmDiscard(tr("Unsaved changes"))) {
         event->ignore();
         return;
@@ -218,7 +250,8 @@ void TwMainWindow::saveWindowState()
         settings.setValue(Keys::subWindowPrefix + toolPalette_->objectName(), toolPalette_->saveState());
     }
     savedMaximized_ = isMaximized();
-    savedNormalGeometry_ = normalGeometry();
+    savedNormalGeometry_ =
+        WindowPlacement::storableNormal(normalGeometry(), savedNormalGeometry_, availableArea());
     settings.setValue(Keys::maximized, savedMaximized_);
     settings.setValue(Keys::normalGeometry, savedNormalGeometry_);
 }

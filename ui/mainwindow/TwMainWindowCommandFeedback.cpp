@@ -38,6 +38,8 @@ void TwMainWindow::connectCommandFeedback()
     connect(commandThread_, &LorimatThread::deadLibrary, this, &TwMainWindow::deadLibrarySlot);
     connect(commandThread_, &LorimatThread::submissionRejectedLibraryDead, this,
             &TwMainWindow::submissionRejectedOnDeadLibSlot);
+    connect(commandThread_, &LorimatThread::submissionRefusedWhileClosed, this,
+            &TwMainWindow::submissionRefusedWhileClosedSlot);
 }
 
 void TwMainWindow::connectUndoRedo()
@@ -85,6 +87,11 @@ void TwMainWindow::commandDiscardedSlot(LorimatCommand* command)
 void TwMainWindow::submissionRejectedOnDeadLibSlot(LorimatCommand*)
 {
     statusBar()->showMessage(tr("Please save project and exit"), 0);
+}
+
+void TwMainWindow::submissionRefusedWhileClosedSlot(LorimatCommand* command)
+{
+    statusBar()->showMessage(tr("Not done while the engine changes images: %1").arg(command->name()), 0);
 }
 
 void TwMainWindow::deadLibrarySlot(LorimatCommand* command, const QString& message)

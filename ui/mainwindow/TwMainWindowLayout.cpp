@@ -20,12 +20,6 @@
 
 namespace {
 
-QRect availableAreaOf(const QWidget* widget)
-{
-    const QScreen* screen = widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
 // How much wider the widget's frame is than its client area.
 int frameExcess(const QWidget* widget)
 {
@@ -47,6 +41,12 @@ QSize shownSize(const QWidget* panel)
 }
 
 } // namespace
+
+QRect TwMainWindow::availableArea() const
+{
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->availableGeometry() : QRect();
+}
 
 QList<GmSubWindow*> TwMainWindow::dockablePanels() const
 {
@@ -91,7 +91,8 @@ void TwMainWindow::restoreWindowState()
 
 void TwMainWindow::applyFirstRunLayout()
 {
-    setGeometry(WindowPlacement::tenthInset(availableAreaOf(this)));
+    savedNormalGeometry_ = WindowPlacement::tenthInset(availableArea());
+    setGeometry(savedNormalGeometry_);
     if (fakeDock_) {
         for (GmSubWindow* panel : std::as_const(subWindows_))
             panel->setFloating(false, true);
@@ -129,9 +130,9 @@ void TwMainWindow::applyNormalLayout()
     setUpdatesEnabled(false);
     setWindowFlags(Qt::Window);
     setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-    // Without a stored normal geometry the restored one stands.
-    const QRect normal = savedNormalGeometry_.isValid() ? savedNormalGeometry_ : geometry();
-    setGeometry(WindowPlacement::keptInside(normal, availableAreaOf(this)));
+    savedNormalGeometry_ = WindowPlacement::restoredNormal(savedNormalGeometry_, availableArea(),
+                                                          minimumSizeHint());
+    setGeometry(savedNormalGeometry_);
     if (savedMaximized_)
         setWindowState(windowState() | Qt::WindowMaximized);
     setUpdatesEnabled(true);
@@ -143,7 +144,7 @@ void TwMainWindow::applyNormalLayout()
 
 void TwMainWindow::setDefaultSubWindowStateSlot()
 {
-    const QRect area = availableAreaOf(this);
+    const QRect area = availableArea();
     int gap = frameExcess(this);
     for (const GmSubWindow* panel : std::as_const(subWindows_))
         gap = std::max(gap, frameExcess(panel));

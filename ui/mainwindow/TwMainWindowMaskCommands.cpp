@@ -109,8 +109,11 @@ void TwMainWindow::updateShowEdgesSlot()
     const GmRegion* patch = model->activeRegion();
     const bool patchDecides = patch && patch->segmentation().ownAnalysis();
     const CanShowEdges& query = patchDecides ? patchCanShowEdges_ : imageCanShowEdges_;
-    // Without an image there are no edges to show, whatever the panel says.
-    viewOptions_->setShowVectorEdgesEnabled(model->sourceImage() && (!query || query()));
+    // Without an image there are no edges to show, whatever the panel says. The View menu's
+    // entry follows the box (connected to its check state).
+    const bool available = model->sourceImage() && (!query || query());
+    viewOptions_->setShowVectorEdgesEnabled(available);
+    setEnabledIfMade(showEdgesAction_, available);
 }
 
 void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)
@@ -191,8 +194,8 @@ void TwMainWindow::revertMask()
     submitToCommandThread(new LmCmdSelect(model, static_cast<GmRegion*>(nullptr),
                                           LmStatusKeep | LmStatusDelete | LmStatusBlend, LmStatusUnassigned, 0));
     model->revertImage();
-    if (showEdgesAction_)
-        showEdgesAction_->setChecked(true);
+    if (viewOptions_)
+        viewOptions_->setShowVectorEdges(true);
 }
 
 void TwMainWindow::showCutoutTab()

@@ -185,18 +185,18 @@ void TwMainWindow::copyActions(QWidget* from, QWidget* to)
 
 void TwMainWindow::homePageSlot()
 {
-    openAddress(setup_.product.homeUrl(setup_.company));
+    openAddress(setup_.product.homeUrl(setup_.company), this);
 }
 
 void TwMainWindow::helpSlot()
 {
-    openAddress(QStringLiteral("%1/%2").arg(helpRoot(), setup_.product.aboutPage));
+    openAddress(QStringLiteral("%1/%2").arg(helpRoot(), setup_.product.aboutPage), this);
 }
 
 void TwMainWindow::tutorialsSlot()
 {
     if (const TwApp* app = TwApp::instance())
-        openAddress(app->tutorialsUrl());
+        openAddress(app->tutorialsUrl(), this);
 }
 
 void TwMainWindow::invokePreferencesSlot()

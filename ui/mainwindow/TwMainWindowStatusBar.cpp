@@ -49,9 +49,11 @@ void TwMainWindow::createStatusBar()
     connect(viewOptions_->edgesBox(), &QCheckBox::toggled, model, &GmModel::setShowsObjectEdges);
 
     connect(viewOptions_, &ViewOptions::modified, model, qOverload<>(&GmModel::signalDirtyImageSlot));
-    connect(showEdgesAction_, &QAction::toggled, viewOptions_, &ViewOptions::setShowVectorEdges);
-    connect(viewOptions_, &ViewOptions::showVectorEdges, showEdgesAction_, &QAction::setChecked);
-    viewOptions_->setShowVectorEdgesEnabled(false);
+    // Show Object Edges in the View menu (F2) is the box's twin: it shows what the box shows,
+    // and choosing it is the user's choice as a click on the box is.
+    connect(showEdgesAction_, &QAction::triggered, viewOptions_, &ViewOptions::setShowVectorEdges);
+    connect(viewOptions_->edgesBox(), &QCheckBox::toggled, showEdgesAction_, &QAction::setChecked);
+    updateShowEdgesSlot();
 
     bar->setSizePolicy(QSizePolicy(QSizePolicy::MinimumExpanding, bar->sizePolicy().verticalPolicy()));
 }

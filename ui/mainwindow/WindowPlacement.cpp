@@ -30,4 +30,18 @@ QRect keptInside(QRect geometry, const QRect& area)
     return geometry;
 }
 
+QRect storableNormal(const QRect& current, const QRect& previous, const QRect& area)
+{
+    if (current.isValid())
+        return current;
+    return previous.isValid() ? previous : tenthInset(area);
+}
+
+QRect restoredNormal(const QRect& stored, const QRect& area, const QSize& least)
+{
+    if (!stored.isValid() || (stored.width() < least.width() && stored.height() < least.height()))
+        return tenthInset(area);
+    return keptInside(stored, area);
+}
+
 } // namespace WindowPlacement

@@ -213,7 +213,7 @@ QWidget* BrushingTool::createOptions()
                                                                   ParameterStack::SunkenSeparators);
         parameters->group = QStringLiteral("ToolOptions/Common");
         parameters->addParameter(strengthName, strengthLabel, 0, 7, 0, QString(), this, nullptr,
-                                 SLOT(strengthChangedSlot(int)), true);
+                                 SLOT(strengthChangedSlot(int)), false);
         parameters->setParameterHelp(
             strengthName, tr("Determines how far your mask selections will grow"),
             tr("<p><b>Brush Strength</b></p><p>Determines how far your brush strokes will &lsquo;grow&rsquo;.</p>"

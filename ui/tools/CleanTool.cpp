@@ -73,7 +73,7 @@ QWidget* CleanTool::createOptionsPage()
     parameters->group = QStringLiteral("ToolOptions/CleanTool");
     if (parameters->layout())
         parameters->layout()->setContentsMargins(0, 0, 0, 0);
-    parameters->addParameter(strengthName, strengthLabel, 1, 20, 3, QString(), nullptr, nullptr, nullptr, true);
+    parameters->addParameter(strengthName, strengthLabel, 1, 20, 3, QString(), nullptr, nullptr, nullptr, false);
     parameters->setParameterHelp(strengthName, tr("Maximum size of the holes that will be filled"), QString());
     layout->addWidget(parameters);
     layout->addWidget(new QWidget, 1);

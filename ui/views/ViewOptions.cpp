@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 
 #include <initializer_list>
 
@@ -58,8 +59,11 @@ ViewOptions::~ViewOptions()
 {
     if (registeredInstance == this)
         registeredInstance = nullptr;
-    // The persistent controls, children of this panel, write their values when they go.
+    // The persistent controls, children of this panel, write their values when they go: the
+    // edges box the user's choice, also when it shows no edges just now.
     resolutionBox_->persist = persistOptions();
+    const QSignalBlocker quiet(edgesBox_);
+    edgesBox_->setChecked(edgesChoice_);
 }
 
 ViewOptions* ViewOptions::instance()
@@ -85,6 +89,7 @@ void ViewOptions::buildEdgesGroup()
            "<b>Object Edges</b>. Brushes work in the same manner independently of whether edges are being "
            "shown.</p><p><b><i>Consider:</i></b> Hiding the edges when working with lots of small objects.</p>%3")
             .arg(tr("Show Object Edges"), tr("<b>Local</b> and <b>Global Brushes</b>"), learnMoreLink(helpPage)));
+    edgesChoice_ = edgesBox_->isChecked();
     connect(edgesBox_, &QCheckBox::clicked, this, &ViewOptions::modified);
     connect(edgesBox_, &QCheckBox::clicked, this, &ViewOptions::showVectorEdgesSlot);
     layout_->addWidget(edgesBox_);
@@ -201,22 +206,14 @@ void ViewOptions::setControlsEnabled(bool enabled)
 
 void ViewOptions::setShowVectorEdges(bool show)
 {
-    edgesBox_->setChecked(show);
+    edgesChoice_ = show;
+    edgesBox_->setChecked(show && edgesBox_->isEnabled());
 }
 
 void ViewOptions::setShowVectorEdgesEnabled(bool enable)
 {
-    if (edgesBox_->isEnabled() == enable)
-        return;
-    if (!rememberedEdgesCheck_)
-        rememberedEdgesCheck_ = edgesBox_->isChecked();
-    if (!enable) {
-        rememberedEdgesCheck_ = edgesBox_->isChecked();
-        edgesBox_->setChecked(false);
-    } else {
-        edgesBox_->setChecked(*rememberedEdgesCheck_);
-    }
     edgesBox_->setEnabled(enable);
+    edgesBox_->setChecked(enable && edgesChoice_);
 }
 
 void ViewOptions::syncResolutionSlot(int, int newResolution)
@@ -241,6 +238,7 @@ void ViewOptions::changeResolutionSlot(const QString& text)
 
 void ViewOptions::showVectorEdgesSlot(bool show)
 {
+    edgesChoice_ = show;
     emit showVectorEdges(show);
 }
 

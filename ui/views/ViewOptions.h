@@ -7,17 +7,15 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-
 class QHBoxLayout;
 class QLabel;
 
 // The strip of view controls the main window shows in its status bar: Show Object Edges,
 // Mask Opacity with its percentage, and the Workspace Resolution ratio. One per program; the
 // canvas reads the opacity and the edge switch through it, and the main window hands them
-// down to the document. The three
-// controls keep their values across runs in the settings group "ViewOptions"; the
-// resolution only while the PersistOptions preference is on.
+// down to the document. The three controls keep their values across runs in the settings
+// group "ViewOptions" (Show Object Edges as the user chose it, whether or not edges could be
+// shown at the end); the resolution only while the PersistOptions preference is on.
 class ViewOptions : public QWidget {
     Q_OBJECT
 public:
@@ -50,15 +48,18 @@ signals:
     void opacityChanged(int value);
 
 public slots:
-    // Checks or unchecks Show Object Edges without reporting it as the user's change.
+    // The user's choice of Show Object Edges made elsewhere (the menu entry, F2, Revert
+    // Mask): the box shows it while it is enabled; no signal reports it as a click.
     void setShowVectorEdges(bool show);
-    // Disabling unchecks Show Object Edges and remembers its state; enabling again restores it.
+    // Disabled, Show Object Edges is unchecked; enabled, it shows the user's choice, which
+    // being disabled never changes.
     void setShowVectorEdgesEnabled(bool enable);
     // The document's working resolution changed: the box shows the new ratio.
     void syncResolutionSlot(int oldResolution, int newResolution);
     // The box's ratio was chosen: the document takes its divisor. Texts that are no ratio
     // are ignored.
     void changeResolutionSlot(const QString& text);
+    // The user clicked the box: this is the choice from now on.
     void showVectorEdgesSlot(bool show);
     void updateMaskLabel(int value);
 
@@ -77,8 +78,9 @@ private:
     PersistentWidget<QComboBox, QString>* resolutionBox_ = nullptr;
     QMap<QString, int> resolutionMap_;
     QLabel* opacityLabel_ = nullptr;
-    // The check state Show Object Edges gets back when it is enabled again.
-    std::optional<bool> rememberedEdgesCheck_;
+    // Whether the user wants the object edges shown: what the box shows while enabled, and
+    // what is stored for the next run.
+    bool edgesChoice_ = true;
 };
 
 #endif

@@ -15,8 +15,6 @@ namespace classification {
 
 namespace {
 
-constexpr float kFilteringEnd = 0.1f;
-constexpr float kSegmentationEnd = 0.9f;
 constexpr std::int32_t kNoSegment = -1;
 
 // The mask comes from the caller's patch; it is walked in image coordinates beside the labels,
@@ -35,12 +33,10 @@ void restrictToMask(blitz::Array<std::int32_t, 2>& labels, const StatusArray& ma
 
 void analyse(ClassificationState& state, const StatusArray* mask, ProgressSpan span)
 {
-    // The filters run on worker threads without a receiver: their share passes silently.
-    span.sub(kFilteringEnd);
-    runRancour(state);
+    runRancour(state, span.sub(kFilteringEnd));
     // The colour levels read only the filtered image and only the partition reads them, so they
-    // are built beside the segmentation, silently (reports and cancels stay on this thread); the
-    // segmentation's share of the progress covers both.
+    // are built beside the segmentation, silently (they stop at their cancel points when the
+    // analysis is cancelled); the segmentation's share of the progress covers both.
     GlobalClassification& colourLevels = colourLevelsOf(state);
     SideWork levels([&colourLevels] { colourLevels.run(ProgressSpan()); });
     segment(state, span.sub(kSegmentationEnd));

@@ -12,12 +12,18 @@ class ClassificationState;
 
 namespace classification {
 
-// Runs channel filtering (silent; from the span's current fraction to 0.1), the colour levels
-// (to 0.3), the segmentation (to 0.9), the region clean-up, the mask restriction and the
-// colour partition (to the span's end). Each stage skips its work while its stored result is
-// current. With a mask (non-zero = inside, indexed like the segment labels) every segment
-// label outside it becomes -1 before the partition; a mask whose index domain differs from
-// the labels' is refused with std::invalid_argument before any label changes. Exceptions of
+// Where the filtering's and the segmentation's parts of the analysis span end, in proportion to
+// the time they take.
+inline constexpr float kFilteringEnd = 0.33f;
+inline constexpr float kSegmentationEnd = 0.96f;
+
+// Runs channel filtering (from the span's current fraction to kFilteringEnd), the segmentation
+// with the colour levels beside it (to kSegmentationEnd), the region clean-up, the mask
+// restriction and the colour partition (to the span's end). Each stage skips its work while
+// its stored result is current. With a mask (non-zero = inside, indexed like the segment
+// labels) every segment label outside it becomes -1 before the partition; a mask whose index
+// domain differs from the labels' is refused with std::invalid_argument before any label
+// changes. Exceptions of
 // the stages (LmExCancel, std::bad_alloc, kWorkerFailureText) pass through at once; the
 // stages completed keep their results and the interrupted one is redone next time.
 void analyse(ClassificationState& state, const StatusArray* mask, ProgressSpan span);

@@ -51,12 +51,13 @@ public:
         }
     }
 
-    void run()
+    void run(ProgressSpan span)
     {
         forEachChannel([this](int k) { quantise(k); });
-        forEachChannelBand([this](int k, const IndexRect& band) { filterLowHigh(k, band); });
+        forEachChannelBand([this](int k, const IndexRect& band) { filterLowHigh(k, band); }, span.sub(0.5f));
         forEachChannel([this](int k) { replicateBorder(lowHigh_[k].array(), rect_); });
-        forEachChannelBand([this](int k, const IndexRect& band) { filterOpeningAndClosing(k, band); });
+        forEachChannelBand([this](int k, const IndexRect& band) { filterOpeningAndClosing(k, band); },
+                           span.sub(1.0f));
     }
 
 private:
@@ -75,13 +76,16 @@ private:
         runNumberedWorkItems(kChannels - 1, WorkerCount::onePerProcessor, work);
     }
 
-    void forEachChannelBand(const std::function<void(int, const IndexRect&)>& work) const
+    void forEachChannelBand(const std::function<void(int, const IndexRect&)>& work, ProgressSpan span) const
     {
-        runNumberedWorkItems(kChannels * bands_ - 1, WorkerCount::onePerProcessor, [&](int item) {
-            const int first = rect_.lboundRow + (item % bands_) * kBandRows;
-            work(item / bands_, IndexRect(first, rect_.lboundColumn, std::min(first + kBandRows - 1, rect_.uboundRow),
-                                          rect_.uboundColumn));
-        });
+        runNumberedWorkItems(
+            kChannels * bands_ - 1, WorkerCount::onePerProcessor,
+            [&](int item) {
+                const int first = rect_.lboundRow + (item % bands_) * kBandRows;
+                work(item / bands_, IndexRect(first, rect_.lboundColumn,
+                                              std::min(first + kBandRows - 1, rect_.uboundRow), rect_.uboundColumn));
+            },
+            span);
     }
 
     Bytes channel(int k) const { return image_.extractComponent(std::uint8_t(), 2 - k, 4); }
@@ -137,7 +141,7 @@ void quantiseChannel(const blitz::Array<std::uint8_t, 2>& destination, const bli
 }
 
 blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>& image,
-                                             const ChannelFilterParams& params)
+                                             const ChannelFilterParams& params, ProgressSpan span)
 {
     blitz::Array<AnalysisPixel, 2> features(image.shape());
     adviseDense(features);
@@ -153,7 +157,7 @@ blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>
         }
         return features;
     }
-    ChannelFilterRun(image, features, params).run();
+    ChannelFilterRun(image, features, params).run(span);
     return features;
 }
 

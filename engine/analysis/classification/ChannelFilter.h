@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/base/PixelTypes.h"
+#include "engine/base/Progress.h"
 
 #include <blitz/array.h>
 
@@ -31,9 +32,10 @@ void quantiseChannel(const blitz::Array<std::uint8_t, 2>& destination, const bli
 // maxBits bits: a first pass takes the low and high ranks over the disc reaching towards higher
 // indices, a second the high rank of the low ranks and the low rank of the high ones over the
 // disc reaching towards lower indices, so the result is centred on the pixel. Edges are
-// replicated outward. Throws LmExCancel or the worker failure text as the worker pattern does,
+// replicated outward. Reports through `span` the share of the bands filtered (each of the two
+// passes half of it). Throws LmExCancel or the worker failure text as the worker pattern does,
 // std::bad_alloc when the image's arrays cannot be allocated.
 blitz::Array<AnalysisPixel, 2> filterChannels(const blitz::Array<ImagePixel8, 2>& image,
-                                             const ChannelFilterParams& params);
+                                             const ChannelFilterParams& params, ProgressSpan span = {});
 
 } // namespace classification

@@ -10,7 +10,7 @@ namespace {
 constexpr std::int32_t kFilterDone = 2;
 }
 
-void runRancour(ClassificationState& state)
+void runRancour(ClassificationState& state, ProgressSpan span)
 {
     if (state.filterStage == kFilterDone)
         return;
@@ -19,7 +19,7 @@ void runRancour(ClassificationState& state)
         state.filterSourceReady = 1;
     }
     const blitz::Array<AnalysisPixel, 2> features =
-        filterChannels(state.filterSource, {state.texture, state.maxBits, state.tPercent});
+        filterChannels(state.filterSource, {state.texture, state.maxBits, state.tPercent}, span);
 
     state.filterSource.free();
     state.filterSourceReady = 0;

@@ -1,6 +1,8 @@
 // The channel-filtering stage of Analyse Image over a session's engine state.
 #pragma once
 
+#include "engine/base/Progress.h"
+
 class ClassificationState;
 
 namespace classification {
@@ -11,8 +13,8 @@ namespace classification {
 // stage snapshot is reset and the colour levels restart from the new image, so the later
 // stages recompute, and `filterStage` becomes 2. On failure
 // (LmExCancel, the worker failure text, std::bad_alloc) nothing is published: the old analysis
-// image and marker stay, and the held filter source is reused by the next run. Reports no
-// progress: the filters run on worker threads without a receiver.
-void runRancour(ClassificationState& state);
+// image and marker stay, and the held filter source is reused by the next run. Reports the
+// share of the filtering done through `span`.
+void runRancour(ClassificationState& state, ProgressSpan span = {});
 
 } // namespace classification

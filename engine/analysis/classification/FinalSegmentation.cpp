@@ -22,6 +22,8 @@ constexpr float kInverseWidthQuantum = std::bit_cast<float>(0x3be125d2u);
 constexpr std::int32_t kAxialStep = 70;
 constexpr std::int32_t kDiagonalStep = 99;
 constexpr int kRowsPerReport = 512;
+// The slopes' raster passes run on one thread: they report more often.
+constexpr int kSlopeRowsPerReport = 64;
 constexpr int kPixelBandRows = 32;
 // The parameter snapshot of the final passes follows the per-channel ones.
 constexpr int kFinalPassesSnapshot = kAnalysisChannels;
@@ -121,7 +123,7 @@ void limitWidthSlopes(blitz::Array<std::int32_t, 2>& widths, const IndexRect& r,
             relax(*p, p[-down], kAxialStep);
             relax(*p, p[-down + right], kDiagonalStep);
         }
-        if (y % kRowsPerReport == 0)
+        if (y % kSlopeRowsPerReport == 0)
             forwardSpan.set(float(y - r.lboundRow) / rows);
     }
     for (int y = r.uboundRow; y >= r.lboundRow; --y) {
@@ -132,7 +134,7 @@ void limitWidthSlopes(blitz::Array<std::int32_t, 2>& widths, const IndexRect& r,
             relax(*p, p[down], kAxialStep);
             relax(*p, p[down - right], kDiagonalStep);
         }
-        if (y % kRowsPerReport == 0)
+        if (y % kSlopeRowsPerReport == 0)
             backwardSpan.set(float(r.uboundRow - y) / rows);
     }
 }

@@ -14,9 +14,6 @@ namespace classification {
 
 namespace {
 
-constexpr float kSeventh = 1.0f / 7.0f;
-constexpr float kEdgeWidthEnd = 3.1f / 7.0f;
-
 // The window parameter is read through the settings, so that the comparison of live and
 // snapshot parameters stays in one place.
 CellHistogramSettings histogramSettings(const ClassificationParams& p)
@@ -69,15 +66,16 @@ ProgressSpan between(ProgressSpan& span, float a, float b)
 
 void runPasses(ClassificationState& state, ProgressSpan span)
 {
-    const bool histograms = updateHistograms(state, span.sub(kSeventh));
+    const bool histograms = updateHistograms(state, span.sub(kCellHistogramsEnd));
 
     if (!state.modeLists)
         state.modeLists = std::make_shared<ModeLists>();
     std::vector<ChannelModeSearch> searches;
     for (int c = 0; c < kAnalysisChannels; ++c) {
-        // The six channels share the second seventh; the last ends a hundredth of a sixth short.
+        // The six channels share the mode searches' part; the last ends a hundredth of a sixth
+        // short.
         const float t = (float(c) + 0.99f) / 6.0f;
-        const float end = (1.0f - t) * kSeventh + t * 2.0f * kSeventh;
+        const float end = (1.0f - t) * kCellHistogramsEnd + t * kModeSearchesEnd;
         const ProgressSpan channelSpan = span.sub(end);
         if (histograms || state.params.featureTol != state.stageParams[std::size_t(c)].featureTol)
             searches.push_back({state.cellGrid->channel(c), &state.modeLists->channels[std::size_t(c)], channelSpan});
@@ -89,9 +87,9 @@ void runPasses(ClassificationState& state, ProgressSpan span)
         cells[std::size_t(c)].refer(state.cellGrid->channel(c), state.modeLists->channels[std::size_t(c)].data());
 
     const bool beforeGradient = histograms || modes;
-    const bool gradient = updateGradient(state, cells, beforeGradient, between(span, 2.0f * kSeventh, 3.0f * kSeventh));
+    const bool gradient = updateGradient(state, cells, beforeGradient, between(span, kModeSearchesEnd, kGradientEnd));
     const bool beforeWidths = beforeGradient || gradient;
-    const bool widths = buildEdgeWidthMap(state, cells, beforeWidths, span.sub(kEdgeWidthEnd));
+    const bool widths = buildEdgeWidthMap(state, cells, beforeWidths, span.sub(kEdgeWidthsEnd));
     labelSegments(state, beforeWidths || widths, span.sub(1.0f));
 }
 

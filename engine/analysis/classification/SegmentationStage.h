@@ -27,12 +27,18 @@ struct ModeLists {
 // kWorkerFailureText when a channel failed.
 bool updateHistograms(ClassificationState& state, ProgressSpan span);
 
+// Where each pass's part of the segmentation's span ends, in proportion to the time it takes.
+inline constexpr float kCellHistogramsEnd = 0.34f;
+inline constexpr float kModeSearchesEnd = 0.38f;
+inline constexpr float kGradientEnd = 0.68f;
+inline constexpr float kEdgeWidthsEnd = 0.74f;
+
 // Runs the five segmentation passes in order, each forced once an earlier one recomputed:
-// cell histograms (the first seventh of the span), the six channels' mode searches (the
-// second), the gradient (the third), the edge width map (a tenth of a seventh) and the segment
-// labels (the rest). Afterwards every snapshot equals the parameters in force. When a pass
-// throws, every snapshot is invalidated before the exception goes on, so the next analysis
-// recomputes everything. With no channel enabled it only reports the span's end.
+// cell histograms, the six channels' mode searches, the gradient, the edge width map and the
+// segment labels (the rest of the span), each reporting over its part. Afterwards every
+// snapshot equals the parameters in force. When a pass throws, every snapshot is invalidated
+// before the exception goes on, so the next analysis recomputes everything. With no channel
+// enabled it only reports the span's end.
 void segment(ClassificationState& state, ProgressSpan span);
 
 } // namespace classification

@@ -52,8 +52,9 @@ void expandNode(Graph& graph, typename Graph::Node node, typename Graph::Priorit
 }
 
 // A flood's progress, reported every kWatershedReportEvery pops from `span`'s current fraction
-// towards 0.95 of it: the share of the largest queue seen (counting what was popped) that has
-// left it, never moving back.
+// towards 0.95 of it, never moving back: the share of the flood's nodes labelled so far when
+// the flood counts them, else the share of the largest queue seen (counting what was popped)
+// that has left it. Each of those pops is a cancel point, with or without a receiver.
 class FloodProgress {
 public:
     explicit FloodProgress(const ProgressSpan& span)
@@ -65,13 +66,27 @@ public:
     void popped(std::size_t queued)
     {
         largestSize_ = std::max<std::uint64_t>(largestSize_, pops_ + queued);
-        if (++pops_ % kWatershedReportEvery == 0 && receiver_) {
-            shownFraction_ = std::max(shownFraction_, 1.0f - float(queued) / float(largestSize_));
-            receiver_->setProgress((1.0f - shownFraction_) * start_ + shownFraction_ * end_, kWatershedCheckpoint);
-        }
+        if (++pops_ % kWatershedReportEvery == 0)
+            report(1.0f - float(queued) / float(largestSize_));
+    }
+
+    // After each pop, with `labelled` of the flood's `nodes` labelled.
+    void popped(std::size_t labelled, std::size_t nodes)
+    {
+        if (++pops_ % kWatershedReportEvery == 0)
+            report(float(double(labelled) / double(nodes)));
     }
 
 private:
+    void report(float fraction)
+    {
+        if (receiver_) {
+            shownFraction_ = std::max(shownFraction_, fraction);
+            receiver_->setProgress((1.0f - shownFraction_) * start_ + shownFraction_ * end_, kWatershedCheckpoint);
+        }
+        cancelPoint();
+    }
+
     orvane::utility::IiUI* receiver_;
     float start_;
     float end_;

@@ -154,11 +154,14 @@ private:
     PageArray<std::uint64_t> labelled_;
 };
 
+constexpr float kFloodSetUpEnd = 0.2f;
+
 // The unlabelled cells, highest byte 0 first and equal heights in storage order: a counting
 // sort over row bands side by side, with the grid copied in on the way.
 class FloodPoints {
 public:
-    explicit FloodPoints(GradientFloodGrid& grid)
+    // `span` hears the share of the grid copied in.
+    FloodPoints(GradientFloodGrid& grid, ProgressSpan span)
     {
         const IndexRect& d = grid.domain();
         const int bands = rowBandCount(d.lboundRow, d.uboundRow, kBandRows);
@@ -166,7 +169,7 @@ public:
         forEachRowBand(d.lboundRow, d.uboundRow, kBandRows, [&](int band, int first, int last) {
             for (std::int32_t r = first; r <= last; ++r)
                 grid.copyRowIn(r, bandCounts[std::size_t(band)]);
-        });
+        }, span);
 
         // Each band's first place for each height: after every higher height, then after the
         // earlier bands' cells of the same height.
@@ -211,6 +214,7 @@ public:
     void run(const FloodPoints& points, ProgressSpan span)
     {
         FloodProgress progress(span);
+        std::size_t labelled = 0;
         std::size_t cursor = 0;
         int cursorHeight = 255;
         // Moves the cursor past labelled cells and keeps the height of the cell under it.
@@ -232,15 +236,17 @@ public:
                     const auto label = std::int32_t(entry.from);
                     grid_.setLabel(entry.to, label);
                     expand(entry.to, label, entry.priority);
+                    ++labelled;
                 }
                 skipLabelled();
-                progress.popped(queue_.size());
+                progress.popped(labelled, points.size());
             }
             if (cursor < points.size()) {
                 const Cell seed = points[cursor];
                 const std::int32_t label = work_.labels.take();
                 grid_.setLabel(seed, label);
                 expand(seed, label, cursorHeight);
+                ++labelled;
                 skipLabelled();
             }
         }
@@ -283,7 +289,9 @@ void watershedInner(GradientWatershedWork& work, ProgressSpan span)
     GradientFloodGrid grid(work.image, work.labels.labels);
     if (grid.domain().empty())
         return;
-    const FloodPoints points(grid);
+    // Setting the flood up (the grid copied in, its cells sorted) takes about a fifth of it.
+    const FloodPoints points(grid, span.sub(kFloodSetUpEnd));
+    span.set(kFloodSetUpEnd, kWatershedCheckpoint);
     GradientFlood flood(work, grid);
     try {
         flood.run(points, span);

@@ -34,23 +34,41 @@ bool solvedPixel(const StatusArray& status, const PaletteWorkspaceMap& map, int 
 // every processor to stay busy while the rows' costs differ.
 constexpr int kRowBands = 64;
 
-// The solve's progress reports: doRows(firstRow, endRow) runs for bands of rows on the
-// palette workers, the rows taken in chunks with a report of the share of rows done (and a
-// chance to cancel) before each.
-constexpr int kReportedChunks = 16;
-constexpr int kBandsPerReportedChunk = 48;
-void runReportedRowBands(const PaletteWorkspaceMap& map, ProgressSpan span,
-                         const std::function<void(int, int)>& doRows)
+// The solve's bands of rows: short enough that the share of them finished moves the progress
+// often, while the rows' costs differ widely.
+constexpr int kSolveBands = 768;
+
+// The first rows of up to `most` bands of the rectangle's rows holding about equal costs, a row
+// costing 1 plus `pixelCost(row)`, and one past the last row.
+template <typename PixelCost>
+std::vector<int> balancedRowBands(const IndexRect& rect, int most, const PixelCost& pixelCost)
 {
-    const IndexRect& out = map.out;
-    const EvenRuns chunks(int(out.rows()), kReportedChunks);
-    for (int chunk = 0; chunk < chunks.runs; ++chunk) {
-        const int firstRow = out.lboundRow + chunks.first(chunk);
-        span.set(map.rowShare(firstRow));
-        const IndexRect rows(firstRow, out.lboundColumn, out.lboundRow + chunks.first(chunk + 1) - 1, out.uboundColumn);
-        runRowBands(rows, kBandsPerReportedChunk, doRows);
+    std::vector<std::int64_t> costs(std::size_t(rect.rows()));
+    runRowBands(rect, kRowBands, [&](int firstRow, int endRow) {
+        for (int y = firstRow; y < endRow; ++y)
+            costs[std::size_t(y - rect.lboundRow)] = 1 + pixelCost(y);
+    });
+    std::int64_t total = 0;
+    for (std::int64_t c : costs)
+        total += c;
+    std::vector<int> starts{rect.lboundRow};
+    std::int64_t sum = 0;
+    for (std::size_t k = 0; k < costs.size(); ++k) {
+        sum += costs[k];
+        // Band b ends once the rows so far hold b + 1 of `most` equal parts.
+        if (sum * most >= total * std::int64_t(starts.size()) && k + 1 < costs.size())
+            starts.push_back(rect.lboundRow + int(k) + 1);
     }
+    starts.push_back(rect.uboundRow + 1);
+    return starts;
 }
+
+// Where the steps' parts of the span end, in proportion to the time they take.
+constexpr float kKeepPaletteEnd = 0.07f;
+constexpr float kDeletePaletteEnd = 0.17f;
+constexpr float kSolveEnd = 0.9f;
+constexpr float kSmoothingEnd = 0.97f;
+constexpr float kOutputEnd = 0.98f;
 
 // True when the side has no sample at all: the single cell of the last level, where every
 // pixel's climb ends, holds all of the side's samples.
@@ -106,12 +124,22 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
             }
         }
     };
-    // Every pixel's solve stands alone, so the rows are shared among worker threads.
-    runReportedRowBands(map, span, [&](int firstRow, int endRow) {
-        SolveScratch scratch;
-        for (int y = firstRow; y < endRow; ++y)
-            solveRow(y, scratch);
+    // Every pixel's solve stands alone, so the rows are shared among worker threads, in bands
+    // holding about as many pixels to solve each: the share of bands finished is the progress.
+    const std::vector<int> bands = balancedRowBands(out, kSolveBands, [&](int y) {
+        int pixels = 0;
+        for (int x = out.lboundColumn; x <= out.uboundColumn; ++x)
+            pixels += reaches(y, x) && solvedPixel(status, map, y, x) ? 1 : 0;
+        return pixels;
     });
+    runPaletteItems(
+        int(bands.size()) - 1,
+        [&](int band) {
+            SolveScratch scratch;
+            for (int y = bands[std::size_t(band)]; y < bands[std::size_t(band) + 1]; ++y)
+                solveRow(y, scratch);
+        },
+        span);
     return true;
 }
 
@@ -194,26 +222,26 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
     removeSampling.classMask = LmStatusDelete;
     const double keepSplit = paletteSplitDistance(params.keepPaletteSize);
     const double deleteSplit = paletteSplitDistance(params.deletePaletteSize);
-    buildPalettes(keep, source, keepSampling, keepSplit, span.sub(0.1f));
-    buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(0.2f));
+    buildPalettes(keep, source, keepSampling, keepSplit, span.sub(kKeepPaletteEnd));
+    buildPalettes(remove, source, removeSampling, deleteSplit, span.sub(kDeletePaletteEnd));
 
     const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
     const std::vector<KeepEdgeStep> keepEdge = keepEdgeSteps(status, map);
-    if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, keepEdge, span.sub(0.85f),
-                              failure))
+    if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, keepEdge,
+                              span.sub(kSolveEnd), failure))
         return 1;
     keep.clear();
     remove.clear();
 
-    ProgressSpan smoothing = span.sub(0.9f);
+    ProgressSpan smoothing = span.sub(kSmoothingEnd);
     ColourMedian<Sample> median(out);
     median.smooth(foreground, smoothing, {0.1f, 0.2f, 0.3f, 0.4f});
     completeKeepEdge(background, keepEdge);
     smoothing.set(0.5f);
     median.smooth(background, smoothing, {0.6f, 0.7f, 0.8f, 0.9f});
 
-    writeOutput<Format>(output, source, status, map, foreground, background, span.sub(0.95f));
-    span.set(0.98f);
+    writeOutput<Format>(output, source, status, map, foreground, background, span.sub(kOutputEnd));
+    span.set(kOutputEnd);
     return 0;
 }
 

@@ -45,7 +45,7 @@ void ColourMedian<T>::smooth(const ColourImage<T>& image, ProgressSpan& span, co
     viewOf(padded_, rect_) = viewOf(image, rect_);
     replicateBorder(padded_, rect_);
     for (int k = 0; k < 3; ++k) {
-        selectMedians(image, k);
+        selectMedians(image, k, span.sub(reports[std::size_t(k)]));
         span.set(reports[std::size_t(k)]);
     }
     span.set(reports[3]);
@@ -56,7 +56,7 @@ void ColourMedian<T>::smooth(const ColourImage<T>& image, ProgressSpan& span, co
 // largest values. Each column is sorted once for the three windows that hold it, and the
 // rows of sorted values are combined in contiguous runs that the compiler can vectorise.
 template <typename T>
-void ColourMedian<T>::selectMedians(const ColourImage<T>& image, int k) const
+void ColourMedian<T>::selectMedians(const ColourImage<T>& image, int k, ProgressSpan span) const
 {
     using Pixel = blitz::TinyVector<T, 3>;
     ColourImage<T> target = image; // shares the caller's pixels
@@ -83,7 +83,7 @@ void ColourMedian<T>::selectMedians(const ColourImage<T>& image, int k) const
             for (std::size_t x = 0; x < median.size(); ++x)
                 out[x * std::size_t(target.stride(1))][k] = median[x];
         }
-    });
+    }, span);
 }
 
 template class ColourMedian<std::uint8_t>;

@@ -29,7 +29,7 @@ public:
 
 private:
     // Channel k of `image` over the rectangle becomes the median of the padded image's.
-    void selectMedians(const ColourImage<T>& image, int k) const;
+    void selectMedians(const ColourImage<T>& image, int k, ProgressSpan span) const;
 
     IndexRect rect_;
     ColourImage<T> padded_; // the image with its edge pixels repeated one pixel beyond it

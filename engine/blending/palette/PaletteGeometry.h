@@ -56,8 +56,6 @@ struct PaletteWorkspaceMap {
     int coverColumn(int x) const { return coverColumns[std::size_t(x - out.lboundColumn)]; }
     const BilinearTaps& tapRow(int y) const { return tapRows[std::size_t(y - out.lboundRow)]; }
     const BilinearTaps& tapColumn(int x) const { return tapColumns[std::size_t(x - out.lboundColumn)]; }
-    // The share of the rectangle's rows above row y.
-    float rowShare(int y) const { return float(y - out.lboundRow) / float(out.rows()); }
 };
 
 // A workspace pixel of the pass that is not settled: the in-pass mark without the settled one.

@@ -153,16 +153,16 @@ constexpr int kLevelBands = 64;
 // Builds a level whose cells are independent: bands of cell rows (runs of `rowBlocks`, the
 // finer rows of each cell row) are built apart on the workers, each into its own pools by
 // buildBand(part, firstBlock, endBlock), and joined in row order, so that the level is laid
-// out as if built in one pass.
+// out as if built in one pass. `span` hears the share of the bands built.
 template <typename T, typename BuildBand>
 void buildInBands(PaletteLevel<T>& level, const std::vector<std::pair<int, int>>& rowBlocks,
-                  const BuildBand& buildBand)
+                  const BuildBand& buildBand, ProgressSpan span)
 {
     const EvenRuns bands(int(rowBlocks.size()), kLevelBands);
     std::vector<LevelPart<T>> parts(std::size_t(bands.runs));
-    runPaletteItems(bands.runs, [&](int band) {
-        buildBand(parts[std::size_t(band)], bands.first(band), bands.first(band + 1));
-    });
+    runPaletteItems(
+        bands.runs,
+        [&](int band) { buildBand(parts[std::size_t(band)], bands.first(band), bands.first(band + 1)); }, span);
 
     // Where each part goes in the level's pools, which take their final size at once.
     std::vector<std::size_t> sampleOffsets{0}, clusterOffsets{0};
@@ -212,7 +212,7 @@ ColourSample<T> representativeSample(const ColourSample<T>* first, const ColourS
 
 template <typename S>
 PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S>, 2>& image,
-                                               const PaletteSampling& sampling)
+                                               const PaletteSampling& sampling, ProgressSpan span)
 {
     using T = PaletteSteps<S>;
     PaletteLevel<T> level;
@@ -266,12 +266,12 @@ PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S
                 cluster.sampleValues.clear();
             }
         }
-    });
+    }, span);
     return level;
 }
 
 template <typename T>
-PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance)
+PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance, ProgressSpan span)
 {
     PaletteLevel<T> coarser;
     coarser.cells.reference(coarserCells(finer.cells));
@@ -307,7 +307,7 @@ PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistanc
                 part.store(cell, clusters);
             }
         }
-    });
+    }, span);
     return coarser;
 }
 
@@ -322,12 +322,13 @@ void buildPalettes(PaletteLevels<PaletteSteps<S>>& levels, const blitz::Array<Pa
     // not declared free of exceptions.
     levels.reserve(levels.size() +
                    std::size_t(levelCount(image.lbound(0), image.extent(0), image.lbound(1), image.extent(1))));
-    levels.push_back(buildFinestLevel(image, sampling));
+    levels.push_back(buildFinestLevel(image, sampling, span.sub(0.5f)));
     span.set(0.5f);
 
     float done = 0.5f, step = 0.25f;
     while (levels.back().cells.numElements() != 1) {
-        PaletteLevel<PaletteSteps<S>> level = buildCoarserLevel(levels.back(), minSplitDistance);
+        PaletteLevel<PaletteSteps<S>> level =
+            buildCoarserLevel(levels.back(), minSplitDistance, span.sub(done + step));
         levels.push_back(std::move(level));
         done += step;
         step *= 0.5f;
@@ -341,11 +342,11 @@ template ColourSample<float> representativeSample(const ColourSample<float>*, co
 template struct PaletteLevel<std::uint8_t>;
 template struct PaletteLevel<float>;
 template PaletteLevel<std::uint8_t> buildFinestLevel(const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
-                                                     const PaletteSampling&);
+                                                     const PaletteSampling&, ProgressSpan);
 template PaletteLevel<float> buildFinestLevel(const blitz::Array<PalettePixel<std::uint16_t>, 2>&,
-                                              const PaletteSampling&);
-template PaletteLevel<std::uint8_t> buildCoarserLevel(PaletteLevel<std::uint8_t>&, double);
-template PaletteLevel<float> buildCoarserLevel(PaletteLevel<float>&, double);
+                                              const PaletteSampling&, ProgressSpan);
+template PaletteLevel<std::uint8_t> buildCoarserLevel(PaletteLevel<std::uint8_t>&, double, ProgressSpan);
+template PaletteLevel<float> buildCoarserLevel(PaletteLevel<float>&, double, ProgressSpan);
 template void buildPalettes(PaletteLevels<std::uint8_t>&, const blitz::Array<PalettePixel<std::uint8_t>, 2>&,
                             const PaletteSampling&, double, ProgressSpan);
 template void buildPalettes(PaletteLevels<float>&, const blitz::Array<PalettePixel<std::uint16_t>, 2>&,

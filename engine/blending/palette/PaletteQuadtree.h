@@ -102,17 +102,18 @@ struct PaletteSampling {
 };
 
 // Level 0 from the image: one cluster per cell holding its samples in row order, in 8-bit
-// steps. Throws std::out_of_range when an image pixel maps outside the status array.
+// steps. Throws std::out_of_range when an image pixel maps outside the status array. `span`
+// hears the share of the level built while the workers build it.
 template <typename S>
 PaletteLevel<PaletteSteps<S>> buildFinestLevel(const blitz::Array<PalettePixel<S>, 2>& image,
-                                               const PaletteSampling& sampling);
+                                               const PaletteSampling& sampling, ProgressSpan span = {});
 
 // The next coarser level: each cell gathers its finer cells' samples (finer cells in row
 // order, clusters and samples in order), splits them where the halves' means lie farther
 // apart than `minSplitDistance` (in 8-bit steps) and condenses each cluster with half that
-// distance. Sets the finer cells' parent links.
+// distance. Sets the finer cells' parent links. `span` as for the finest level.
 template <typename T>
-PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance);
+PaletteLevel<T> buildCoarserLevel(PaletteLevel<T>& finer, double minSplitDistance, ProgressSpan span = {});
 
 // Appends level 0 and every coarser level up to a single cell to `levels`. Reports 0.5
 // after level 0, then 0.75, 0.875, ... after each coarser level. An image without pixels

@@ -9,20 +9,23 @@
 
 namespace orvane::matting {
 
-void runPaletteItems(int count, const std::function<void(int)>& doItem)
+void runPaletteItems(int count, const std::function<void(int)>& doItem, ProgressSpan span)
 {
     if (count <= 0)
         return;
     std::atomic<bool> outOfMemory{false};
     try {
-        runNumberedWorkItems(count - 1, WorkerCount::onePerProcessor, [&](int item) {
-            try {
-                doItem(item);
-            } catch (const std::bad_alloc&) {
-                outOfMemory = true;
-                throw;
-            }
-        });
+        runNumberedWorkItems(
+            count - 1, WorkerCount::onePerProcessor,
+            [&](int item) {
+                try {
+                    doItem(item);
+                } catch (const std::bad_alloc&) {
+                    outOfMemory = true;
+                    throw;
+                }
+            },
+            span);
     } catch (const char*) {
         if (outOfMemory)
             throw std::bad_alloc();
@@ -34,12 +37,12 @@ EvenRuns::EvenRuns(int count, int most) : count(std::max(count, 0)), runs(std::c
 
 int EvenRuns::first(int item) const { return runs == 0 ? 0 : int(std::int64_t(count) * item / runs); }
 
-void runRowBands(const IndexRect& rect, int most, const std::function<void(int, int)>& doRows)
+void runRowBands(const IndexRect& rect, int most, const std::function<void(int, int)>& doRows, ProgressSpan span)
 {
     const EvenRuns bands(int(rect.rows()), most);
-    runPaletteItems(bands.runs, [&](int band) {
-        doRows(rect.lboundRow + bands.first(band), rect.lboundRow + bands.first(band + 1));
-    });
+    runPaletteItems(
+        bands.runs,
+        [&](int band) { doRows(rect.lboundRow + bands.first(band), rect.lboundRow + bands.first(band + 1)); }, span);
 }
 
 } // namespace orvane::matting

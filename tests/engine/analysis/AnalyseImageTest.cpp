@@ -44,6 +44,15 @@ ProgressSpan operationSpan(orvane::utility::IiUI* receiver)
     return whole.sub(0.9f).sub(0.8f);
 }
 
+// Where fraction f of the analysis span lies in the operation.
+float operationFraction(float f) { return 0.72f * f; }
+
+// Where fraction f of the segmentation's part lies in the operation.
+float segmentationFraction(float f)
+{
+    return operationFraction((1.0f - f) * classification::kFilteringEnd + f * classification::kSegmentationEnd);
+}
+
 blitz::Array<std::int32_t, 2> copyOf(const blitz::Array<std::int32_t, 2>& a) { return a.copy(); }
 
 bool sameLabels(const blitz::Array<std::int32_t, 2>& a, const blitz::Array<std::int32_t, 2>& b)
@@ -78,12 +87,14 @@ TEST(AnalyseImage, SegmentsAPhotographAndPartitionsItsSegments)
     for (const ClassificationParams& p : state.stageParams)
         EXPECT_EQ(p, state.params);
 
-    // The filters report nothing; the stages after them fill the span up to its end in order.
+    // Outside an operation the filters, whose workers report only while their starter waits
+    // within one, report nothing; the stages after them fill the span up to its end in order.
     ASSERT_FALSE(progress.fractions.empty());
-    EXPECT_GE(progress.fractions.front(), 0.072f - 1e-6f);
+    EXPECT_GE(progress.fractions.front(), operationFraction(classification::kFilteringEnd) - 1e-6f);
     EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
     EXPECT_LE(progress.fractions.back(), 0.72f + 1e-6f);
-    EXPECT_GT(progress.fractions.back(), 0.648f); // the partition reports its first row
+    // The partition reports its first row.
+    EXPECT_GT(progress.fractions.back(), operationFraction(classification::kSegmentationEnd));
 }
 
 TEST(AnalyseImage, ARepeatedAnalysisRecomputesOnlyWhatItsChangedParametersReach)
@@ -136,8 +147,11 @@ TEST(AnalyseImage, AnInterruptedStageLeavesTheEarlierOnesAndIsRedoneNextTime)
         float from, to; // of the 0 .. 0.72 operation span
     };
     // The colour levels are built beside the segmentation: a cancel in its first passes waits for them.
-    for (const Case& c : {Case{"first segmentation passes", 0.072f, 0.216f}, Case{"segmentation", 0.3f, 0.6f},
-                          Case{"partition", 0.649f, 0.72f}}) {
+    for (const Case& c : {Case{"first segmentation passes", segmentationFraction(0.0f) + 1e-6f,
+                               segmentationFraction(classification::kModeSearchesEnd)},
+                          Case{"segmentation", segmentationFraction(classification::kModeSearchesEnd),
+                               segmentationFraction(0.99f)},
+                          Case{"partition", segmentationFraction(1.0f) + 1e-6f, 0.72f}}) {
         SCOPED_TRACE(c.stage);
         AnalysedImage s;
         CancelInRange cancel(c.from, c.to);
@@ -292,7 +306,7 @@ TEST(SegmentationStage, AGridOfTheSameSizeIsRebasedWithItsHistograms)
 
 namespace {
 
-TEST(SegmentationStage, ReportsItsPassesInSevenths)
+TEST(SegmentationStage, ReportsEachPassWithinItsPart)
 {
     AnalysedImage s;
     analyse(s.state, nullptr, ProgressSpan());
@@ -307,18 +321,19 @@ TEST(SegmentationStage, ReportsItsPassesInSevenths)
         return std::any_of(progress.fractions.begin(), progress.fractions.end(),
                            [f](float g) { return std::abs(g - f) < 1e-6f; });
     };
-    const float seventh = 1.0f / 7.0f;
-    EXPECT_TRUE(reported(seventh)) << "the cell histograms end at one seventh";
+    using namespace classification;
+    EXPECT_TRUE(reported(kCellHistogramsEnd)) << "the cell histograms end their part";
     for (int c = 0; c < 6; ++c) {
         const float t = (float(c) + 0.99f) / 6.0f;
-        EXPECT_TRUE(reported((1.0f - t) * seventh + t * 2.0f * seventh)) << "channel " << c << "'s mode search";
+        EXPECT_TRUE(reported((1.0f - t) * kCellHistogramsEnd + t * kModeSearchesEnd))
+            << "channel " << c << "'s mode search";
     }
     const auto reportedWithin = [&](float from, float to) {
         return std::any_of(progress.fractions.begin(), progress.fractions.end(),
                            [=](float g) { return g > from + 1e-6f && g <= to + 1e-6f; });
     };
-    EXPECT_TRUE(reportedWithin(2.0f * seventh, 3.0f * seventh)) << "the gradient has the third seventh";
-    EXPECT_TRUE(reportedWithin(3.0f * seventh, 3.1f * seventh)) << "the edge widths have a tenth of the fourth";
+    EXPECT_TRUE(reportedWithin(kModeSearchesEnd, kGradientEnd)) << "the gradient's part";
+    EXPECT_TRUE(reportedWithin(kGradientEnd, kEdgeWidthsEnd)) << "the edge widths' part";
     // The labelling has the rest and reports only from inside its flood.
     EXPECT_LE(progress.fractions.back(), 1.0f);
 }

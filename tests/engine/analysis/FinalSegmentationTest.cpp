@@ -90,7 +90,7 @@ TEST(EdgeWidthMap, NarrowEdgeSpreadsByAtMostTheChamferStep)
 TEST(EdgeWidthMap, SameBytesAndReportsOnAnyThreadCount)
 {
     // Random valleys in cells of 4 pixels over a rectangle tall enough for several bands and
-    // for reports at rows 512 and 1024 of each pass.
+    // for reports at rows 512 and 1024 of the upsampling.
     const IndexRect r(3, 5, 1100, 90);
     const IndexRect cellRect(r.lboundRow / 4, r.lboundColumn / 4, r.uboundRow / 4, r.uboundColumn / 4);
     std::mt19937 random(3);
@@ -114,8 +114,9 @@ TEST(EdgeWidthMap, SameBytesAndReportsOnAnyThreadCount)
         classification::updateGradient(s.state, modes.cells(), false, ProgressSpan());
         ProgressRecorder receiver;
         ASSERT_TRUE(buildEdgeWidthMap(s.state, modes.cells(), true, spanOver(receiver, 0.0f, 1.0f)));
-        // 0.1 after the cell widths, then rows 512 and 1024 of the upsampling and of each slope pass.
-        ASSERT_EQ(receiver.reports(), 7);
+        // 0.1 after the cell widths, then rows 512 and 1024 of the upsampling and every 64th row
+        // (64 .. 1088) of each slope pass.
+        ASSERT_EQ(receiver.reports(), 1 + 2 + 2 * 17);
         EXPECT_TRUE(std::is_sorted(receiver.fractions.begin(), receiver.fractions.end()));
         if (!firstBytes) {
             firstBytes = s.state.widthView.copy();

@@ -4,6 +4,7 @@
 
 #include "tests/engine/AllocationFailure.h"
 #include "tests/engine/analysis/AnalyseImageFixture.h"
+#include "tests/engine/api/PhotoSession.h"
 #include "tests/engine/api/SessionFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +19,9 @@ using fixture::RecomputeProbes;
 constexpr int kHeight = 48;
 constexpr int kWidth = 64;
 
-// An engine and a session over the synthetic photograph of the analysis tests.
-class PhotoSession {
-public:
-    PhotoSession()
-    {
-        const blitz::Array<ImagePixel8, 2> image = fixture::twoHalvesAndADisc(IndexRect(0, 0, kHeight - 1, kWidth - 1));
-        for (int r = 0; r < kHeight; ++r)
-            for (int c = 0; c < kWidth; ++c)
-                for (int k = 0; k < 4; ++k)
-                    pixels_.push_back(image(r, c)[k]);
-        engine = LmInit();
-        status = LmNewStatusImage(engine, kWidth, kHeight, 4 * kWidth, LmFormatRgba8, pixels_.data());
-        session = LmBeginSession(engine, kWidth, kHeight, 4 * kWidth, LmFormatRgba8, pixels_.data(), nullptr,
-                                 nullptr, nullptr);
-    }
-    ~PhotoSession() { EXPECT_EQ(LmFinish(engine), LmOk); }
-    PhotoSession(const PhotoSession&) = delete;
-    PhotoSession& operator=(const PhotoSession&) = delete;
-
-    ClassificationState& state() { return SessionFixture::inner(session).state; }
-
-    LmEngine* engine = nullptr;
-    LmImage* status = nullptr;
-    LmSession* session = nullptr;
-
-private:
-    std::vector<std::uint8_t> pixels_;
+// The photograph's session in every test.
+struct SmallPhotoSession : PhotoSession {
+    SmallPhotoSession() : PhotoSession(kHeight, kWidth) {}
 };
 
 std::vector<std::vector<float>> publishedOutlines(const LmSession* s)
@@ -59,7 +36,7 @@ std::vector<std::vector<float>> publishedOutlines(const LmSession* s)
 
 TEST(AnalyseImageEntry, PublishesTheSegmentOutlinesAsColumnRowPairs)
 {
-    PhotoSession p;
+    SmallPhotoSession p;
     ASSERT_EQ(p.session->analysed, 0);
     ASSERT_EQ(LmAnalyseImage(p.session, nullptr, nullptr), LmOk);
     EXPECT_EQ(p.session->analysed, 1);
@@ -91,7 +68,7 @@ TEST(AnalyseImageEntry, RecomputesOnlyWhatTheChangedVariablesReach)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        PhotoSession p;
+        SmallPhotoSession p;
         ASSERT_EQ(LmAnalyseImage(p.session, nullptr, nullptr), LmOk);
         const RecomputeProbes probes(p.state());
 
@@ -114,7 +91,7 @@ TEST(AnalyseImageEntry, RecomputesOnlyWhatTheChangedVariablesReach)
 
 TEST(AnalyseImageEntry, SubSessionsBorrowingTheAnalysisAreRefreshedAndOnlyThey)
 {
-    PhotoSession p;
+    SmallPhotoSession p;
     std::vector<std::uint8_t> maskBytes(std::size_t(20 * 30), 0);
     for (int r = 0; r < 20; ++r)
         for (int c = 0; c < 15; ++c)
@@ -157,7 +134,7 @@ TEST(AnalyseImageEntry, SubSessionsBorrowingTheAnalysisAreRefreshedAndOnlyThey)
 // without outlines and usable.
 TEST(AnalyseImageEntry, ACancelWhileTheOutlinesAreTracedRestoresTheVariables)
 {
-    PhotoSession p;
+    SmallPhotoSession p;
     ASSERT_EQ(LmAnalyseImage(p.session, nullptr, nullptr), LmOk);
     const LmAnalysisParams before = p.session->params;
     LmAnalysisParams changed = before;
@@ -187,7 +164,7 @@ TEST(AnalyseImageEntry, ACancelWhileTheOutlinesAreTracedRestoresTheVariables)
 // unanalysed, without outlines and usable, until the call gets through.
 TEST(AnalyseImageEntry, RunningOutOfMemoryWhileTracingLeavesTheSessionUnanalysed)
 {
-    PhotoSession p;
+    SmallPhotoSession p;
     int failures = 0;
     for (long n = 0;; n = n < 4 ? n + 1 : 2 * n) {
         SCOPED_TRACE(n);
@@ -210,7 +187,7 @@ TEST(AnalyseImageEntry, RunningOutOfMemoryWhileTracingLeavesTheSessionUnanalysed
 
 TEST(AnalyseImageEntry, RunningOutOfMemoryInTheAnalysisRestoresTheVariables)
 {
-    PhotoSession p;
+    SmallPhotoSession p;
     ASSERT_EQ(LmAnalyseImage(p.session, nullptr, nullptr), LmOk);
     const LmAnalysisParams before = p.session->params;
     LmAnalysisParams changed = before;

@@ -34,12 +34,17 @@ inline LmPlacedImage placed(int x, int y, int width, int height, std::vector<std
 
 class SessionFixture {
 public:
-    SessionFixture(int height, int width) : height_(height), width_(width), pixels_(std::size_t(4 * width * height), 0xff)
+    SessionFixture(int height, int width)
+        : SessionFixture(height, width, std::vector<std::uint8_t>(std::size_t(4 * width * height), 0xff))
+    {
+    }
+    // Over the given four-channel pixels, row by row.
+    SessionFixture(int height, int width, std::vector<std::uint8_t> pixels)
+        : height_(height), width_(width), pixels_(std::move(pixels))
     {
         engine = LmInit();
         status = LmNewStatusImage(engine, width, height, 4 * width, LmFormatRgba8, pixels_.data());
-        session = LmBeginSession(engine, width, height, 4 * width, LmFormatRgba8, pixels_.data(), nullptr, nullptr,
-                                 nullptr);
+        session = beginSession();
     }
     ~SessionFixture()
     {
@@ -52,6 +57,14 @@ public:
     SessionFixture& operator=(const SessionFixture&) = delete;
 
     std::uint8_t& at(int row, int column) { return static_cast<std::uint8_t*>(status->data)[row * status->stride + column]; }
+    // Another session over the image.
+    LmSession* beginSession()
+    {
+        return LmBeginSession(engine, width_, height_, 4 * width_, LmFormatRgba8, pixels_.data(), nullptr, nullptr,
+                              nullptr);
+    }
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
     std::vector<int> statuses()
     {
         std::vector<int> all;

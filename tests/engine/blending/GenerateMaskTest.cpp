@@ -187,10 +187,14 @@ TYPED_TEST(GenerateMaskFormats, RunsTheMethodsInOrderEachOnThePixelsTheEarlierOn
     EXPECT_EQ(m.openPixels, 12 - 4); // the overlap went to Choices
     EXPECT_EQ(o.rect, IndexRect(0, 0, 3, 5));
     EXPECT_EQ(o.openPixels, 24 - 12 - 8);
-    EXPECT_FLOAT_EQ(c.from, 0.2f); // the spans follow the methods' shares
-    EXPECT_FLOAT_EQ(c.to, 0.25f);  // 0.5 x 2 / 4
-    EXPECT_FLOAT_EQ(m.to, 0.75f);
-    EXPECT_FLOAT_EQ(o.to, 0.9f);
+    // The passes share 0.1 to 0.95 of the span in proportion to their cost, in Octaves passes
+    // over the ROI: Choices 12 and Membrane 1 + 1 / 12 (one relaxation sweep) over half of it,
+    // Octaves 1.
+    const float total = 6.0f + 0.5f * (1.0f + 1.0f / 12.0f) + 1.0f;
+    EXPECT_FLOAT_EQ(c.from, 0.1f);
+    EXPECT_FLOAT_EQ(c.to, 0.1f + 0.85f * 6.0f / total);
+    EXPECT_FLOAT_EQ(m.to, 0.1f + 0.85f * (total - 1.0f) / total);
+    EXPECT_FLOAT_EQ(o.to, 0.95f);
     EXPECT_TRUE(o.sourceWorking); // same extents as the session image
     EXPECT_FALSE(anyMark(f.status));
     EXPECT_EQ(f.featherCalls, 1);

@@ -294,15 +294,16 @@ TYPED_TEST(MembraneOctavesBlendTest, ReportsEverySixteenthRowAndLetsACancelThrou
         Scene<Format> scene(1, 40);
         ProgressRecorder recorder;
         scene.run(method, ProgressSpan(&recorder, 0.0f));
-        // The estimates take the span up to 0.4; rows 0, 16 and 32 report (r + 1) / 40 of
-        // the rest.
+        // The estimates take the span up to their end; rows 0, 16 and 32 report (r + 1) / 40
+        // of the rest.
+        const float estimates = estimatesEnd(method);
         const std::size_t n = recorder.fractions.size();
         ASSERT_GE(n, 4u);
         for (std::size_t k = 0; k + 3 < n; ++k)
-            EXPECT_LE(recorder.fractions[k], 0.4f + 1e-6f);
+            EXPECT_LE(recorder.fractions[k], estimates + 1e-6f);
         for (int k = 0; k < 3; ++k) {
             const float f = float(16 * k + 1) / 40.0f;
-            EXPECT_FLOAT_EQ(recorder.fractions[n - 3 + k], (1.0f - f) * 0.4f + f * 1.0f);
+            EXPECT_FLOAT_EQ(recorder.fractions[n - 3 + k], (1.0f - f) * estimates + f * 1.0f);
         }
 
         // The cancel from row 16's report leaves rows 0..16 written and the rest as they were.
@@ -325,7 +326,8 @@ TYPED_TEST(MembraneOctavesBlendTest, FifteenRowsFromRowOneReportNothingOfTheirOw
     membraneOctavesBlend<Format>(viewOf(scene.output, rows), viewOf(scene.input, rows), scene.working, scene.inputs,
                                  BlendMethod::Octaves, ProgressSpan(&recorder, 0.0f));
     ASSERT_FALSE(recorder.fractions.empty());
-    EXPECT_FLOAT_EQ(recorder.fractions.back(), 0.4f); // the Delete pyramid's last report
+    // The Delete pyramid's last report.
+    EXPECT_FLOAT_EQ(recorder.fractions.back(), estimatesEnd(BlendMethod::Octaves));
     EXPECT_FALSE(scene.untouched(8, 4));
 }
 

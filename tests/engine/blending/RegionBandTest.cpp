@@ -79,7 +79,10 @@ TEST(RegionBand, RelaxationSweepsFollowEdgeSmoothness)
     }
 }
 
-TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
+// With one relaxation sweep the set-up, the two chamfer sweeps and the relaxation take 6, 3,
+// 3 and 1 thirteenths of the span; each step reports its end (and, within an operation, the
+// share of its rows done meanwhile), and a cancel from a report passes through.
+TEST(RegionBand, ReportsTheEndOfEachStepInItsPartAndLetsACancelThrough)
 {
     const IndexRect column(0, 0, 1099, 0);
     StatusArray status = filledArrayOver<StatusByte>(column, 0x01);
@@ -87,14 +90,13 @@ TEST(RegionBand, ReportsEvery512RowsOfBothSweepsAndLetsACancelThrough)
 
     ProgressRecorder recorder;
     buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&recorder, 0.0f));
-    const std::vector<float> expected = {0.0f,           0.0f,           512.0f / 1100, 1024.0f / 1100,
-                                         75.0f / 1100,   587.0f / 1100,  1099.0f / 1100};
+    const std::vector<float> expected = {0.0f, 6.0f / 13, 9.0f / 13, 12.0f / 13};
     ASSERT_EQ(recorder.fractions.size(), expected.size());
     for (std::size_t k = 0; k < expected.size(); ++k)
-        EXPECT_FLOAT_EQ(recorder.fractions[k], expected[k]) << k;
+        EXPECT_NEAR(recorder.fractions[k], expected[k], 1e-6f) << k;
 
     ProgressRecorder canceller;
-    canceller.cancelAtReport = 5; // the first report of the backward sweep
+    canceller.cancelAtReport = 3; // the end of the forward sweep
     EXPECT_THROW(buildRegionBand(image, status, kKeep, 0.0f, ProgressSpan(&canceller, 0.0f)), LmExCancel);
 }
 

@@ -125,6 +125,59 @@ TEST_F(ProgressFixture, ResetLeavesAnIdleReporterThatEndsSilently)
     EXPECT_EQ(log.percents, (Percents{50, 100})) << "no report at destruction without autoDestruct";
 }
 
+// Asking the caller again (what a waiting or silent thread's cancel point does) re-sends the
+// last fraction under the same throttle, cancels as a report does, and leaves a reporter that
+// cannot be cancelled alone.
+TEST_F(ProgressFixture, AskingTheCallerRepeatsTheLastFractionUnderTheThrottle)
+{
+    {
+        LmInProgress progress = reporter(true);
+        pastThrottle();
+        progress.setProgress(0.25f, "");
+        progress.askCaller();
+        EXPECT_EQ(log.percents, (Percents{25})) << "asked just after a report";
+        pastThrottle();
+        progress.askCaller();
+        EXPECT_EQ(log.percents, (Percents{25, 25}));
+
+        log.answer = LmInProgress::kCancelAnswer;
+        pastThrottle();
+        EXPECT_THROW(progress.askCaller(), LmExCancel);
+        EXPECT_TRUE(progress.cancelled());
+        pastThrottle();
+        EXPECT_NO_THROW(progress.askCaller()) << "cancelled once";
+    }
+    EXPECT_EQ(log.percents, (Percents{25, 25, 25})) << "no 100 after the cancel";
+
+    log.percents.clear();
+    {
+        LmInProgress progress = reporter(false);
+        pastThrottle();
+        progress.askCaller();
+        EXPECT_FALSE(progress.cancelled());
+    }
+    EXPECT_EQ(log.percents, (Percents{100})) << "nobody asks whether to stop what cannot stop";
+}
+
+// A reporter is the operation of the thread that made it until it is reset or destroyed; then
+// the outer one is back.
+TEST_F(ProgressFixture, IsTheConstructingThreadsOperationUntilResetOrDestroyed)
+{
+    EXPECT_EQ(currentOperation(), nullptr);
+    {
+        LmInProgress outer = reporter(true);
+        EXPECT_EQ(currentOperation(), &outer);
+        {
+            LmInProgress inner = reporter(true);
+            EXPECT_EQ(currentOperation(), &inner);
+            inner.reset();
+            EXPECT_EQ(currentOperation(), &outer);
+        }
+        EXPECT_EQ(currentOperation(), &outer);
+    }
+    EXPECT_EQ(currentOperation(), nullptr);
+}
+
 TEST(ProgressPercent, IsTheLowByteOfTheTruncatedPercentage)
 {
     struct Case {

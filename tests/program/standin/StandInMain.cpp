@@ -121,7 +121,8 @@ QWidget* makeStandIn()
         if (env("STANDIN_CUTOUT") == QLatin1String("1"))
             cutOut(app.resultImage());
         app.setExitDisposition(env("STANDIN_DISPOSITION").toInt());
-        window->close();
+        // What the start-up left to the event loop's first turn (a box) comes first.
+        QTimer::singleShot(0, window, &QWidget::close);
     });
     return window;
 }

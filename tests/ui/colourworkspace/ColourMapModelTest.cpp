@@ -280,16 +280,17 @@ TEST(ColourMapModel, OnlyAMapPaintNoticesANewBackground)
     EXPECT_EQ(map.pixel(128, 128), other.rgb());
 }
 
-// One bin holding more white pixels than a 32-bit sum of 255s can take keeps its mean.
+// One bin holding more white pixels than a 32-bit sum of 255s can take, signed or not, keeps
+// its mean.
 TEST(ColourMapModel, AHugeBinKeepsAnExactMean)
 {
-    const QSize size(2920, 2920); // 8,526,400 pixels, above 2^31 / 255
+    const QSize size(4200, 4020); // 16,884,000 pixels: 255 each sum to more than 2^32
     ColourMapInputs inputs{QImage(size, QImage::Format_RGB32), statusesFilled(size, LmStatusUnassigned), QImage()};
     inputs.colours.fill(Qt::white);
     const ColourMapModel model = counted(inputs, channel::hue, channel::lightness);
     const auto bins = model.bins();
     ASSERT_EQ(bins.size(), 1u);
-    EXPECT_EQ(bins[0].second.count, 8526400u);
+    EXPECT_EQ(bins[0].second.count, 16884000u);
     EXPECT_EQ(bins[0].second.sum0, 255);
     EXPECT_EQ(bins[0].second.sum1, 255);
     EXPECT_EQ(bins[0].second.sum2, 255);

@@ -1,5 +1,5 @@
 // Answers every modal message box that shows with one button, keeping how many showed and the
-// text of the last.
+// title, text and parent of the last.
 #pragma once
 
 #include "tests/app/ModalBoxHandler.h"
@@ -12,7 +12,9 @@ public:
     explicit BoxAnswers(QMessageBox::StandardButton press)
         : handler_([this, press](QMessageBox* box) {
             ++count;
+            title = box->windowTitle();
             text = box->text();
+            parent = box->parentWidget();
             if (QAbstractButton* button = box->button(press))
                 button->click();
             else
@@ -22,7 +24,9 @@ public:
     }
 
     int count = 0;
+    QString title;
     QString text;
+    QWidget* parent = nullptr;
 
 private:
     ModalBoxHandler handler_;

@@ -42,6 +42,14 @@ TEST_F(ClosingTest, TheTitleNamesTheImageItsSizeAndTheWorkingResolution)
     ASSERT_TRUE(drain());
     EXPECT_EQ(window->windowTitle(), "Tarnwick 3");
     EXPECT_FALSE(window->projectSaveAction()->isEnabled());
+
+    // A long name is cut in its middle: a name from a project may be of any length.
+    const QString head(60, QLatin1Char('h'));
+    const QString tail = QString(55, QLatin1Char('t')) + ".png";
+    window->loadFile(writeHalves(head + QString(80, QLatin1Char('m')) + tail));
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(window->windowTitle().startsWith("Tarnwick 3: " + head + QChar(0x2026) + tail + " (24 x 16) @ 1:"))
+        << window->windowTitle().toStdString();
 }
 
 TEST_F(ClosingTest, TheUnsavedChangesQuestionFollowsTheLaunchModeTheSavesAndSaveAndApply)
@@ -58,7 +66,7 @@ TEST_F(ClosingTest, TheUnsavedChangesQuestionFollowsTheLaunchModeTheSavesAndSave
         int disposition;
     } cases[] = {
         {0, Nothing, NotSaved, true, QMessageBox::NoButton, true, 2},
-        {0, Mask, CutoutSaved, true, QMessageBox::NoButton, true, 2},
+        {0, Mask, CutoutSaved, true, QMessageBox::Cancel, false, 0}, // the cut-out keeps none of the work
         {0, Mask, ProjectSaved, true, QMessageBox::NoButton, true, 2},
         {0, EdgeOnly, NotSaved, true, QMessageBox::Cancel, false, 0},
         {0, Mask, NotSaved, false, QMessageBox::NoButton, true, 0},
@@ -233,6 +241,33 @@ TEST_F(ClosingTest, ARefusedQuestionLeavesEverythingOpen)
     EXPECT_TRUE(thread->isOpen());
     EXPECT_TRUE(GmModel::instance()->sourceImage());
     EXPECT_FALSE(QApplication::overrideCursor());
+}
+
+TEST_F(ClosingTest, LeavingWithWorkOnlyInASavedCutOutOffersToSaveTheProject)
+{
+    openWindow(0);
+    ASSERT_TRUE(paint(LmStatusKeep, LmStatusDelete));
+    hooks.saveAnswer = IsolatedUserFolders::root() + "/tmp/halves-cut.png";
+    window->fileHandler()->fileSaveAsSlot();
+    ASSERT_TRUE(drain());
+    ASSERT_EQ(window->fileHandler()->changesSinceCutoutSave(), 0);
+
+    const QString project = IsolatedUserFolders::root() + "/tmp/halves.twpj";
+    hooks.saveAnswer = project;
+    QStringList buttons;
+    ModalBoxHandler saveProject([&](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text().remove('&'));
+            if (box->buttonRole(button) == QMessageBox::AcceptRole)
+                button->click();
+        }
+    });
+    const QPointer<TwMainWindow> leaving = window.data();
+    leaving->close();
+    ASSERT_TRUE(closedAndGone(leaving));
+    EXPECT_TRUE(buttons.contains("Save Project")) << buttons.join(',').toStdString();
+    EXPECT_TRUE(QFile::exists(project)) << "the work is kept in the project";
+    EXPECT_EQ(app->exitDisposition(), 2);
 }
 
 TEST_F(ClosingTest, TheLayoutSavedOnClosingComesBackInTheNextWindowNeverHidden)

@@ -110,7 +110,9 @@ TEST_F(MaskCommandsTest, RevertMaskQueuedBehindAStrokeRevertsItToo)
     openWindow(0);
     ASSERT_TRUE(paintRows(LmStatusUnassigned, LmStatusDelete, LmStatusUnassigned));
     window->imageView()->selectTabFor(ImageView::Source, ImageView::Source);
-    window->showEdgesAction()->setChecked(false);
+    ASSERT_TRUE(window->showEdgesAction()->isChecked());
+    window->showEdgesAction()->trigger(); // the user hides the edges
+    ASSERT_FALSE(window->showEdgesAction()->isChecked());
     CommandLog log(*thread);
     CommandJournal journal;
     Gate gate;
@@ -123,6 +125,7 @@ TEST_F(MaskCommandsTest, RevertMaskQueuedBehindAStrokeRevertsItToo)
     EXPECT_FALSE(window->revertAction()->isEnabled());
     EXPECT_EQ(window->imageView()->currentViewTab(), ImageView::Workspace);
     EXPECT_TRUE(window->showEdgesAction()->isChecked());
+    EXPECT_TRUE(window->viewOptions()->edgesBox()->isChecked());
     gate.open = true;
     ASSERT_TRUE(drain());
 

@@ -10,6 +10,7 @@
 #include "ui/panels/RegionalProperties.h"
 #include "ui/tools/RegionRectTool.h"
 #include "ui/views/ImageView.h"
+#include "ui/views/ViewOptions.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -59,6 +60,21 @@ protected:
         return patch;
     }
     int shownPage() const { return panel()->stack()->currentIndex(); }
+    // "Analyze Patch Separately" checked by the user, and the patch's analysis done.
+    void analyseSeparately()
+    {
+        panel()->regSmegCheckBox()->setChecked(true);
+        emit panel()->regSmegCheckBox()->clicked(true);
+        ASSERT_TRUE(drain());
+    }
+    // The status bar's Workspace Resolution box set to `ratio`; nothing is painted, so nothing
+    // is asked.
+    void changeResolutionTo(const QString& ratio)
+    {
+        window->viewOptions()->resolutionBox()->setCurrentText(ratio);
+        ASSERT_TRUE(drain());
+        ASSERT_EQ(QString("1:%1").arg(model()->resolution()), ratio);
+    }
 };
 
 TEST_F(PatchProperties, OpensAndClosesOnLastingChangesOfTheActivePatchOnly)
@@ -201,6 +217,52 @@ TEST_F(PatchProperties, ANewPatchShowsThePanelAndEscapeInItActsAsInTheWindow)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     emit panel()->escapeKeyPressed(&escape);
     EXPECT_EQ(model()->activeRegion(), nullptr) << "Escape deactivates the patch";
+}
+
+TEST_F(PatchProperties, AfterAResolutionChangeItStillEditsTheActivePatchAnalysedOnItsOwn)
+{
+    RectRegion* patch = drawnPatch();
+    analyseSeparately();
+    EdgeDetectionOptions* options = panel()->edgeDetectionOptions();
+    options->sensitivitySlider()->setValue(100);
+    options->applyButton()->click();
+    ASSERT_TRUE(drain());
+
+    changeResolutionTo("1:2");
+    ASSERT_EQ(model()->activeRegion(), patch);
+    EXPECT_EQ(options->segmentation(), &patch->segmentation());
+    EXPECT_EQ(options->sensitivitySlider()->value(), 100) << "the patch's own Number of Edges";
+    EXPECT_TRUE(panel()->regSmegCheckBox()->isChecked());
+    EXPECT_TRUE(options->sensitivitySlider()->isEnabled());
+
+    SubmittedCommands commands(*thread);
+    options->sensitivitySlider()->setValue(90);
+    options->applyButton()->click();
+    ASSERT_TRUE(drain());
+    EXPECT_EQ(commands.names, QStringList{"Finding Edges in Patch..."});
+    EXPECT_EQ(patch->segmentation().options().sensitivity_.applied, 90);
+}
+
+TEST_F(PatchProperties, APatchAnalysedOnItsOwnIsEditableWhenActivatedAfterAResolutionChange)
+{
+    RectRegion* patch = drawnPatch();
+    analyseSeparately();
+    model()->setActiveRegion(nullptr, GmModel::Permanent); // Escape
+    changeResolutionTo("1:2");
+
+    patch->activate(); // a click with the Select Tool
+    EdgeDetectionOptions* options = panel()->edgeDetectionOptions();
+    EXPECT_EQ(options->segmentation(), &patch->segmentation());
+    EXPECT_TRUE(panel()->regSmegCheckBox()->isChecked());
+    EXPECT_TRUE(options->isEnabled());
+    EXPECT_TRUE(options->sensitivitySlider()->isEnabled());
+    EXPECT_TRUE(options->widthSlider()->isEnabled());
+
+    // Without an analysis of its own the controls are greyed, and only then.
+    panel()->regSmegCheckBox()->setChecked(false);
+    emit panel()->regSmegCheckBox()->clicked(false);
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(options->sensitivitySlider()->isEnabled());
 }
 
 TEST_F(PatchProperties, TheShowObjectEdgesAnswerFollowsThePatchsOwnNumberOfEdges)

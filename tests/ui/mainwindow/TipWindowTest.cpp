@@ -3,14 +3,18 @@
 #include "app/ShowMenuActionWhatsThis.h"
 #include "model/StatusAndTips.h"
 #include "support/OpenedUrls.h"
+#include "tests/ui/mainwindow/BoxAnswers.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -241,22 +245,30 @@ TEST_F(TipWindowTest, AMenuEntryShowsItsHelpOnlyAfterThePointerRestedOnIt)
 TEST_F(TipWindowTest, LinksOpenInTheWebBrowserAndTheTextStays)
 {
     QSettings().setValue("HelpRoot", "https://help.example.com/tarnwick3");
+    QTemporaryDir folder;
+    const QString installed = folder.filePath("index.htm");
+    QFile page(installed);
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    const QString missing = folder.filePath("missing.htm");
     const struct {
-        const char* href;
-        const char* opened; // null: refused
+        QString href;
+        QString opened; // empty: refused, or a box names the missing page
     } cases[] = {
         {"4-Tarnwick_Tools/Force_Edge_Tool.htm", "https://help.example.com/tarnwick3/4-Tarnwick_Tools/Force_Edge_Tool.htm"},
         {"https://www.example.com/tutorials.htm", "https://www.example.com/tutorials.htm"},
-        {"file:///opt/tarnwick/Help/index.htm", "file:///opt/tarnwick/Help/index.htm"},
-        {"smb://server/share/run.exe", nullptr},
-        {"javascript:alert(1)", nullptr},
+        {QUrl::fromLocalFile(installed).toString(), QUrl::fromLocalFile(installed).toString()},
+        {QUrl::fromLocalFile(missing).toString(), {}},
+        {"smb://server/share/run.exe", {}},
+        {"javascript:alert(1)", {}},
     };
     Browser* view = tip->textView();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.href);
+        SCOPED_TRACE(c.href.toStdString());
         TipWindow::showHtml(QString("<p>Draws edges.</p><p><a href=\"%1\">Learn More</a></p>").arg(c.href));
         const QString before = view->toHtml();
         OpenedUrls browser;
+        BoxAnswers boxes(QMessageBox::Ok);
 
         // Click in the middle of the link.
         QTextCursor found = view->document()->find("Learn More");
@@ -265,10 +277,15 @@ TEST_F(TipWindowTest, LinksOpenInTheWebBrowserAndTheTextStays)
         middle.setPosition(found.selectionStart() + 4);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(middle).center());
 
-        if (c.opened)
+        if (!c.opened.isEmpty())
             EXPECT_EQ(browser.urls, QList<QUrl>{QUrl(c.opened)});
         else
             EXPECT_TRUE(browser.urls.isEmpty());
+        // Only the missing page is named in a box; refused schemes go to the log alone.
+        EXPECT_EQ(boxes.count, c.href.endsWith("missing.htm") ? 1 : 0);
+        if (boxes.count) {
+            EXPECT_TRUE(boxes.text.contains(QDir::toNativeSeparators(missing))) << boxes.text.toStdString();
+        }
         EXPECT_EQ(view->toHtml(), before);
     }
     QSettings().remove("HelpRoot");

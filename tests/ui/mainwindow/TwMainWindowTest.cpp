@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
 
+#include "BoxAnswers.h"
+
 #include "app/FileHandler.h"
 #include "app/TwAppPrefsDialog.h"
 #include "app/UpdateNewsChecks.h"
@@ -356,18 +358,39 @@ TEST_F(TwMainWindowTest, HelpTutorialsAndHomePageOpenValidAddresses)
 {
     OpenedUrls browser;
     makeWindow();
-    const QString folder = QCoreApplication::applicationDirPath();
+    // The help pages installed beside the program: here a folder of the test's own.
+    const QString help = IsolatedUserFolders::root() + "/Help";
+    ASSERT_TRUE(QDir().mkpath(help));
+    QFile page(help + "/About_Tarnwick.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    QSettings().setValue("HelpRoot", help);
     window->helpAction()->trigger();
+    QSettings().remove("HelpRoot");
     window->tutorialsAction()->trigger();
     window->homePageAction()->trigger();
     ASSERT_EQ(browser.urls.size(), 3);
-    EXPECT_EQ(browser.urls[0], QUrl::fromLocalFile(folder + "/Help/About_Tarnwick.htm"));
+    EXPECT_EQ(browser.urls[0], QUrl::fromLocalFile(help + "/About_Tarnwick.htm"));
     // No tutorials beside the program here: the product's page.
     EXPECT_EQ(browser.urls[1], QUrl("https://www.osgrovetech.example/tw_tutorials.htm"));
     EXPECT_EQ(browser.urls[2], QUrl("https://www.osgrovetech.example"));
     for (const QUrl& url : browser.urls)
         EXPECT_TRUE(url.isValid()) << url.toString().toStdString();
     EXPECT_FALSE(browser.urls[0].path().startsWith("//"));
+}
+
+TEST_F(TwMainWindowTest, HelpThatIsNotInstalledIsNamedInABox)
+{
+    OpenedUrls browser;
+    makeWindow();
+    // No help pages beside the test program, as in a copy without them.
+    const QString page = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Help/About_Tarnwick.htm");
+    ASSERT_FALSE(QFileInfo::exists(page));
+    BoxAnswers boxes(QMessageBox::Ok);
+    window->helpAction()->trigger();
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_TRUE(boxes.text.contains(page)) << boxes.text.toStdString();
+    EXPECT_TRUE(browser.urls.isEmpty());
 }
 
 TEST_F(TwMainWindowTest, UpdateNewsAboutAndSettingsEntriesReachTheApplication)
@@ -456,6 +479,24 @@ TEST_F(TwMainWindowTest, AStandAloneStartOpensTheFirstArgumentOnly)
     ASSERT_TRUE(drain());
     EXPECT_EQ(window->fileHandler()->projectPath(), QFileInfo(project).absoluteFilePath());
     EXPECT_EQ(openedFile(), first);
+}
+
+TEST_F(TwMainWindowTest, RevertProjectIsEnabledWhileTheWorkHasAProject)
+{
+    makeWindow();
+    window->loadFile(writePicture("revert.png"));
+    ASSERT_TRUE(drain());
+    QAction* revert = window->projectRevertAction();
+    EXPECT_FALSE(revert->isEnabled()) << "no project yet";
+
+    hooks.saveAnswer = IsolatedUserFolders::root() + "/tmp/revert.twpj";
+    window->projectSaveAsAction()->trigger();
+    ASSERT_TRUE(drain());
+    EXPECT_TRUE(revert->isEnabled()) << "saved: the work has a project to go back to";
+
+    window->closeAction()->trigger(); // nothing painted: nothing asked
+    ASSERT_TRUE(drain());
+    EXPECT_FALSE(revert->isEnabled());
 }
 
 TEST_F(TwMainWindowTest, APlugInStartTakesTheHandedOverImagesNotTheArguments)

@@ -149,6 +149,62 @@ TEST(WindowPlacement, AStoredGeometryIsBroughtInsideTheScreensArea)
     EXPECT_EQ(WindowPlacement::tenthInset(QRect(0, 0, 1605, 1000)), QRect(161, 100, 1283, 800));
 }
 
+TEST(WindowPlacement, OnlyARealNormalGeometryIsStoredOrRestored)
+{
+    const QRect area(0, 20, 800, 580);
+    const QRect firstRun = WindowPlacement::tenthInset(area);
+    const QRect empty(0, 0, -1, -1); // what a window only ever shown maximized reports
+    EXPECT_EQ(WindowPlacement::storableNormal(QRect(10, 30, 500, 400), firstRun, area), QRect(10, 30, 500, 400));
+    EXPECT_EQ(WindowPlacement::storableNormal(empty, QRect(10, 30, 500, 400), area), QRect(10, 30, 500, 400));
+    EXPECT_EQ(WindowPlacement::storableNormal(empty, QRect(), area), firstRun);
+
+    const QSize least(400, 300);
+    const ClampCase cases[] = {
+        {"a real one is kept inside the area", QRect(-50, 30, 500, 400), QRect(0, 30, 500, 400)},
+        {"empty", empty, firstRun},
+        {"missing", QRect(), firstRun},
+        {"narrower than the window's least width only", QRect(10, 30, 399, 400), QRect(10, 30, 399, 400)},
+        {"below its least size both ways", QRect(10, 30, 399, 299), firstRun},
+    };
+    for (const ClampCase& c : cases)
+        EXPECT_EQ(WindowPlacement::restoredNormal(c.stored, area, least), c.expected) << c.what;
+}
+
+TEST_F(WindowLayoutTest, AMaximizedRunStoresARealNormalGeometryAndBadStoredValuesGiveAUsableWindow)
+{
+    const QRect firstRun = WindowPlacement::tenthInset(screenArea());
+    // Closed as a person closes it, so the layout is stored.
+    const auto closeAsAPersonDoes = [this] {
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window; }));
+    };
+    makeWindow(); // the first run: maximized, never shown in its normal state
+    ASSERT_TRUE(window->isMaximized());
+    closeAsAPersonDoes();
+    QSettings settings;
+    EXPECT_EQ(settings.value(Keys::version).toInt(), 0);
+    EXPECT_TRUE(settings.value(Keys::maximized).toBool());
+    EXPECT_EQ(settings.value(Keys::normalGeometry).toRect(), firstRun);
+
+    // Values stored by a run that kept none, without the geometry block beside them: the window
+    // comes back where the first run's geometry puts it, not at its least size in a corner.
+    const auto restoredFrom = [&](const QRect& stored) {
+        settings.remove(Keys::geometry);
+        settings.setValue(Keys::maximized, false);
+        settings.setValue(Keys::normalGeometry, stored);
+        settings.sync();
+        makeWindow();
+        EXPECT_FALSE(window->isMaximized());
+        const QRect shown = window->geometry();
+        closeAsAPersonDoes();
+        EXPECT_EQ(QSettings().value(Keys::normalGeometry).toRect(), shown) << "a real geometry is stored";
+        return shown;
+    };
+    const QRect fromFirstRun = restoredFrom(firstRun);
+    for (const QRect& stored : {QRect(0, 0, -1, -1), QRect(0, 0, 20, 10)})
+        EXPECT_EQ(restoredFrom(stored).topLeft(), fromFirstRun.topLeft()) << stored.width() << " x " << stored.height();
+}
+
 TEST_F(WindowLayoutTest, AStoredNormalGeometryOffTheScreenIsMovedInsideIt)
 {
     const QRect area = screenArea();
