@@ -10,7 +10,7 @@ source "$root/scripts/stage-times.sh"
 
 tw_stage "install" bash "$root/scripts/install-deps.sh"
 # The program alone: the tests and benchmarks of the same tree are built by the test command.
-tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release -- tarnwick
+CC=clang CXX=clang++ tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release -- tarnwick
 
 # Written by the configuration: the path of the `tarnwick` program.
 main_program="$root/build/main-program.txt"

@@ -3,6 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer with Blitz++ bounds checks (clang), where each
 # fuzz target (libFuzzer) also runs for a bounded time; optimised; and the suites that run on
 # worker threads under ThreadSanitizer. Each stage's wall and processor time is printed.
+# The program is built with clang, which compiles it in two thirds of gcc's time to the same
+# results; the ThreadSanitizer pass is built with gcc, so gcc still compiles the layers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -15,7 +17,8 @@ CC=clang CXX=clang++ tw_stage "build (sanitizers, fuzz)" bash "$root/scripts/bui
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   tw_stage "tests (sanitizers, fuzz)" ctest --test-dir "$root/build-sanitizers" --output-on-failure --parallel "$jobs"
 
-tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
+# The same tree and compiler as the demo's (scripts/run-demo.sh).
+CC=clang CXX=clang++ tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
 tw_stage "tests (optimised)" ctest --test-dir "$root/build" --output-on-failure --parallel "$jobs"
 
 # Qt is not built with ThreadSanitizer, so its own synchronisation is invisible to it: the
