@@ -151,8 +151,8 @@ bool HandOverCopies::canWriteSharedResult()
 {
     if (!request_)
         return fail(QStringLiteral("no shared files were handed over"));
-    MappedFile resultFile;
-    if (!resultFile.map(request_->resultDescriptor, request_->byteLength(), MappedFile::ReadWrite))
+    SharedFile resultFile;
+    if (!resultFile.open(request_->resultDescriptor, request_->byteLength()) || !resultFile.isWritable())
         return fail(QStringLiteral("result: ") + resultFile.error());
     return true;
 }

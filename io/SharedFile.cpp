@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +40,20 @@ bool SharedFile::open(int descriptor, qint64 length)
                         .arg(length));
     descriptor_ = descriptor;
     length_ = length;
+    return true;
+}
+
+bool SharedFile::isWritable()
+{
+    if (descriptor_ < 0)
+        return fail(QStringLiteral("no descriptor was taken"));
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0) {
+        const int error = errno;
+        return fail(QStringLiteral("descriptor %1 is not open: %2").arg(descriptor_).arg(systemError(error)));
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        return fail(QStringLiteral("descriptor %1 is open for reading only").arg(descriptor_));
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     // or a file shorter than `length`.
     bool open(int descriptor, qint64 length);
 
+    // False, with error() saying why, unless the descriptor taken was opened for writing.
+    bool isWritable();
+
     // Reads `count` bytes at `offset` (within the length) into `to`; false when the file
     // ends before them.
     bool read(qint64 offset, uchar* to, qint64 count);
