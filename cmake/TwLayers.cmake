@@ -46,6 +46,14 @@ function(tw_add_layer target)
   tw_publish_headers(${target} PUBLIC ${LAYER_FOLDERS})
   target_link_libraries(${target} PUBLIC ${LAYER_LINKS})
   tw_declare_layer(${target} ${LAYER_FOLDERS})
+  if(TW_FUZZ)
+    # Coverage guides the fuzz targets through the readers of these layers. The test programs
+    # link the same objects, whose coverage hooks the sanitizers' runtime answers with nothing.
+    # The engine's algorithms, which no fuzz target drives, are left without it, so its tests
+    # run at the sanitizers' own speed.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/TwLayerChecks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/TwPrecompiledHeaders.cmake)

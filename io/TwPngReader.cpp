@@ -36,10 +36,6 @@ TwPngReader::TwPngReader(QIODevice& device, qint64 pixelLimit) : device_(device)
     png_set_read_fn(png_, &device, readFromDevice);
     // A chunk libpng keeps is read into memory whole; no real one comes near this.
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
-#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-    // Lets mutated inputs past the chunk checksums into the decoding they guard.
-    png_set_crc_action(png_, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#endif
 }
 
 TwPngReader::~TwPngReader()

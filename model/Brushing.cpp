@@ -213,8 +213,11 @@ QRectF Brushing::boundingRect() const
 bool Brushing::contains(const QPointF& point) const
 {
     const QPointF workspace = GmModel::toWorkspacePoint(ImagePointF(point));
-    if (!QRectF(-1, -1, width() + 2, height() + 2).contains(workspace))
-        return false; // far away (and no rounding of huge values)
+    // Far away, or not a point at all: no rounding of huge values or NaN, which every
+    // comparison of QRectF::contains lets through.
+    if (!std::isfinite(workspace.x()) || !std::isfinite(workspace.y()) ||
+        !QRectF(-1, -1, width() + 2, height() + 2).contains(workspace))
+        return false;
     const QPoint pixel(qRound(workspace.x()), qRound(workspace.y()));
     if (!rect().contains(pixel))
         return false;

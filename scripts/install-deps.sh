@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev
   qt6-base-dev qt6-tools-dev qt6-l10n-tools
   libblitz0-dev libboost-thread-dev
   libtiff-dev libpng-dev libjpeg-dev zlib1g-dev

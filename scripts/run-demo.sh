@@ -6,9 +6,11 @@
 # open, a picture of the screen is written to out/tarnwick.png and the program is ended.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+source "$root/scripts/stage-times.sh"
 
-bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release
+tw_stage "install" bash "$root/scripts/install-deps.sh"
+# The program alone: the tests and benchmarks of the same tree are built by the test command.
+CC=clang CXX=clang++ tw_stage "build (optimised)" bash "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=Release -- tarnwick
 
 # Written by the configuration: the path of the `tarnwick` program.
 main_program="$root/build/main-program.txt"
@@ -28,7 +30,7 @@ mkdir -p "$root/out"
 shot="$root/out/tarnwick.png"
 rm -f "$shot"
 export TW_PROGRAM="$program" TW_PHOTO="$photo" TW_SHOT="$shot"
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+tw_stage "run and screenshot" xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -u
   QT_QPA_PLATFORM=xcb "$TW_PROGRAM" "$TW_PHOTO" &
   pid=$!

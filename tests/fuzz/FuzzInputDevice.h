@@ -6,12 +6,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // The fuzzer's input as an open, read-only device, without a copy.
 class FuzzInputDevice {
 public:
     FuzzInputDevice(const uint8_t* data, size_t size)
-        : bytes_(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size))), buffer_(&bytes_)
+        : FuzzInputDevice(QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size)))
+    {
+    }
+    // Over bytes of its own, such as a mended copy of the input.
+    explicit FuzzInputDevice(QByteArray bytes) : bytes_(std::move(bytes)), buffer_(&bytes_)
     {
         buffer_.open(QIODevice::ReadOnly);
     }

@@ -5,6 +5,7 @@
 // the holder's display image made from whatever was read.
 #include "io/TwSourceImage.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/MendedPngChecksums.h"
 #include "tests/fuzz/QuietApplication.h"
 
 #include <QFile>
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             std::abort();
-        file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+        file.write(withPngChecksumsMended(data + 1, size - 1));
     }
     const auto image = TwSourceImage::fromFile(path, FuzzInputDevice::kPixelLimit);
     if (image->isValid()) {

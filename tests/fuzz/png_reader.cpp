@@ -3,10 +3,11 @@
 // hand-over read them.
 #include "io/TwPngReader.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/MendedPngChecksums.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInputDevice input(data, size);
+    FuzzInputDevice input(withPngChecksumsMended(data, size));
     TwPngReader reader(input.device(), FuzzInputDevice::kPixelLimit);
     if (!reader.readHeader())
         return 0;

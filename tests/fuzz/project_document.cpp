@@ -7,6 +7,7 @@
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/MendedPngChecksums.h"
 #include "tests/fuzz/QuietApplication.h"
 
 #include <cstddef>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInputDevice input(data, size);
+    FuzzInputDevice input(withPngChecksumsMended(data, size));
     TwProjectReader reader(input.device(), kPixelLimit);
     if (!reader.readHeader() || !reader.readContents())
         return 0;

@@ -4,6 +4,7 @@
 // before an open document is touched.
 #include "io/ProjectFile.h"
 #include "tests/fuzz/FuzzInputDevice.h"
+#include "tests/fuzz/MendedPngChecksums.h"
 #include "tests/fuzz/QuietApplication.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzInputDevice input(data, size);
+    FuzzInputDevice input(withPngChecksumsMended(data, size));
     TwProjectReader reader(input.device(), FuzzInputDevice::kPixelLimit);
     if (reader.readHeader() && reader.readContents()) {
         const TwProjectContents contents = reader.takeContents();

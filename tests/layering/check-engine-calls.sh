@@ -14,12 +14,15 @@ if (($# == 0)); then
 fi
 status=0
 for object in "$@"; do
+  # A target's precompiled header is listed among its objects by some compilers.
+  [[ "$object" == *.pch || "$object" == *.gch ]] && continue
   if [[ ! -f "$object" ]]; then
     echo "missing object file: $object" >&2
     status=1
     continue
   fi
-  [[ "$object" == *"$commands"* ]] && continue
+  # Some generators name objects of sources outside the target's folder with a "./" in the path.
+  [[ "${object//\/.\//\/}" == *"$commands"* ]] && continue
   calls="$(nm -u "$object" | awk '{ print $NF }' | grep -E '^Lm[A-Z][A-Za-z0-9]*$' |
     grep -vxE 'LmScaleImage|LmResolutionDivisor|LmSetDiagnosticSink' || true)"
   if [[ -n "$calls" ]]; then

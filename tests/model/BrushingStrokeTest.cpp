@@ -49,7 +49,7 @@ protected:
 
 TEST_P(BrushingStroke, ADabWhollyOutsideTheMaskPaintsAndAnnouncesNothing)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(-10, -10));
     stroke.lineTo(over(-12, 40));
     EXPECT_TRUE(stroke.boundingReducedRect().isNull());
@@ -60,7 +60,7 @@ TEST_P(BrushingStroke, ADabWhollyOutsideTheMaskPaintsAndAnnouncesNothing)
 TEST_P(BrushingStroke, ADabAtTheBorderIsClippedToTheMask)
 {
     window.brush = 10;
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(ImagePointF(1, 1));
     // The square around (1, 1) / r reaches 4 to 4.5 pixels beyond the corner; what is left of
     // it, snapped outward, is 6 x 6 at both divisors.
@@ -73,7 +73,7 @@ TEST_P(BrushingStroke, ADabAtTheBorderIsClippedToTheMask)
 TEST_P(BrushingStroke, AClickWithoutAMoveLeavesOneDisc)
 {
     window.brush = 9;
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(12, 8));
     stroke.lineTo(over(12, 8));
     const QRectF dab(7, 3, 10, 10); // 12 - 4.5 floored, to 12 + 4.5 ceiled
@@ -90,7 +90,7 @@ TEST_P(BrushingStroke, AClickWithoutAMoveLeavesOneDisc)
 
 TEST_P(BrushingStroke, ASegmentAnnouncesItsEndDabsAndGrowsThePaintedArea)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(6, 6));
     dirty->clear();
     stroke.lineTo(over(18, 10));
@@ -103,7 +103,7 @@ TEST_P(BrushingStroke, ASegmentAnnouncesItsEndDabsAndGrowsThePaintedArea)
 
 TEST_P(BrushingStroke, ShiftMovesNeverChangeTheMaskAndTheStraightLineEntersAtTheRelease)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(2, 2));
     stroke.lineTo(over(5, 2));
     const QImage before = stroke.toImage();
@@ -124,7 +124,7 @@ TEST_P(BrushingStroke, ShiftMovesNeverChangeTheMaskAndTheStraightLineEntersAtThe
 
 TEST_P(BrushingStroke, ClearAnnouncesOnlyAPaintedStroke)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.clear();
     EXPECT_TRUE(dirty->isEmpty()) << "untouched";
     stroke.beginAt(over(10, 10));
@@ -138,7 +138,7 @@ TEST_P(BrushingStroke, ClearAnnouncesOnlyAPaintedStroke)
 
 TEST_P(BrushingStroke, ContainsOnlyPaintedPixelsInsideTheMask)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(10, 10));
     EXPECT_TRUE(stroke.contains(over(10, 10)));
     EXPECT_FALSE(stroke.contains(over(20, 10)));
@@ -148,14 +148,14 @@ TEST_P(BrushingStroke, ContainsOnlyPaintedPixelsInsideTheMask)
 
 TEST_P(BrushingStroke, RasterisesIntoTheWorkingImageNeverNull)
 {
-    Brushing empty(QColor(Qt::red));
+    Brushing empty{QColor(Qt::red)};
     std::unique_ptr<QImage> none(empty.rasterise(QPen(), QBrush()));
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->isNull());
     EXPECT_EQ(none->offset(), QPoint(0, 0));
     EXPECT_EQ(none->size(), QSize(1, 1)) << "the null area grown by one pixel, clipped";
 
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(10, 10));
     std::unique_ptr<QImage> mask(stroke.rasterise(QPen(), QBrush()));
     EXPECT_EQ(mask->format(), QImage::Format_Indexed8);
@@ -193,7 +193,7 @@ TEST_P(BrushingStroke, TheProjectFormRoundTripsThroughAStream)
 
 TEST_P(BrushingStroke, ACopyHasThePaintButNoEdgesAndASnapshotOfItsOwn)
 {
-    Brushing stroke(QColor(Qt::red));
+    Brushing stroke{QColor(Qt::red)};
     stroke.beginAt(over(10, 10));
     const Brushing copy(stroke);
     EXPECT_EQ(copy.toImage(), stroke.toImage());

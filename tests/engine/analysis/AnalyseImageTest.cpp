@@ -213,7 +213,7 @@ TEST(AnalyseImage, AMaskTakesTheSegmentsOutsideItAwayBeforeThePartition)
 
     AnalysedImage t;
     analyse(t.state, &nowhere, ProgressSpan());
-    EXPECT_TRUE(blitz::all(t.state.segmentLabelView == -1));
+    EXPECT_TRUE(blitz::all(-1 == t.state.segmentLabelView));
     EXPECT_EQ(domainOf(t.state.classLabelView), area);
 }
 

@@ -140,11 +140,11 @@ TEST(ChannelFilter, ColourBitsSetTheRangeOfEveryFeature)
     for (auto [bits, expected] : {std::pair{0, 0}, std::pair{3, 7}, std::pair{8, 255}}) {
         const auto features = filterChannels(white, {2, bits, 1.0f / 6});
         for (int k = 0; k < 6; ++k)
-            EXPECT_TRUE(blitz::all(byteOf(features, k) == expected)) << bits << " bits, byte " << k;
+            EXPECT_TRUE(blitz::all(expected == byteOf(features, k))) << bits << " bits, byte " << k;
     }
     const auto noise = filterChannels(randomImage(IndexRect(0, 0, 15, 15), 9), {2, 0, 1.0f / 6});
     for (int k = 0; k < 6; ++k)
-        EXPECT_TRUE(blitz::all(byteOf(noise, k) == 0));
+        EXPECT_TRUE(blitz::all(0 == byteOf(noise, k)));
 }
 
 TEST(ChannelFilter, OneAndManyThreadsGiveTheSameFeatures)

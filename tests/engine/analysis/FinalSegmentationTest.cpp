@@ -64,7 +64,7 @@ TEST(EdgeWidthMap, CellWidthsBecomeWidthBytes)
         setup.build();
         EXPECT_EQ(domainOf(setup.s.state.widthView), setup.rect);
         blitz::Array<GradientRecord, 2> image = setup.s.state.gradientImage;
-        EXPECT_TRUE(blitz::all(image[kGradientEdgeWidth] == c.byte));
+        EXPECT_TRUE(blitz::all(c.byte == image[kGradientEdgeWidth]));
     }
 }
 
@@ -192,7 +192,7 @@ TEST(FinalSegmentation, HugeToleranceFloodsOneSegment)
     state.params.imageTol = 3.0e38f;
     ASSERT_TRUE(labelSegments(state, true, ProgressSpan()));
     EXPECT_EQ(state.segmentCount, 2);
-    EXPECT_TRUE(blitz::all(state.segmentLabelView == 1));
+    EXPECT_TRUE(blitz::all(1 == state.segmentLabelView));
 }
 
 } // namespace

@@ -48,11 +48,11 @@ TEST(GradientUpdater, TooFewRowsOrColumnsLeaveEveryByteZero)
             s.state.gradientImage[byte] = 77;
         s.state.gradientScale = 5.0f;
         EXPECT_FALSE(updateGradient(s.state, modes.cells(), false, ProgressSpan()));
-        EXPECT_TRUE(blitz::all(plane(s.state, 0) == 77));
+        EXPECT_TRUE(blitz::all(77 == plane(s.state, 0)));
 
         EXPECT_TRUE(updateGradient(s.state, modes.cells(), true, ProgressSpan()));
         for (int byte = 0; byte < 3; ++byte)
-            EXPECT_TRUE(blitz::all(plane(s.state, byte) == 0)) << "byte " << byte;
+            EXPECT_TRUE(blitz::all(0 == plane(s.state, byte))) << "byte " << byte;
         if (r.rows() < 2 || r.columns() < 2) {
             EXPECT_EQ(s.state.gradientScale, 1.0f);
         } else {
@@ -128,8 +128,8 @@ TEST(GradientUpdater, EqualScoresGiveScaleOneAndZeroBytes)
     modes.setEverywhere({lastMode(3, 40)});
     ASSERT_TRUE(updateGradient(s.state, modes.cells(), true, ProgressSpan()));
     EXPECT_EQ(s.state.gradientScale, 1.0f);
-    EXPECT_TRUE(blitz::all(plane(s.state, 0) == 0));
-    EXPECT_TRUE(blitz::all(plane(s.state, 1) == 0));
+    EXPECT_TRUE(blitz::all(0 == plane(s.state, 0)));
+    EXPECT_TRUE(blitz::all(0 == plane(s.state, 1)));
 }
 
 // A textured image with regions, whose histograms have many modes and zero counts.

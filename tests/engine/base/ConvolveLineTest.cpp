@@ -153,5 +153,5 @@ TEST(ConvolveLineFast, ReportsEvery128thLine)
     const IndexRect r = convolveLineFast(tooShort, tooShort, 3, LogicalOrLineOp(), ProgressSpan(&none, 0.0f));
     EXPECT_TRUE(r.empty());
     EXPECT_EQ(none.fractions.size(), 1u);
-    EXPECT_TRUE(blitz::all(tooShort == 5));
+    EXPECT_TRUE(blitz::all(5 == tooShort));
 }

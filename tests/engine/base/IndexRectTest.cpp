@@ -28,16 +28,16 @@ TEST(IndexRect, FillOutsideRect)
     blitz::Array<std::uint8_t, 2> a(blitz::Range(2, 6), blitz::Range(3, 8));
     a = 1;
     fillOutsideRect(a, domainOf(a), std::uint8_t(9));
-    EXPECT_EQ(blitz::sum(a == 9), 0);
+    EXPECT_EQ(blitz::sum(9 == a), 0);
 
     fillOutsideRect(a, IndexRect(4, 5, 4, 5), std::uint8_t(9));
     EXPECT_EQ(a(4, 5), 1);
-    EXPECT_EQ(blitz::sum(a == 9), a.size() - 1);
+    EXPECT_EQ(blitz::sum(9 == a), a.size() - 1);
 
     blitz::Array<std::int32_t, 2> b(4, 4);
     b = 0;
     const blitz::Array<std::int32_t, 2>& readOnly = b;
     fillSliceOutsideRect(readOnly, IndexRect(1, 1, 2, 2), -1);
-    EXPECT_EQ(blitz::sum(b == -1), 12);
+    EXPECT_EQ(blitz::sum(-1 == b), 12);
     EXPECT_EQ(b(1, 1), 0);
 }

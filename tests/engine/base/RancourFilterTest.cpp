@@ -151,7 +151,7 @@ TEST(RancourFilter, MirroredFilterWithACornerKernelKeepsTheInputsInnerRectangle)
     output = 0;
     EXPECT_EQ(rancourFilter(output, input, onesKernel(a + 1, a + 1), 0.5f, 0, 255, ProgressSpan()),
               IndexRect(10, -5, 40, 7));
-    EXPECT_TRUE(blitz::all(output == 9));
+    EXPECT_TRUE(blitz::all(9 == output));
 }
 
 TEST(RancourFilter, KernelWithoutSetElementsWritesZerosOverTheValidRectangleOnly)
@@ -162,8 +162,8 @@ TEST(RancourFilter, KernelWithoutSetElementsWritesZerosOverTheValidRectangleOnly
     Kernel empty(3, 3);
     empty = 0;
     EXPECT_EQ(rancourFilterCore(output, input, empty, 0.5f, 0, 255, ProgressSpan()), IndexRect(0, 0, 3, 4));
-    EXPECT_EQ(blitz::sum(output == 0), 4 * 5);
-    EXPECT_EQ(blitz::sum(output == 77), 6 * 7 - 4 * 5);
+    EXPECT_EQ(blitz::sum(0 == output), 4 * 5);
+    EXPECT_EQ(blitz::sum(77 == output), 6 * 7 - 4 * 5);
 
     blitz::Array<RankPair, 2> pairs(6, 7);
     pairs = RankPair(77, 77);
@@ -181,7 +181,7 @@ TEST(RancourFilter, InputSmallerThanTheKernelWritesAndReportsNothing)
         output = 77;
         EXPECT_TRUE(rancourFilterCore(output, input, onesKernel(3, 3), 0.5f, 0, 255, ProgressSpan(&log, 0.0f)).empty());
         EXPECT_TRUE(rancourFilter(output, input, onesKernel(3, 3), 0.5f, 0, 255, ProgressSpan(&log, 0.0f)).empty());
-        EXPECT_TRUE(blitz::all(output == 77));
+        EXPECT_TRUE(blitz::all(77 == output));
     }
     EXPECT_EQ(log.fractions, std::vector<float>(4, 0.0f)) << "only the spans' own start reports";
 }
@@ -197,7 +197,7 @@ TEST(RancourFilter, UnsafeArgumentsAreRefusedBeforeAnythingIsWritten)
     EXPECT_THROW(rancourFilter(output, input, k, 0.5f, 4, 255, ProgressSpan()), std::out_of_range);
     Bytes small(3, 3);
     EXPECT_THROW(rancourFilterCore(small, input, k, 0.5f, 0, 255, ProgressSpan()), std::out_of_range);
-    EXPECT_TRUE(blitz::all(output == 77));
+    EXPECT_TRUE(blitz::all(77 == output));
 }
 
 TEST(RancourFilter, ProgressAfterRowsThatAreMultiplesOf256)

@@ -84,7 +84,7 @@ TEST(ChamferColourPass, WithoutKnownPixelsNothingChanges)
 {
     Band band(kDomain);
     band.propagate();
-    EXPECT_TRUE(blitz::all(band.distance == kChamferUnreached));
+    EXPECT_TRUE(blitz::all(kChamferUnreached == band.distance));
     for (int i = kDomain.lboundRow; i <= kDomain.uboundRow; ++i)
         for (int j = kDomain.lboundColumn; j <= kDomain.uboundColumn; ++j)
             EXPECT_TRUE(sameColour(band.colour(i, j), kImageColour));

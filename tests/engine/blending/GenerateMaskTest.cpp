@@ -31,7 +31,7 @@ int openPixels(const StatusArray& status, const IndexRect& r)
 
 bool anyMark(const StatusArray& status)
 {
-    return blitz::any((status & 0xc0) != 0);
+    return blitz::any(0 != (status & 0xc0));
 }
 
 BlendRegion region(const IndexRect& rect, char method, float ratio = 0.0f)

@@ -149,7 +149,7 @@ TYPED_TEST(MembraneOctavesBlendTest, DecidedNeighbourhoodsAreOpaqueInputOrTransp
             }
             // All four Delete: from column 6s + s - 1 on.
             for (int j = 7 * s - 1; j < 9 * s; ++j)
-                EXPECT_TRUE(blitz::all(scene.output(1, j) == typename Format::Sample(0))) << j;
+                EXPECT_TRUE(blitz::all(typename Format::Sample(0) == scene.output(1, j))) << j;
             if (s == 2) {
                 // The first Delete column's left half samples the last undecided column:
                 // E = 0.75, so the pixel is mixed, keeping an unmixed colour rather than black.

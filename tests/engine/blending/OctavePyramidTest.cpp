@@ -168,7 +168,7 @@ TEST(OctavePyramid, NoBoundaryPixelsGiveAnEmptyPyramidAndOneReport)
         ASSERT_EQ(progress.fractions.size(), 1u);
         EXPECT_FLOAT_EQ(progress.fractions[0], 0.15f);
         const OctaveCell sample = octavePyramidSample(3.0f, 4.0f, pyramid);
-        EXPECT_TRUE(blitz::all(sample == 0.0f));
+        EXPECT_TRUE(blitz::all(0.0f == sample));
     }
 }
 

@@ -371,7 +371,8 @@ struct RandomCell {
         for (int k = 0; k < clusters; ++k) {
             const int size = 1 + int(random() % 27);
             const int kind = int(random() % 4);
-            const std::array<unsigned, 3> base{random() % (top + 1u), random() % (top + 1u), random() % (top + 1u)};
+            const std::array<unsigned, 3> base{unsigned(random() % (top + 1u)), unsigned(random() % (top + 1u)),
+                                               unsigned(random() % (top + 1u))};
             const std::size_t first = samples.size();
             for (int i = 0; i < size; ++i) {
                 std::array<unsigned, 3> s = base;

@@ -51,7 +51,7 @@ TEST(StatusFormulas, MarkCasesOnWholeArraysAndOffsetViews)
         StatusArray whole(3, 4);
         whole = c.before;
         c.formula(whole, mask);
-        EXPECT_TRUE(blitz::all(whole == c.after));
+        EXPECT_TRUE(blitz::all(c.after == whole));
 
         StatusArray image(blitz::Range(10, 15), blitz::Range(20, 27));
         image = c.before;

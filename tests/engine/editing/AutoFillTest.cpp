@@ -137,7 +137,7 @@ TEST(AutoFillTest, WithoutAReferenceClassOrAnAreaNothingIsStagedOrRecorded)
         session.state.pendingArray = 0x04;
         EXPECT_EQ(session.fill(c.reference, 0.0f, c.rect), kKeepBeside);
         EXPECT_EQ(session.state.pending.changedRect, earlier);
-        EXPECT_TRUE(blitz::all(session.state.pendingArray == 0x04));
+        EXPECT_TRUE(blitz::all(0x04 == session.state.pendingArray));
         EXPECT_EQ(session.state.history.undoCount(), 0);
         EXPECT_FALSE(session.state.reportedRect.has_value());
     }

@@ -161,12 +161,12 @@ TEST(SubSessionCommitTest, CommitsAndUndoesInImageCoordinates)
     sub.pending.changedRect = r;
     viewOf(sub.pendingArray, r) = 0x02;
     sub.commitStatusChange(status, &sub.history);
-    EXPECT_EQ(int(blitz::count(status == 0x02)), 6);
-    EXPECT_TRUE(blitz::all(viewOf(status, r) == 0x02));
+    EXPECT_EQ(int(blitz::count(0x02 == status)), 6);
+    EXPECT_TRUE(blitz::all(0x02 == viewOf(status, r)));
     EXPECT_EQ(sub.reportedRect, r);
 
     sub.undo();
-    EXPECT_TRUE(blitz::all(status == 0x01));
+    EXPECT_TRUE(blitz::all(0x01 == status));
 }
 
 TEST(PendingChangeTest, AddPixelGrowsFromEitherEmptyForm)

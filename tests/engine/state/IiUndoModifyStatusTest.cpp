@@ -64,12 +64,12 @@ TEST_F(IiUndoModifyStatusTest, ALongRunIsSplitAndReplayedWhole)
                                                 run(pixels - 1 - classification::kMaxRunLength, 0x03),
                                                 run(1, 0x00)}));
 
-    status = blitz::where(pending != 0, pending, status);
+    status = blitz::where(0 != pending, pending, status);
     step.undo(state);
-    EXPECT_TRUE(blitz::all(status == 0x01));
+    EXPECT_TRUE(blitz::all(0x01 == status));
     EXPECT_EQ(state.reportedRect, IndexRect(0, 0, side - 1, side - 1));
     step.redo(state);
-    EXPECT_EQ(int(blitz::count(status == 0x02)), int(pixels) - 1);
+    EXPECT_EQ(int(blitz::count(0x02 == status)), int(pixels) - 1);
     EXPECT_EQ(status(side - 1, side - 1), 0x01);
 }
 
