@@ -66,7 +66,7 @@ int main()
             state.pending.writeMask = kClassBits;
             state.pending.testMask = kClassBits | kFlagBits;
             state.pending.changedRect = domainOf(status);
-            state.pendingArray = blitz::where(status == LmStatusKeep, StatusByte(LmStatusKeep), StatusByte(0));
+            state.pendingArray = blitz::where(LmStatusKeep == status, StatusByte(LmStatusKeep), StatusByte(0));
         },
         [&] { state.despeckleSelection(status, LmStatusUnassigned, 20, ProgressSpan()); });
     std::printf("Despeckle, %d x %d speckled selection, strength 20:   %8.1f ms\n", kSize, kSize, despeckle);
