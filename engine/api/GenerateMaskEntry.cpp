@@ -42,14 +42,17 @@ IndexRect outputRectOf(const IndexRect& statusRect, int s, const LmImage& output
                                           bound(std::int64_t(s) * (statusRect.uboundColumn + 1) - 1, output.width)));
 }
 
-// `to` = `from` over `rect`, in bands of rows side by side.
+// `to` = `from` over `rect`, in bands of rows side by side, reporting the share done to `span`.
 template <typename Pixels>
-void copyRect(const Pixels& to, const Pixels& from, const IndexRect& rect)
+void copyRect(const Pixels& to, const Pixels& from, const IndexRect& rect, ProgressSpan span = {})
 {
-    forEachRowBand(rect.lboundRow, rect.uboundRow, kCopyBandRows, [&](int, int firstRow, int lastRow) {
-        const IndexRect rows(firstRow, rect.lboundColumn, lastRow, rect.uboundColumn);
-        viewOf(to, rows) = viewOf(from, rows);
-    });
+    forEachRowBand(
+        rect.lboundRow, rect.uboundRow, kCopyBandRows,
+        [&](int, int firstRow, int lastRow) {
+            const IndexRect rows(firstRow, rect.lboundColumn, lastRow, rect.uboundColumn);
+            viewOf(to, rows) = viewOf(from, rows);
+        },
+        span);
 }
 
 struct EntryRecords {
@@ -101,8 +104,8 @@ int generateMaskImpl(ImageSession& session, const LmImage& outputImage, const Lm
     session.publishChangedRect();
     if (result == kMaskGenerated && !outputRect.empty()) {
         // Writing the cut-out back completes the call: no cancel may leave it half written.
-        const CancelScope completing(nullptr);
-        copyRect(output, working, outputRect);
+        const UncancellableStretch completing;
+        copyRect(output, working, outputRect, operation.sub(1.0f));
     }
     return result;
 }

@@ -11,6 +11,18 @@ CancelScope::CancelScope(OperationCancel* operation) noexcept : previous_(curren
 
 CancelScope::~CancelScope() { current = previous_; }
 
+UncancellableStretch::UncancellableStretch() noexcept : operation_(current)
+{
+    if (operation_)
+        heeded_ = operation_->heedCancel(false);
+}
+
+UncancellableStretch::~UncancellableStretch()
+{
+    if (operation_)
+        operation_->heedCancel(heeded_);
+}
+
 OperationCancel* currentOperation() noexcept { return current; }
 
 void cancelPoint()

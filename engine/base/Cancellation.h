@@ -13,6 +13,9 @@
 // caller's Cancel through. Outside an operation (a stage called on its own, as tests do) a cancel
 // point does nothing. Every ProgressSpan::set is a cancel point too.
 //
+// A stretch that must run to its end once begun (writing a finished result back) is an
+// UncancellableStretch: its progress still reaches the caller, but Cancel is not heeded.
+//
 // Example (a flood on a worker thread, silent, but stopping with its operation):
 //     for (std::size_t taken = 1; !queue.empty(); ++taken) {
 //         if (taken % 4096 == 0)
@@ -32,6 +35,9 @@ public:
     // Asks the caller whether to go on, unless that was done just now or another thread is
     // asking; throws LmExCancel when the answer cancels the operation. Any thread.
     virtual void askCaller() = 0;
+    // Whether the caller's Cancel is heeded from now on; returns whether it was. While it is
+    // not, askCaller asks nothing and progress reports throw nothing.
+    virtual bool heedCancel(bool heed) noexcept = 0;
 
 protected:
     ~OperationCancel() = default;
@@ -48,6 +54,21 @@ public:
 
 private:
     OperationCancel* previous_;
+};
+
+// While it lives, the calling thread's operation (if any) runs on whatever its caller answers:
+// cancel points neither ask nor throw, and progress reports reach the caller without throwing.
+// The operation must not have been cancelled yet. Stretches nest.
+class UncancellableStretch {
+public:
+    UncancellableStretch() noexcept;
+    ~UncancellableStretch();
+    UncancellableStretch(const UncancellableStretch&) = delete;
+    UncancellableStretch& operator=(const UncancellableStretch&) = delete;
+
+private:
+    OperationCancel* operation_;
+    bool heeded_ = false;
 };
 
 // The operation the calling thread works for, or null.

@@ -25,6 +25,13 @@ typename Format::Sample rampAlpha(float a, float multiplier8)
 constexpr float kWriteOutMultiplier = 255.999f;
 constexpr float kEndCapMultiplier = 255.9999f;
 
+// Where the parts of the feathering's span end: the field, the strokes drawn into it, its
+// write-out; the end caps have the rest. The write-out reports every so many pixels.
+constexpr float kFieldEnd = 0.25f;
+constexpr float kStrokesEnd = 0.5f;
+constexpr float kWriteOutEnd = 0.9f;
+constexpr std::size_t kWriteOutReportPixels = 1 << 16;
+
 template <typename Pixel>
 bool opaqueEnough(const Pixel& p, float gate)
 {
@@ -113,9 +120,13 @@ int drawStroke(FeatherField& field, const StatusArray& status, ScalePair scale, 
 template <typename Format>
 int featherForcedEdges(float opaqueThreshold, blitz::Array<typename Format::Pixel, 2> output,
                        const blitz::Array<typename Format::Pixel, 2>& input, const StatusArray& status,
-                       ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes)
+                       ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes, ProgressSpan span)
 {
+    // Without strokes the output's field is not worth making.
+    if (strokes.empty())
+        return 1;
     FeatherField field(domainOf(output));
+    span.set(kFieldEnd);
     std::vector<int> sides;
     sides.reserve(strokes.size());
     int result = 1;
@@ -123,10 +134,15 @@ int featherForcedEdges(float opaqueThreshold, blitz::Array<typename Format::Pixe
         sides.push_back(drawStroke(field, status, scale, stroke));
         if (sides.back() != 0)
             result = 0;
+        span.set(kFieldEnd + (kStrokesEnd - kFieldEnd) * float(sides.size()) / float(strokes.size()));
     }
 
     const float gate = opaqueThreshold * float(Format::fullScale);
-    for (const IndexPoint& p : field.touched()) {
+    const std::vector<IndexPoint>& touched = field.touched();
+    for (std::size_t k = 0; k < touched.size(); ++k) {
+        if (k % kWriteOutReportPixels == kWriteOutReportPixels - 1)
+            span.set(kStrokesEnd + (kWriteOutEnd - kStrokesEnd) * float(k) / float(touched.size()));
+        const IndexPoint& p = touched[k];
         const auto& in = input(p.row, p.column);
         if (!opaqueEnough(in, gate))
             continue;
@@ -136,6 +152,7 @@ int featherForcedEdges(float opaqueThreshold, blitz::Array<typename Format::Pixe
         out = in;
         out[kAlphaChannel] = rampAlpha<Format>(ramp, kWriteOutMultiplier);
     }
+    span.set(kWriteOutEnd);
 
     for (std::size_t s = 0; s < strokes.size(); ++s) {
         const ForcedEdgeStroke& stroke = strokes[s];
@@ -154,9 +171,9 @@ int featherForcedEdges(float opaqueThreshold, blitz::Array<typename Format::Pixe
 }
 
 template int featherForcedEdges<Output8>(float, blitz::Array<ImagePixel8, 2>, const blitz::Array<ImagePixel8, 2>&,
-                                         const StatusArray&, ScalePair, const std::vector<ForcedEdgeStroke>&);
+                                         const StatusArray&, ScalePair, const std::vector<ForcedEdgeStroke>&, ProgressSpan);
 template int featherForcedEdges<Output16>(float, blitz::Array<ImagePixel16, 2>, const blitz::Array<ImagePixel16, 2>&,
-                                          const StatusArray&, ScalePair, const std::vector<ForcedEdgeStroke>&);
+                                          const StatusArray&, ScalePair, const std::vector<ForcedEdgeStroke>&, ProgressSpan);
 template int featherForcedEdges<Output16Half>(float, blitz::Array<ImagePixel16, 2>,
                                               const blitz::Array<ImagePixel16, 2>&, const StatusArray&, ScalePair,
-                                              const std::vector<ForcedEdgeStroke>&);
+                                              const std::vector<ForcedEdgeStroke>&, ProgressSpan);

@@ -11,6 +11,7 @@
 
 #include "engine/base/OutputFormat.h"
 #include "engine/base/PixelTypes.h"
+#include "engine/base/Progress.h"
 #include "engine/base/StatusArray.h"
 #include "engine/blending/BlendPassInputs.h"
 #include "engine/blending/ForcedEdgeStroke.h"
@@ -21,18 +22,18 @@
 // only. Only pixels whose input alpha reaches `opaqueThreshold` of white are changed.
 // Returns 0 when at least one stroke was drawn (whether or not it met the output), 1 when
 // there were none or every stroke was skipped (fewer than two points, all points equal, or
-// no side found). Reports no progress.
+// no side found). Reports its progress to `span`.
 template <typename Format>
 int featherForcedEdges(float opaqueThreshold, blitz::Array<typename Format::Pixel, 2> output,
                        const blitz::Array<typename Format::Pixel, 2>& input, const StatusArray& status,
-                       ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes);
+                       ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes, ProgressSpan span = {});
 
 extern template int featherForcedEdges<Output8>(float, blitz::Array<ImagePixel8, 2>,
                                                 const blitz::Array<ImagePixel8, 2>&, const StatusArray&, ScalePair,
-                                                const std::vector<ForcedEdgeStroke>&);
+                                                const std::vector<ForcedEdgeStroke>&, ProgressSpan);
 extern template int featherForcedEdges<Output16>(float, blitz::Array<ImagePixel16, 2>,
                                                  const blitz::Array<ImagePixel16, 2>&, const StatusArray&, ScalePair,
-                                                 const std::vector<ForcedEdgeStroke>&);
+                                                 const std::vector<ForcedEdgeStroke>&, ProgressSpan);
 extern template int featherForcedEdges<Output16Half>(float, blitz::Array<ImagePixel16, 2>,
                                                      const blitz::Array<ImagePixel16, 2>&, const StatusArray&,
-                                                     ScalePair, const std::vector<ForcedEdgeStroke>&);
+                                                     ScalePair, const std::vector<ForcedEdgeStroke>&, ProgressSpan);

@@ -347,20 +347,23 @@ int generateMask(ClassificationState& state, const blitz::Array<typename Format:
             takeBack();
             return kBlendMethodFailed;
         }
+        // The passes are done: the last moment a cancel can still take the run back.
+        span.set(kPassesEnd);
     } catch (...) {
         takeBack();
         throw;
     }
 
     // The run completes from here on, its statuses final: nothing may stop it halfway.
-    const CancelScope completing(nullptr);
+    const UncancellableStretch completing;
     if (!wholeImage) {
         writeDiagnosticLine(DiagnosticStream::Output, "nUndo " + std::to_string(history.undoCount()));
         history.rollBackTo(entry, state);
     }
     andStatusBits(viewOrEmpty(status, run.roi()), kClearMarks);
     scaleStrokes(strokes, request.scale);
-    passes.feather(run.outputView(), run.sourceView(), status, request.scale, strokes, state.opaqueThreshold);
+    passes.feather(run.outputView(), run.sourceView(), status, request.scale, strokes, state.opaqueThreshold,
+                   span.sub(1.0f));
     return kMaskGenerated;
 }
 

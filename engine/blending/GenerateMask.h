@@ -49,7 +49,7 @@ struct BlendPasses {
         blend;
     // Draws the strokes (in output coordinates) into the output's alpha.
     std::function<int(const Image& output, const Image& source, const StatusArray& status, ScalePair scale,
-                      const std::vector<ForcedEdgeStroke>& strokes, float opaqueThreshold)>
+                      const std::vector<ForcedEdgeStroke>& strokes, float opaqueThreshold, ProgressSpan span)>
         feather;
 };
 

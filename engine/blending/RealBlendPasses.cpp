@@ -47,9 +47,9 @@ int blend(const typename BlendPasses<Format>::Image& output, const typename Blen
 template <typename Format>
 int feather(const typename BlendPasses<Format>::Image& output, const typename BlendPasses<Format>::Image& source,
             const StatusArray& status, ScalePair scale, const std::vector<ForcedEdgeStroke>& strokes,
-            float opaqueThreshold)
+            float opaqueThreshold, ProgressSpan span)
 {
-    return featherForcedEdges<Format>(opaqueThreshold, output, source, status, scale, strokes);
+    return featherForcedEdges<Format>(opaqueThreshold, output, source, status, scale, strokes, span);
 }
 
 } // namespace

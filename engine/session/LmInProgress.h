@@ -60,6 +60,8 @@ public:
     // Calls the callback with the last fraction unless the throttle holds it back or another
     // thread is calling it; throws LmExCancel as setProgress does. Only while cancellable.
     void askCaller() override;
+    // Makes the reporter cancellable or not; returns whether it was.
+    bool heedCancel(bool heed) noexcept override { return cancellable_.exchange(heed); }
 
     // Flushes the engine messages and leaves the reporter idle: not cancellable, not
     // cancelled, fraction 0, unnamed, no longer the constructing thread's operation. It never

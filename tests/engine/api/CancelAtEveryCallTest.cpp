@@ -55,11 +55,18 @@ struct Stage {
     int toPercent;
 };
 
+// The percentages at which a call was cancelled (its first callback apart).
+struct CancelMoments {
+    std::set<int> rolledBack; // the call answered LmCancelled
+    std::set<int> completed;  // it went on to its end all the same
+};
+
 // Cancels `call` at the callbacks described above; after each cancel, `unchanged` checks the
-// session and answers whether it is as it was. Returns the percentages cancelled at (the first
-// callback apart).
+// session and answers whether it is as it was. A call may complete all the same when cancelled at
+// `completesFrom` % or later, where it finishes what cannot be taken back (the reporter's final
+// 100 % cannot cancel either).
 template <typename Call, typename Unchanged>
-std::set<int> cancelWhereTheProgressMoves(const Call& call, const Unchanged& unchanged)
+CancelMoments cancelWhereTheProgressMoves(const Call& call, const Unchanged& unchanged, int completesFrom = 100)
 {
     const ForcedProgressClock everyReport(racingClock());
     CancelAtCall whole;
@@ -77,7 +84,7 @@ std::set<int> cancelWhereTheProgressMoves(const Call& call, const Unchanged& unc
         first = end + 1;
     }
 
-    std::set<int> percents;
+    CancelMoments percents;
     for (int at : moments) {
         SCOPED_TRACE(at);
         CancelAtCall cancel{at, {}};
@@ -87,13 +94,15 @@ std::set<int> cancelWhereTheProgressMoves(const Call& call, const Unchanged& unc
             continue;
         }
         const int percent = cancel.percents[std::size_t(at) - 1];
-        if (code == LmOk && percent == 100)
-            continue; // this time the reporter's final report, which cannot cancel
+        if (code == LmOk && percent >= completesFrom) {
+            percents.completed.insert(percent);
+            continue;
+        }
         EXPECT_EQ(code, LmCancelled) << "cancelled at " << percent << " %";
         if (!unchanged())
             break;
         if (at > 1)
-            percents.insert(percent);
+            percents.rolledBack.insert(percent);
     }
     return percents;
 }
@@ -169,7 +178,7 @@ TEST(CancelAtEveryCall, AnalyseImageLeavesTheSessionAsItWas)
         LmEndSession(p.session, nullptr, nullptr);
         p.session = p.beginSession();
     };
-    const std::set<int> percents = cancelWhereTheProgressMoves(
+    const CancelMoments percents = cancelWhereTheProgressMoves(
         [&](LmProgressCallback callback, void* user) {
             const int code = LmAnalyseImage(p.session, callback, user);
             if (code == LmOk)
@@ -186,7 +195,7 @@ TEST(CancelAtEveryCall, AnalyseImageLeavesTheSessionAsItWas)
         });
     // Percentages of the operation: the stages have 0.72 of it, in shares of 0.33, 0.63 and 0.04
     // of that; the outlines follow from 0.9.
-    expectEveryStageMet(percents, {{"channel filtering", 0, 23},
+    expectEveryStageMet(percents.rolledBack, {{"channel filtering", 0, 23},
                                    {"segmentation and colour levels", 24, 68},
                                    {"partition", 69, 71},
                                    {"outlines", 90, 99}});
@@ -195,7 +204,8 @@ TEST(CancelAtEveryCall, AnalyseImageLeavesTheSessionAsItWas)
 // Generate mask cancelled anywhere leaves the statuses, the undo history, the analysis and the
 // output as they were: with each blending method, on a part of the image (where the run records
 // in a history of its own), and on a mask with Keep alone (where Auto fill records its fill in
-// the session's history).
+// the session's history). Once its passes are done (71 %) a run completes whatever the caller
+// answers, and a forced edge's feathering reports as it goes.
 TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
 {
     struct Case {
@@ -203,17 +213,22 @@ TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
         std::uint8_t method; // of a region over the whole image: 0 none (Octaves), 3 Membrane, 1 palette
         bool wholeImage;
         bool keepAlone;
+        bool forcedEdge;
         std::vector<Stage> stages; // percentages of the operation, of which the run has 0.75
     };
+    constexpr int kCompletesFrom = 71;
     const Stage distances{"distance map", 4, 7}, blending{"blending", 8, 71};
     const Case cases[] = {
-        {"Octaves", 0, true, false, {distances, blending}},
-        {"Membrane", 3, true, false, {distances, blending}},
-        {"palette", 1, true, false, {distances, blending}},
-        {"Octaves on a part", 0, false, false, {distances, blending}},
+        {"Octaves", 0, true, false, false, {distances, blending}},
+        {"Membrane with a forced edge", 3, true, false, true, {distances, blending}},
+        {"palette", 1, true, false, false, {distances, blending}},
+        {"Octaves on a part", 0, false, false, false, {distances, blending}},
         // Auto fill reports within the first fifth of its part, all at 0 %.
-        {"Octaves after Auto fill", 0, true, true, {{"Auto fill", 0, 0}, distances, blending}},
+        {"Octaves after Auto fill", 0, true, true, false, {{"Auto fill", 0, 0}, distances, blending}},
     };
+    // Down the middle of the Blend band.
+    const float edgePoints[] = {60.0f, 20.0f, 60.0f, 70.0f};
+    const LmForcedEdge edge{edgePoints, 2, 3.0f};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MediumPhotoSession p;
@@ -242,11 +257,12 @@ TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
         const PublishedSession published(p.session);
         const AnalysisProducts analysis(p.state());
 
-        const std::set<int> percents = cancelWhereTheProgressMoves(
+        const CancelMoments percents = cancelWhereTheProgressMoves(
             [&](LmProgressCallback callback, void* user) {
                 const int code = LmGenerateMask(p.session, c.wholeImage ? nullptr : &part, kWidth, kHeight,
                                                 4 * kWidth, LmFormatRgba8, output.data(), kWidth, kHeight, 4 * kWidth,
-                                                LmFormatRgba8, p.pixels().data(), p.status, nullptr, 0, 0.75f, 0.2f,
+                                                LmFormatRgba8, p.pixels().data(), p.status,
+                                                c.forcedEdge ? &edge : nullptr, c.forcedEdge ? 1 : 0, 0.75f, 0.2f,
                                                 c.method ? &region : nullptr, c.method ? 1 : 0, callback, user);
                 // A completed run is taken back: its Auto fill undone, its cut-out forgotten.
                 for (int n = 0; code == LmOk && LmNumAvailableUndo(p.session, &n) == LmOk && n > 0;)
@@ -264,7 +280,10 @@ TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
                                        AnalysisProducts(p.state()) == analysis && !p.engine->broken;
                 EXPECT_TRUE(unchanged);
                 return unchanged;
-            });
-        expectEveryStageMet(percents, c.stages);
+            },
+            kCompletesFrom);
+        expectEveryStageMet(percents.rolledBack, c.stages);
+        if (c.forcedEdge)
+            expectEveryStageMet(percents.completed, {{"feathering", kCompletesFrom + 1, 99}});
     }
 }

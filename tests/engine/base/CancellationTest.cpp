@@ -24,9 +24,10 @@ public:
     bool cancelled() const noexcept override { return cancelled_.load(); }
     void askCaller() override
     {
-        if (++asks_ >= asksBeforeCancel_ && !cancelled_.exchange(true))
+        if (heeded_ && ++asks_ >= asksBeforeCancel_ && !cancelled_.exchange(true))
             throw LmExCancel();
     }
+    bool heedCancel(bool heed) noexcept override { return heeded_.exchange(heed); }
 
     int asks() const { return asks_.load(); }
 
@@ -34,6 +35,7 @@ private:
     const int asksBeforeCancel_;
     std::atomic<int> asks_{0};
     std::atomic<bool> cancelled_{false};
+    std::atomic<bool> heeded_{true};
 };
 
 // Work that neither reports nor passes cancel points: it only sees, within `limit`, that its
@@ -66,6 +68,27 @@ TEST(Cancellation, ACancelPointThrowsOnlyForACancelledOperationOfItsThread)
         EXPECT_NO_THROW(cancelPoint());
     }
     EXPECT_THROW(cancelPoint(), LmExCancel);
+}
+
+// Within an uncancellable stretch no cancel point asks or throws, on the workers either, however
+// deep the stretches nest; once the outermost ends, the next point asks again.
+TEST(Cancellation, AnUncancellableStretchRunsToItsEndOnEveryThread)
+{
+    const ForcedProcessorCount four(4);
+    TestOperation operation(1);
+    const CancelScope scope(&operation);
+    {
+        const UncancellableStretch stretch;
+        EXPECT_NO_THROW(runNumberedWorkItems(40, WorkerCount::onePerProcessor, [](int) { cancelPoint(); }));
+        {
+            const UncancellableStretch nested;
+        }
+        EXPECT_NO_THROW(cancelPoint()) << "the nested stretch's end leaves the outer one";
+        EXPECT_EQ(operation.asks(), 0);
+    }
+    EXPECT_THROW(cancelPoint(), LmExCancel);
+    const UncancellableStretch none;
+    EXPECT_THROW(cancelPoint(), LmExCancel) << "a cancelled operation stays cancelled";
 }
 
 TEST(Cancellation, BorrowedThreadsWorkForTheBorrowersOperation)

@@ -74,7 +74,7 @@ struct MaskFixture {
             return 0;
         };
         passes.feather = [this](const Image&, const Image&, const StatusArray&, ScalePair,
-                                const std::vector<ForcedEdgeStroke>& s, float) {
+                                const std::vector<ForcedEdgeStroke>& s, float, ProgressSpan) {
             ++featherCalls;
             featheredStrokes = s;
             return 1;

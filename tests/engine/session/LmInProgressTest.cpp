@@ -106,6 +106,26 @@ TEST_F(ProgressFixture, NonCancellableReporterIgnoresCancel)
     EXPECT_EQ(log.percents, (Percents{30, 100}));
 }
 
+// While Cancel is not heeded the reports still reach the callback, whose Cancel is ignored; once
+// it is heeded again the next Cancel counts.
+TEST_F(ProgressFixture, ReportsGoOnWhileCancelIsNotHeeded)
+{
+    log.answer = LmInProgress::kCancelAnswer;
+    {
+        LmInProgress progress = reporter(true);
+        EXPECT_TRUE(progress.heedCancel(false));
+        pastThrottle();
+        EXPECT_NO_THROW(progress.setProgress(0.3f, ""));
+        pastThrottle();
+        EXPECT_NO_THROW(progress.askCaller());
+        EXPECT_FALSE(progress.cancelled());
+        EXPECT_FALSE(progress.heedCancel(true));
+        pastThrottle();
+        EXPECT_THROW(progress.setProgress(0.4f, ""), LmExCancel);
+    }
+    EXPECT_EQ(log.percents, (Percents{30, 40})) << "asking repeats nothing while Cancel is not heeded";
+}
+
 TEST_F(ProgressFixture, ResetLeavesAnIdleReporterThatEndsSilently)
 {
     {
