@@ -64,9 +64,12 @@ std::vector<int> balancedRowBands(const IndexRect& rect, int most, const PixelCo
 }
 
 // Where the steps' parts of the span end, in proportion to the time they take.
-constexpr float kKeepPaletteEnd = 0.07f;
-constexpr float kDeletePaletteEnd = 0.17f;
+constexpr float kKeepPaletteEnd = 0.11f;
+constexpr float kDeletePaletteEnd = 0.19f;
+constexpr float kKeepEdgeEnd = 0.2f;
 constexpr float kSolveEnd = 0.9f;
+// Where, within the solve's part, the finding of the pixels to solve ends.
+constexpr float kSolvePreparationEnd = 0.05f;
 constexpr float kSmoothingEnd = 0.97f;
 constexpr float kOutputEnd = 0.98f;
 
@@ -108,6 +111,7 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
     }
 
     const blitz::Array<std::uint8_t, 2> reaches = pixelsThatReachTheOutput(status, map, keepEdge);
+    span.set(0.5f * kSolvePreparationEnd);
     constexpr double scale = Format::kSampleScale;
     const auto solveRow = [&](int y, SolveScratch& scratch) {
         for (int x = out.lboundColumn; x <= out.uboundColumn; ++x) {
@@ -132,6 +136,8 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
             pixels += reaches(y, x) && solvedPixel(status, map, y, x) ? 1 : 0;
         return pixels;
     });
+    span.set(kSolvePreparationEnd);
+    ProgressSpan solving = span.sub(1.0f);
     runPaletteItems(
         int(bands.size()) - 1,
         [&](int band) {
@@ -139,7 +145,7 @@ bool solveColours(Colours<Format>& foreground, Colours<Format>& background,
             for (int y = bands[std::size_t(band)]; y < bands[std::size_t(band) + 1]; ++y)
                 solveRow(y, scratch);
         },
-        span);
+        solving);
     return true;
 }
 
@@ -227,6 +233,7 @@ int choicesBlend(const blitz::Array<typename Format::Pixel, 2>& output,
 
     const PaletteWorkspaceMap map(out, region, params.rowScale, params.columnScale, Format::kColumnsByReciprocal);
     const std::vector<KeepEdgeStep> keepEdge = keepEdgeSteps(status, map);
+    span.set(kKeepEdgeEnd);
     if (!solveColours<Format>(foreground, background, source, status, map, keep, remove, keepEdge,
                               span.sub(kSolveEnd), failure))
         return 1;

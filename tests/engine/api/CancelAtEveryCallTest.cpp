@@ -48,6 +48,21 @@ struct CancelAtCall {
     }
 };
 
+// Answers Cancel at every call from `from` % up to 99 %, and counts those answers.
+struct CancelFrom {
+    int from;
+    int cancels = 0;
+
+    static int answer(int percent, void* user)
+    {
+        auto& c = *static_cast<CancelFrom*>(user);
+        if (percent < c.from || percent >= 100)
+            return 0;
+        ++c.cancels;
+        return LmInProgress::kCancelAnswer;
+    }
+};
+
 // A stage and the percentages it reports at (the call's first report, 0, comes before all).
 struct Stage {
     const char* name;
@@ -55,18 +70,13 @@ struct Stage {
     int toPercent;
 };
 
-// The percentages at which a call was cancelled (its first callback apart).
-struct CancelMoments {
-    std::set<int> rolledBack; // the call answered LmCancelled
-    std::set<int> completed;  // it went on to its end all the same
-};
-
 // Cancels `call` at the callbacks described above; after each cancel, `unchanged` checks the
 // session and answers whether it is as it was. A call may complete all the same when cancelled at
 // `completesFrom` % or later, where it finishes what cannot be taken back (the reporter's final
-// 100 % cannot cancel either).
+// 100 % cannot cancel either). Returns the percentages cancelled at (the first callback apart)
+// where the call answered LmCancelled.
 template <typename Call, typename Unchanged>
-CancelMoments cancelWhereTheProgressMoves(const Call& call, const Unchanged& unchanged, int completesFrom = 100)
+std::set<int> cancelWhereTheProgressMoves(const Call& call, const Unchanged& unchanged, int completesFrom = 100)
 {
     const ForcedProgressClock everyReport(racingClock());
     CancelAtCall whole;
@@ -84,7 +94,7 @@ CancelMoments cancelWhereTheProgressMoves(const Call& call, const Unchanged& unc
         first = end + 1;
     }
 
-    CancelMoments percents;
+    std::set<int> percents;
     for (int at : moments) {
         SCOPED_TRACE(at);
         CancelAtCall cancel{at, {}};
@@ -94,15 +104,13 @@ CancelMoments cancelWhereTheProgressMoves(const Call& call, const Unchanged& unc
             continue;
         }
         const int percent = cancel.percents[std::size_t(at) - 1];
-        if (code == LmOk && percent >= completesFrom) {
-            percents.completed.insert(percent);
+        if (code == LmOk && percent >= completesFrom)
             continue;
-        }
         EXPECT_EQ(code, LmCancelled) << "cancelled at " << percent << " %";
         if (!unchanged())
             break;
         if (at > 1)
-            percents.rolledBack.insert(percent);
+            percents.insert(percent);
     }
     return percents;
 }
@@ -178,7 +186,7 @@ TEST(CancelAtEveryCall, AnalyseImageLeavesTheSessionAsItWas)
         LmEndSession(p.session, nullptr, nullptr);
         p.session = p.beginSession();
     };
-    const CancelMoments percents = cancelWhereTheProgressMoves(
+    const std::set<int> percents = cancelWhereTheProgressMoves(
         [&](LmProgressCallback callback, void* user) {
             const int code = LmAnalyseImage(p.session, callback, user);
             if (code == LmOk)
@@ -195,7 +203,7 @@ TEST(CancelAtEveryCall, AnalyseImageLeavesTheSessionAsItWas)
         });
     // Percentages of the operation: the stages have 0.72 of it, in shares of 0.33, 0.63 and 0.04
     // of that; the outlines follow from 0.9.
-    expectEveryStageMet(percents.rolledBack, {{"channel filtering", 0, 23},
+    expectEveryStageMet(percents, {{"channel filtering", 0, 23},
                                    {"segmentation and colour levels", 24, 68},
                                    {"partition", 69, 71},
                                    {"outlines", 90, 99}});
@@ -257,13 +265,15 @@ TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
         const PublishedSession published(p.session);
         const AnalysisProducts analysis(p.state());
 
-        const CancelMoments percents = cancelWhereTheProgressMoves(
+        const auto generate = [&](LmProgressCallback callback, void* user) {
+            return LmGenerateMask(p.session, c.wholeImage ? nullptr : &part, kWidth, kHeight, 4 * kWidth,
+                                  LmFormatRgba8, output.data(), kWidth, kHeight, 4 * kWidth, LmFormatRgba8,
+                                  p.pixels().data(), p.status, c.forcedEdge ? &edge : nullptr, c.forcedEdge ? 1 : 0,
+                                  0.75f, 0.2f, c.method ? &region : nullptr, c.method ? 1 : 0, callback, user);
+        };
+        const std::set<int> percents = cancelWhereTheProgressMoves(
             [&](LmProgressCallback callback, void* user) {
-                const int code = LmGenerateMask(p.session, c.wholeImage ? nullptr : &part, kWidth, kHeight,
-                                                4 * kWidth, LmFormatRgba8, output.data(), kWidth, kHeight, 4 * kWidth,
-                                                LmFormatRgba8, p.pixels().data(), p.status,
-                                                c.forcedEdge ? &edge : nullptr, c.forcedEdge ? 1 : 0, 0.75f, 0.2f,
-                                                c.method ? &region : nullptr, c.method ? 1 : 0, callback, user);
+                const int code = generate(callback, user);
                 // A completed run is taken back: its Auto fill undone, its cut-out forgotten.
                 for (int n = 0; code == LmOk && LmNumAvailableUndo(p.session, &n) == LmOk && n > 0;)
                     LmUndo(p.session, nullptr, nullptr);
@@ -282,8 +292,14 @@ TEST(CancelAtEveryCall, GenerateMaskLeavesTheSessionAsItWas)
                 return unchanged;
             },
             kCompletesFrom);
-        expectEveryStageMet(percents.rolledBack, c.stages);
-        if (c.forcedEdge)
-            expectEveryStageMet(percents.completed, {{"feathering", kCompletesFrom + 1, 99}});
+        expectEveryStageMet(percents, c.stages);
+        if (c.forcedEdge) {
+            // Cancel at every report of the feathering: heard, and in vain.
+            const ForcedProgressClock everyReport(racingClock());
+            CancelFrom cancel{kCompletesFrom + 1};
+            EXPECT_EQ(generate(&CancelFrom::answer, &cancel), LmOk);
+            EXPECT_GT(cancel.cancels, 0) << "no report while feathering";
+            EXPECT_NE(output, outputBefore);
+        }
     }
 }

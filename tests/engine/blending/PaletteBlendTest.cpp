@@ -163,11 +163,11 @@ TYPED_TEST(PaletteBlend, ProgressRunsThroughTheStagesInOrder)
     EXPECT_FLOAT_EQ(log.fractions[1], 0.05f);
     EXPECT_FLOAT_EQ(log.fractions.back(), 0.98f);
     EXPECT_TRUE(std::is_sorted(log.fractions.begin(), log.fractions.end()));
-    // Stage boundaries: keep palette level 0 (half of 0.05..0.07), delete palette level 0
-    // (half of 0.07..0.17), the smoothing's last report (0.9 of 0.9..0.97) and the output's
-    // first row (0.97). The solve between them reports only while its starter waits within an
-    // operation.
-    for (const float expected : {0.06f, 0.12f, 0.963f, 0.97f})
+    // Stage boundaries: keep palette level 0 (half of 0.05..0.11), delete palette level 0
+    // (half of 0.11..0.19), the keep edge found (0.2), the pixels to solve found (0.05 of
+    // 0.2..0.9), the smoothing's last report (0.9 of 0.9..0.97) and the output's first row
+    // (0.97). The solve between them reports only while its starter waits within an operation.
+    for (const float expected : {0.08f, 0.15f, 0.2f, 0.235f, 0.963f, 0.97f})
         EXPECT_TRUE(std::any_of(log.fractions.begin(), log.fractions.end(),
                                 [&](float p) { return std::fabs(p - expected) < 1e-6f; }))
             << expected;
