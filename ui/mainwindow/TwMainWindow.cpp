@@ -5,9 +5,9 @@
 #include "app/UpdateNewsChecks.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "model/LorimatThread.h"
 #include "model/LaunchMode.h"
-#include "ui/views/FakeDock.h"
+#include "model/LorimatThread.h"
+#include "ui/common/FakeDock.h"
 #include "ui/views/ImageView.h"
 
 #include <QApplication>
