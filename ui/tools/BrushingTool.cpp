@@ -138,6 +138,21 @@ bool BrushingTool::usesBrush() const
     return true;
 }
 
+int BrushingTool::brushDiameter() const
+{
+    return brushSize();
+}
+
+bool BrushingTool::isBrushSliderHeld() const
+{
+    return isSizeSliderDown();
+}
+
+void BrushingTool::setPenPressure(double pressure)
+{
+    setPressure(pressure);
+}
+
 bool BrushingTool::isEnabled() const
 {
     return true;

@@ -38,6 +38,9 @@ public:
     // Mid-stroke: the stroke is erased and finished (so it makes nothing); else the base's.
     void escape() override;
     bool usesBrush() const override;
+    int brushDiameter() const override;
+    bool isBrushSliderHeld() const override;
+    void setPenPressure(double pressure) override;
     QColor paintColour() const override = 0;
     // With or without an image.
     bool isEnabled() const override;

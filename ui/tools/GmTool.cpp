@@ -13,10 +13,6 @@
 #include <QPushButton>
 #include <QToolBar>
 
-namespace {
-GmTool* current = nullptr;
-}
-
 GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
                const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
                ToolOptions* toolOptions)
@@ -56,15 +52,16 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
 
 GmTool::~GmTool()
 {
-    if (current == this)
-        current = nullptr;
+    if (currentTool() == this)
+        setCurrent(nullptr);
     delete optionsPage_;
     delete action_;
 }
 
 GmTool* GmTool::currentTool()
 {
-    return current;
+    // Only the tools name the canvas's tool.
+    return static_cast<GmTool*>(CanvasTool::current());
 }
 
 ToolOptions* GmTool::sharedToolOptions()
@@ -106,7 +103,7 @@ void GmTool::escape()
     } else if (ArrowTool* select = ArrowTool::instance()) {
         if (!select->isEnabled())
             restoreUsableTool();
-        else if (current != select)
+        else if (currentTool() != select)
             select->installSlot();
     }
 }
@@ -132,6 +129,18 @@ bool GmTool::usesBrush() const
 {
     return false;
 }
+
+int GmTool::brushDiameter() const
+{
+    return 0;
+}
+
+bool GmTool::isBrushSliderHeld() const
+{
+    return false;
+}
+
+void GmTool::setPenPressure(double) {}
 
 QColor GmTool::outlineColour() const
 {
@@ -245,7 +254,7 @@ void GmTool::setEnabledSlot()
 {
     const bool enabled = isEnabled();
     action_->setEnabled(enabled);
-    if (!enabled && current == this)
+    if (!enabled && currentTool() == this)
         restoreUsableTool();
 }
 
@@ -255,7 +264,7 @@ bool GmTool::installSlot()
         restoreUsableTool();
         return false;
     }
-    if (current != this) {
+    if (currentTool() != this) {
         // The action may still carry the state of the last signal; a disabled action would
         // ignore the trigger.
         setEnabledSlot();
@@ -266,13 +275,13 @@ bool GmTool::installSlot()
 
 void GmTool::selectToolSlot()
 {
-    GmTool* previous = current;
+    GmTool* previous = currentTool();
     TwMainWindow* window = TwMainWindow::instance();
     if (window && clearsColourHighlight())
         window->clearColourHighlight();
     if (previous)
         previous->uninstall(this);
-    current = this;
+    setCurrent(this);
     emit GmModel::instance()->toolChanged(this);
     if (toolOptions_)
         toolOptions_->setTool(this);

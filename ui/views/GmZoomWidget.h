@@ -19,6 +19,7 @@
 class ArrowTarget;
 struct EdgePolylines;
 class GmRegion;
+class CanvasTool;
 class GmTool;
 class ImageView;
 class QAction;
@@ -157,7 +158,7 @@ private:
     void connectInput();
     // Records the pointer for the brush outline, then answers the current tool when it may
     // take the event (its mouse state updated), else null.
-    GmTool* toolTakingEvent(const QMouseEvent* event);
+    CanvasTool* toolTakingEvent(const QMouseEvent* event);
     // The image point of the recorded pointer.
     ImagePointF anchorImagePoint() const;
     // The image view the canvas is in; null outside one.

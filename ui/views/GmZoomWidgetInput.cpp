@@ -5,9 +5,8 @@
 #include "model/ArrowTarget.h"
 #include "model/GmModel.h"
 #include "model/TwAppPrefs.h"
-#include "ui/tools/BrushingTool.h"
+#include "ui/views/CanvasTool.h"
 #include "ui/mainwindow/TwMainWindow.h"
-#include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 
 #include <QApplication>
@@ -28,14 +27,14 @@ void GmZoomWidget::connectInput()
     connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
 }
 
-GmTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
+CanvasTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
 {
     outlineAnchor_ = event->position().toPoint() - imageRect_.topLeft();
     outlineActive_ = true;
     outlineAnchorIsGlobal_ = false;
     updateBrushOutline();
 
-    GmTool* tool = GmTool::currentTool();
+    CanvasTool* tool = CanvasTool::current();
     if (!tool || !tool->isEnabled() || !tool->isAllowedOnViewTab())
         return nullptr;
     tool->trackMouseState(event);
@@ -51,7 +50,7 @@ void GmZoomWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         pressPos_ = event->position().toPoint();
-    GmTool* tool = toolTakingEvent(event);
+    CanvasTool* tool = toolTakingEvent(event);
     if (!tool) {
         // The only refusal the canvas gives: the user pressed with a tool that cannot act here.
         QApplication::beep();
@@ -64,13 +63,13 @@ void GmZoomWidget::mousePressEvent(QMouseEvent* event)
 
 void GmZoomWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseMove(event, anchorImagePoint());
 }
 
 void GmZoomWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseRelease(event, anchorImagePoint());
 }
 
@@ -85,7 +84,7 @@ void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(&press);
         return;
     }
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseDoubleClick(event, anchorImagePoint());
 }
 
@@ -95,19 +94,21 @@ void GmZoomWidget::tabletEvent(QTabletEvent* event)
     // reports it once.
     static double lastPressure = 0;
     const TwAppPrefs* prefs = TwAppPrefs::instance();
-    const GmTool* tool = GmTool::currentTool();
+    CanvasTool* tool = CanvasTool::current();
     if ((!prefs || prefs->useTabletPressure) && tool && tool->usesBrush() &&
         event->pointerType() == QPointingDevice::PointerType::Pen && event->pressure() != lastPressure) {
         lastPressure = event->pressure();
-        BrushingTool::setPressure(lastPressure);
+        tool->setPenPressure(lastPressure);
     }
     // The stroke itself is painted from the mouse events Qt makes of the tablet's.
     event->ignore();
 }
 
-void GmZoomWidget::toolChangedSlot(const GmTool* tool)
+void GmZoomWidget::toolChangedSlot(const GmTool*)
 {
-    setCursor(tool->cursor());
+    // The tool that became current is the canvas's tool.
+    if (const CanvasTool* tool = CanvasTool::current())
+        setCursor(tool->cursor());
     update();
 }
 

@@ -5,8 +5,7 @@
 
 #include "model/GmRegion.h"
 #include "model/Shape.h"
-#include "ui/tools/BrushingTool.h"
-#include "ui/tools/GmTool.h"
+#include "ui/views/CanvasTool.h"
 
 #include <QBitmap>
 #include <QMoveEvent>
@@ -55,7 +54,8 @@ GmZoomWidget::BrushOutline GmZoomWidget::brushOutline() const
     const QPoint anchor =
         outlineAnchorIsGlobal_ ? mapFromGlobal(outlineAnchor_) - imageRect_.topLeft() : outlineAnchor_;
     outline.centre = QPointF(anchor) / outline.scale;
-    outline.radius = BrushingTool::brushSize() * 0.5;
+    const CanvasTool* tool = CanvasTool::current();
+    outline.radius = (tool ? tool->brushDiameter() : 0) * 0.5;
     outline.half = std::max(outline.radius, 8 / outline.scale);
     return outline;
 }
@@ -75,13 +75,13 @@ QRect GmZoomWidget::outlineArea(const BrushOutline& outline) const
 
 bool GmZoomWidget::outlineWanted() const
 {
-    const GmTool* tool = GmTool::currentTool();
-    return tool && tool->usesBrush() && (outlineActive_ || BrushingTool::isSizeSliderDown());
+    const CanvasTool* tool = CanvasTool::current();
+    return tool && tool->usesBrush() && (outlineActive_ || tool->isBrushSliderHeld());
 }
 
 void GmZoomWidget::updateBrushOutline()
 {
-    const GmTool* tool = GmTool::currentTool();
+    const CanvasTool* tool = CanvasTool::current();
     if (outlineWanted() && paintMode_ == 1) {
         // The drawn outline takes the pointer's place.
         setCursor(QCursor(tool->cursor().shape()));
@@ -144,7 +144,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    QColor colour = GmTool::currentTool()->outlineColour();
+    QColor colour = CanvasTool::current()->outlineColour();
     colour.setAlpha(220);
 
     // Dark, light and coloured rings a tenth of a screen pixel apart blend into one ring that

@@ -13,7 +13,7 @@
 #include "model/Shape.h"
 #include "model/TwAppPrefs.h"
 #include "model/GmColor.h"
-#include "ui/tools/GmTool.h"
+#include "ui/views/CanvasTool.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>
@@ -99,7 +99,7 @@ void GmZoomWidget::viewTabChangedSlot(ImageView::ViewTab tab)
     if (mode == paintMode_)
         return;
     paintMode_ = mode;
-    const GmTool* tool = GmTool::currentTool();
+    const CanvasTool* tool = CanvasTool::current();
     setCursor(tool && (tool->viewTabs() & tab) ? tool->cursor() : QCursor(Qt::ArrowCursor));
     update();
 }
@@ -280,7 +280,7 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
         }
     }
 
-    const GmTool* tool = GmTool::currentTool();
+    const CanvasTool* tool = CanvasTool::current();
     if (workspace || paintMode_ == 2) {
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setWorldTransform(m);
