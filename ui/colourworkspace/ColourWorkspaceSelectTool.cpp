@@ -43,7 +43,7 @@ ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(QActionGroup* group, QWidge
              button, toolOptions)
     , panel_(panel)
     , pipetteCursor_(toolCursor(QStringLiteral(":/images/curs_data_pipette.png"),
-                                  QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))
+                                QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))
 {
     if (panel)
         panel->setSelectTool(this);

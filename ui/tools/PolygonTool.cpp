@@ -10,7 +10,7 @@ PolygonTool::PolygonTool(const QString& name, const QString& title, const QIcon&
                          ToolOptions* toolOptions)
     : GmTool(name, title, icon, shortcut, description, group, menu, button, toolOptions)
     , polygonCursor_(toolCursor(QStringLiteral(":/images/curs_data_poly.png"),
-                                  QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
+                                QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
 {
 }
 
