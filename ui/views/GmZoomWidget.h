@@ -183,8 +183,30 @@ private:
     QRect outlineArea(const BrushOutline& outline) const;
     // A brushing tool is current and the outline has a place to be.
     bool outlineWanted() const;
+    // What the layers of one paint event share: the painter, the document, the exposed area
+    // and how the canvas maps onto the image (GmZoomWidgetPaint.cpp).
+    struct PaintFrame;
+    // The layers, in the order they are painted.
+    // The image of the tab: the working image on the background, the cut-out on the
+    // background, or the source image.
+    void paintImage(PaintFrame& frame);
+    // Workspace only: the mask statuses, the colour workspace's highlight, the object edges.
+    void paintStatusOverlay(PaintFrame& frame);
+    void paintColourHighlight(PaintFrame& frame);
+    void paintObjectEdges(PaintFrame& frame);
+    // The cut-out preview of a patch, inside the patch and the preview rectangle.
+    void paintPatchPreview(PaintFrame& frame);
+    // Patches and forced edges in the style the tool in use wants (Cut-out tab: only the one
+    // being drawn).
+    void paintTargets(PaintFrame& frame, const CanvasTool* tool);
+    // The strokes being brushed, in the patch colour at the mask's opacity.
+    void paintStrokes(PaintFrame& frame);
     // Paint step for the outline; records what it painted in outlineRect_.
     void paintBrushOutline(QPainter& painter, const QRectF& exposed);
+    // The Zoom Tool's marquee.
+    void paintZoomBand(PaintFrame& frame);
+    // The cut-out preview of a rectangle without a patch, framed.
+    void paintRenderPreview(PaintFrame& frame);
     // Draws the object edges in blue: from a drawing of them at the zoom, made again only when
     // the edges or the zoom change, while that drawing is of a moderate size; else directly.
     void paintEdges(QPainter& painter, const EdgePolylines& edges, const QRect& exposedCanvas,
