@@ -60,7 +60,7 @@ GmTool::~GmTool()
 
 GmTool* GmTool::currentTool()
 {
-    // Only the tools name the canvas's tool.
+    // Only this base sets the canvas's tool, always to a GmTool.
     return static_cast<GmTool*>(CanvasTool::current());
 }
 

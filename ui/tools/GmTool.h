@@ -22,9 +22,9 @@ class QMouseEvent;
 
 // The base of every canvas tool. Exactly one tool is current (currentTool); the canvas hands
 // it every mouse event in source-image pixels while it is enabled and allowed on the view
-// tab (through CanvasTool, the canvas's side), and the main window hands it the keys. Each tool owns a checkable action in one
-// exclusive group (what menus, palette and tool bar show) and an options page that the
-// tool options panel shows while it is current.
+// tab (through CanvasTool, the canvas's side of a tool), and the main window hands it the
+// keys. Each tool owns a checkable action in one exclusive group (what menus, palette and
+// tool bar show) and an options page that the tool options panel shows while it is current.
 //
 // Every change of the current tool goes through selectToolSlot, reached by triggering the
 // tool's action (installSlot does that for code). Tools live as long as the main window.
