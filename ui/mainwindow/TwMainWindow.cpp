@@ -7,6 +7,7 @@
 #include "io/SessionLog.h"
 #include "model/LorimatThread.h"
 #include "model/LaunchMode.h"
+#include "ui/mainwindow/CommandFeedback.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
@@ -57,12 +58,14 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     // The command thread outlives the window: the window's close lets it drain first, and the
     // application ends it at exit.
     commandThread_ = new LorimatThread;
-    connectCommandFeedback();
+    commandFeedback_ =
+        new CommandFeedback(*this, *GmModel::instance(), *commandThread_, *imageView_, setup_.product.displayName);
 
     createActions();
     connectMaskCommands();
     connectImageStates();
-    connectUndoRedo();
+    commandFeedback_->setActions(
+        {undoAction(), redoAction(), cancelAction(), projectSaveAction(), projectLoadAction()});
     createStatusBar();
     createMenus();
     createPanels();

@@ -58,8 +58,6 @@ void TwMainWindow::connectImageStates()
     // Saving a project gives the work a project to go back to, whenever it happens.
     connect(fileHandler_, &FileHandler::projectPathChanged, this, &TwMainWindow::updateRevertProjectEnabledness);
     setWindowTitleSlot();
-    if (saveAndApplyAction_)
-        connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
 }
 
 void TwMainWindow::setWindowTitleSlot()
@@ -87,19 +85,16 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
         defaultTool_->installSlot();
     setWindowTitleSlot();
-    setEnabledIfMade(openAction_, true);
-    for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
-                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_,
-                            projectSaveAction_, projectSaveAsAction_})
-        setEnabledIfMade(action, present);
+    actionState_.imageOpen = present;
+    updateActionStates(ImageChange);
     updateShowEdgesSlot();
-    setEnabledIfMade(projectLoadAction_, true);
     updateRevertProjectEnabledness();
 }
 
 void TwMainWindow::updateRevertProjectEnabledness()
 {
-    setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
+    actionState_.project = fileHandler_ && !fileHandler_->projectPath().isEmpty();
+    updateActionStates(ProjectChange);
 }
 
 bool TwMainWindow::confirmOnClose() const

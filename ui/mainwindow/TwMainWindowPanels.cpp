@@ -34,14 +34,14 @@ void TwMainWindow::createPanels()
     connect(imageView_, &ImageView::sayViewportRectChanged, navigatorWindow_, &NavigatorWindow::setRectSlot);
     connect(navigatorWindow_, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
 
-    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
+    edgeFinder_ = new ImageEdgeFinder(*model, this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
     // Object edges exist only for an open image.
     setImageCanShowEdges([finder = edgeFinder_] {
         return GmModel::instance()->sourceImage() && finder->canShowEdges();
     });
 
-    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8"));
+    blendingWindow_ = new ImageBlendingWindow(*model, this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);
 
     optionsBar_ = addToolBar(tr("Options"));
@@ -65,7 +65,7 @@ void TwMainWindow::createPanels()
     colourWorkspace_ = new ColourWorkspace(this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
-    patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
+    patchProperties_ = new RegionalProperties(*model, this, windowMenu_, QStringLiteral("F9"));
     floatWithEscape(patchProperties_);
     setPatchCanShowEdges([panel = patchProperties_] { return panel->canShowEdges(); });
 
