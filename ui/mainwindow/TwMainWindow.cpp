@@ -8,6 +8,7 @@
 #include "model/LorimatThread.h"
 #include "model/LaunchMode.h"
 #include "ui/mainwindow/CommandFeedback.h"
+#include "ui/mainwindow/PanelLayout.h"
 #include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 
@@ -72,7 +73,8 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     createTools();
     connectToolsToPanels();
     connectMaskStates();
-    restoreWindowState();
+    panelLayout_->setBars(toolPalette_, optionsBar_);
+    panelLayout_->restore();
 }
 
 void TwMainWindow::start()

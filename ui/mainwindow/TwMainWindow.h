@@ -30,6 +30,7 @@ class GmRegion;
 class GmTool;
 class NoTool;
 class PanTool;
+class PanelLayout;
 class QContextMenuEvent;
 class QKeyEvent;
 class RegionBrushTool;
@@ -419,7 +420,7 @@ public:
     PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
     ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
     // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    const QList<GmSubWindow*>& subWindows() const;
     // The "Options" tool bar holding the tool options panel.
     QToolBar* optionsBar() const { return optionsBar_; }
     ToolOptions* toolOptions() const { return toolOptions_; }
@@ -427,7 +428,7 @@ public:
     // The palette's Color Workspace button, checked while the panel is shown.
     QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
     // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
-    int hideState() const { return hideState_; }
+    int hideState() const;
 
     // Painted behind the cut-out: the background picker's first swatch, white without one.
     QBrush backgroundBrush() const;
@@ -448,16 +449,6 @@ private:
     void createPanels();
     // The Tools palette with every tool's button; needs the tools made.
     void buildToolPalette();
-    // The stored layout when its version matches, else the first-run layout; shows the window.
-    void restoreWindowState();
-    void applyNormalLayout();
-    void applyFirstRunLayout();
-    // The available area of the screen the window is on.
-    QRect availableArea() const;
-    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
-    QList<GmSubWindow*> dockablePanels() const;
-    // Color Workspace and Patch Properties: the panels that always float.
-    QList<GmSubWindow*> floatingPanels() const;
 
     TipWindow* tipWindow_ = nullptr;
     NavigatorWindow* navigatorWindow_ = nullptr;
@@ -465,16 +456,11 @@ private:
     EdgeBlendingPanel* blendingWindow_ = nullptr;
     PatchPropertiesPanel* patchProperties_ = nullptr;
     ColourWorkspacePanel* colourWorkspace_ = nullptr;
-    QList<GmSubWindow*> subWindows_;
     QToolBar* optionsBar_ = nullptr;
     ToolOptions* toolOptions_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
     QAction* colourWorkspaceButtonAction_ = nullptr;
-    int hideState_ = 0;
-    int screenMode_ = 0;
-    bool savedMaximized_ = true;
-    // The normal geometry the run started with, until the window is closed.
-    QRect savedNormalGeometry_;
+    PanelLayout* panelLayout_ = nullptr;
     // ---- end of panels, tool palette and window layout ----
 
     // ---- Background picker (TwMainWindowBackground.cpp) ----

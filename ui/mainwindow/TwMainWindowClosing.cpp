@@ -14,8 +14,7 @@
 #include "ui/tools/GmTool.h"
 #include "ui/tools/NoTool.h"
 #include "ui/mainwindow/ToolPalette.h"
-#include "ui/mainwindow/WindowLayoutKeys.h"
-#include "ui/mainwindow/WindowPlacement.h"
+#include "ui/mainwindow/PanelLayout.h"
 #include "ui/views/GmSubWindow.h"
 #include "ui/views/ViewOptions.h"
 
@@ -227,26 +226,5 @@ void TwMainWindow::endClosing()
 
 void TwMainWindow::saveWindowState()
 {
-    namespace Keys = WindowLayoutKeys;
-    QSettings settings;
-    settings.setValue(Keys::version, Keys::layoutVersion);
-    settings.setValue(Keys::geometry, saveGeometry());
-    settings.setValue(Keys::screenMode, screenMode_);
-    // A layout hidden by the hide-all key is never what the next run starts with.
-    if (toolPalette_)
-        toolPalette_->setTemporarilyHidden(false);
-    if (optionsBar_ && optionsBar_->isHidden())
-        optionsBar_->show();
-    settings.setValue(Keys::childState, saveState(Keys::layoutVersion));
-    for (GmSubWindow* panel : std::as_const(subWindows_))
-        settings.setValue(Keys::subWindowPrefix + panel->objectName(), panel->saveState());
-    if (toolPalette_) {
-        toolPalette_->setWasFloating(toolPalette_->isFloating());
-        settings.setValue(Keys::subWindowPrefix + toolPalette_->objectName(), toolPalette_->saveState());
-    }
-    savedMaximized_ = isMaximized();
-    savedNormalGeometry_ =
-        WindowPlacement::storableNormal(normalGeometry(), savedNormalGeometry_, availableArea());
-    settings.setValue(Keys::maximized, savedMaximized_);
-    settings.setValue(Keys::normalGeometry, savedNormalGeometry_);
+    panelLayout_->save();
 }

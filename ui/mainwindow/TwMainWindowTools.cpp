@@ -136,7 +136,7 @@ void TwMainWindow::connectToolsToPanels()
             connect(patchTool, &GmTool::userCreatedRegion, colourWorkspace_, &GmSubWindow::userShow);
         }
     }
-    for (GmSubWindow* panel : std::as_const(subWindows_))
+    for (GmSubWindow* panel : subWindows())
         connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
     connectColourWorkspace();
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
