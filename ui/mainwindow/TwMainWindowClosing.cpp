@@ -11,11 +11,11 @@
 #include "model/UnsavedChanges.h"
 #include "model/UserDialogs.h"
 #include "model/commands/LmCmdGenerateMask.h"
-#include "ui/tools/GmTool.h"
-#include "ui/tools/NoTool.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/PanelLayout.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/tools/GmTool.h"
+#include "ui/tools/NoTool.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/WindowActions.h"
 
-#include "ui/mainwindow/GmAction.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/GmAction.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // keys and help, what it triggers, and which changes apply its enabled rule.
 #include "MainWindowFixture.h"
 
-#include "ui/mainwindow/GmAction.h"
+#include "ui/common/GmAction.h"
 #include "ui/mainwindow/WindowActions.h"
 
 #include <QAction>

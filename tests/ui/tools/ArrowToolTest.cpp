@@ -8,7 +8,7 @@
 #include "support/RecordingTool.h"
 
 #include "model/Rectangle.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QRegularExpression>
