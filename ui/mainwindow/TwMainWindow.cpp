@@ -8,6 +8,8 @@
 #include "model/LaunchMode.h"
 #include "model/LorimatThread.h"
 #include "ui/common/FakeDock.h"
+#include "ui/mainwindow/CommandFeedback.h"
+#include "ui/mainwindow/PanelLayout.h"
 #include "ui/views/ImageView.h"
 
 #include <QApplication>
@@ -57,19 +59,22 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     // The command thread outlives the window: the window's close lets it drain first, and the
     // application ends it at exit.
     commandThread_ = new LorimatThread;
-    connectCommandFeedback();
+    commandFeedback_ =
+        new CommandFeedback(*this, *GmModel::instance(), *commandThread_, *imageView_, setup_.product.displayName);
 
     createActions();
     connectMaskCommands();
     connectImageStates();
-    connectUndoRedo();
+    commandFeedback_->setActions(
+        {undoAction(), redoAction(), cancelAction(), projectSaveAction(), projectLoadAction()});
     createStatusBar();
     createMenus();
     createPanels();
     createTools();
     connectToolsToPanels();
     connectMaskStates();
-    restoreWindowState();
+    panelLayout_->setBars(toolPalette_, optionsBar_);
+    panelLayout_->restore();
 }
 
 void TwMainWindow::start()

@@ -115,10 +115,10 @@ void TwMainWindow::connectToolsToPanels()
 {
     // The zoom actions and the Zoom Tool zoom through the Navigator, which says how far they can.
     if (navigatorWindow_) {
-        connect(zoomInAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction_, &QAction::setEnabled);
-        connect(zoomOutAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction_, &QAction::setEnabled);
+        connect(zoomInAction(), &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction(), &QAction::setEnabled);
+        connect(zoomOutAction(), &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction(), &QAction::setEnabled);
         connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoomTool_, &ZoomTool::setZoomSliderValue);
         connect(zoomTool_, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
         connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
@@ -136,7 +136,7 @@ void TwMainWindow::connectToolsToPanels()
             connect(patchTool, &GmTool::userCreatedRegion, colourWorkspace_, &GmSubWindow::userShow);
         }
     }
-    for (GmSubWindow* panel : std::as_const(subWindows_))
+    for (GmSubWindow* panel : subWindows())
         connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
     connectColourWorkspace();
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
