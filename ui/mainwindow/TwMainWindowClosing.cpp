@@ -84,8 +84,8 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     const bool present = image;
     if (present)
         showWelcomeTip();
-    else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
-        defaultTool_->installSlot();
+    else if (NoTool* none = defaultTool(); none && GmTool::currentTool() != none)
+        none->installSlot();
     setWindowTitleSlot();
     setEnabledIfMade(openAction_, true);
     for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,

@@ -37,7 +37,7 @@ void TwMainWindow::createStatusBar()
     progressBoxLayout_->addWidget(progressBar_, 0);
     bar->addPermanentWidget(progressBox_, 0);
 
-    viewOptions_ = new ViewOptions;
+    viewOptions_ = new ViewOptions(document_);
     bar->addPermanentWidget(viewOptions_, 0);
 
     // The document paints with the view options' opacity and edge switch.

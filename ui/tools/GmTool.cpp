@@ -3,11 +3,9 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
-#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -17,10 +15,11 @@ namespace {
 GmTool* current = nullptr;
 }
 
-GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-               const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
-               ToolOptions* toolOptions)
-    : name_(name)
+GmTool::GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
+               QWidget* button, ToolOptions* toolOptions)
+    : context_(context)
+    , name_(name)
     , title_(title)
     , toolOptions_(toolOptions ? toolOptions : sharedToolOptions())
 {
@@ -41,13 +40,13 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
         button->addAction(action_);
 
     connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     connect(model, &GmModel::activeRegionChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
-    if (LorimatThread* thread = LorimatThread::instance())
+    if (LorimatThread* thread = context_.commandThread)
         connect(thread, &LorimatThread::stateChanged, this, &GmTool::setEnabledSlot);
-    if (ImageView* view = imageView())
+    if (ImageView* view = context_.host.imageView())
         connect(view, &ImageView::viewTabChanged, this, &GmTool::setEnabledSlot);
     // Within the constructor this is the base rule; a subclass's own rule counts from the
     // first signal above.
@@ -96,7 +95,7 @@ void GmTool::mouseDoubleClick(QMouseEvent*, const ImagePointF&) {}
 void GmTool::escape()
 {
     clearDragState();
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     if (model->testRenderRect()) {
         model->clearTestRenderRect();
     } else if (model->activeRegion()) {
@@ -105,7 +104,7 @@ void GmTool::escape()
         model->setActiveForcedEdge(nullptr);
     } else if (ArrowTool* select = ArrowTool::instance()) {
         if (!select->isEnabled())
-            restoreUsableTool();
+            context_.host.restoreTool();
         else if (current != select)
             select->installSlot();
     }
@@ -145,7 +144,7 @@ QColor GmTool::paintColour() const
 
 bool GmTool::isEnabled() const
 {
-    return GmModel::instance()->sourceImage() != nullptr;
+    return document().sourceImage() != nullptr;
 }
 
 int GmTool::targetDrawStyle(const ArrowTarget*) const
@@ -216,29 +215,8 @@ void GmTool::clearDragState()
 
 bool GmTool::isAllowedOnViewTab() const
 {
-    const ImageView* view = imageView();
+    const ImageView* view = context_.host.imageView();
     return !view || view->currentTabAllows(viewTabs());
-}
-
-ImageView* GmTool::imageView()
-{
-    static QPointer<ImageView> view;
-    if (!view) {
-        const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget* widget : widgets) {
-            if (auto* found = qobject_cast<ImageView*>(widget)) {
-                view = found;
-                break;
-            }
-        }
-    }
-    return view;
-}
-
-void GmTool::restoreUsableTool()
-{
-    if (TwMainWindow* window = TwMainWindow::instance())
-        window->restoreTool();
 }
 
 void GmTool::setEnabledSlot()
@@ -246,13 +224,13 @@ void GmTool::setEnabledSlot()
     const bool enabled = isEnabled();
     action_->setEnabled(enabled);
     if (!enabled && current == this)
-        restoreUsableTool();
+        context_.host.restoreTool();
 }
 
 bool GmTool::installSlot()
 {
     if (!isEnabled()) {
-        restoreUsableTool();
+        context_.host.restoreTool();
         return false;
     }
     if (current != this) {
@@ -267,18 +245,14 @@ bool GmTool::installSlot()
 void GmTool::selectToolSlot()
 {
     GmTool* previous = current;
-    TwMainWindow* window = TwMainWindow::instance();
-    if (window && clearsColourHighlight())
-        window->clearColourHighlight();
+    if (clearsColourHighlight())
+        context_.host.clearColourHighlight();
     if (previous)
         previous->uninstall(this);
     current = this;
-    emit GmModel::instance()->toolChanged(this);
+    emit document().toolChanged(this);
     if (toolOptions_)
         toolOptions_->setTool(this);
     install(previous);
-    if (window)
-        window->setViewTab(viewTabs(), preferredViewTab());
-    else if (ImageView* view = imageView())
-        view->selectTabFor(viewTabs(), preferredViewTab());
+    context_.host.setViewTab(viewTabs(), preferredViewTab());
 }

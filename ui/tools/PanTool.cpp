@@ -26,8 +26,8 @@ QIcon panIcon()
 
 } // namespace
 
-PanTool::PanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu, button,
+PanTool::PanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+    : GmTool(context, QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu, button,
              toolOptions)
     , openHand_(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor))
     , grabHand_(handCursor("handgrab", QPoint(8, 9), Qt::ClosedHandCursor))
@@ -52,7 +52,7 @@ void PanTool::grab(const QMouseEvent* event)
         return;
     lastPos_ = event->globalPosition().toPoint();
     current_ = &grabHand_;
-    emit GmModel::instance()->cursorChanged(current_);
+    emit document().cursorChanged(current_);
 }
 
 void PanTool::mousePress(QMouseEvent* event, const ImagePointF&)
@@ -80,7 +80,7 @@ void PanTool::mouseRelease(QMouseEvent* event, const ImagePointF&)
         return;
     emit tellPan(lastPos_ - event->globalPosition().toPoint());
     current_ = &openHand_;
-    emit GmModel::instance()->cursorChanged(current_);
+    emit document().cursorChanged(current_);
 }
 
 void PanTool::install(GmTool* previous)

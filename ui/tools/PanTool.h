@@ -13,7 +13,7 @@
 class PanTool : public GmTool {
     Q_OBJECT
 public:
-    PanTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
             ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;

@@ -31,8 +31,8 @@ bool altHeld(const QMouseEvent* event)
 
 } // namespace
 
-ZoomTool::ZoomTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : RectangleTool(QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu, button,
+ZoomTool::ZoomTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+    : RectangleTool(context, QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu, button,
                     toolOptions)
     , zoomInCursor_(zoomCursor("zoomin"))
     , zoomOutCursor_(zoomCursor("zoomout"))
@@ -82,7 +82,7 @@ void ZoomTool::applyCursor(const QCursor* wanted)
         return;
     current_ = wanted;
     if (currentTool() == this)
-        emit GmModel::instance()->cursorChanged(current_);
+        emit document().cursorChanged(current_);
 }
 
 void ZoomTool::chooseCursor(bool alt)
@@ -141,12 +141,12 @@ void ZoomTool::keyEvent(QKeyEvent* event)
 
 void ZoomTool::beginRect(const QPointF& anchor)
 {
-    GmModel::instance()->setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
+    document().setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
 }
 
 void ZoomTool::endRect(const QPointF& point)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     Rectangle* marquee = rectangle();
     if (previousMouseState() == Dragging && marquee) {
         marquee->setFromDrag(point);
@@ -161,7 +161,7 @@ void ZoomTool::endRect(const QPointF& point)
 
 Rectangle* ZoomTool::rectangle()
 {
-    return GmModel::instance()->zoomRect();
+    return document().zoomRect();
 }
 
 void ZoomTool::escape()
@@ -170,7 +170,7 @@ void ZoomTool::escape()
         RectangleTool::escape();
         return;
     }
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     clearDragState();
 }
 
@@ -183,7 +183,7 @@ void ZoomTool::install(GmTool* previous)
 
 void ZoomTool::uninstall(GmTool* next)
 {
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     GmTool::uninstall(next);
 }
 

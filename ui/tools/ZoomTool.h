@@ -15,7 +15,7 @@
 class ZoomTool : public RectangleTool {
     Q_OBJECT
 public:
-    ZoomTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
              ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;

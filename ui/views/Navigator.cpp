@@ -32,8 +32,9 @@ constexpr int repaintMargin = 3;
 
 } // namespace
 
-Navigator::Navigator(QWidget* parent)
+Navigator::Navigator(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
 {
     initViewResources();
     outsideCursor_ = handCursor("handpoint", 5, 1);
@@ -45,9 +46,9 @@ Navigator::Navigator(QWidget* parent)
 
 Navigator::~Navigator() = default;
 
-TwSourceImage* Navigator::sourceImage()
+TwSourceImage* Navigator::sourceImage() const
 {
-    return GmModel::instance()->sourceImage();
+    return document_.sourceImage();
 }
 
 bool Navigator::hasNoScale() const
