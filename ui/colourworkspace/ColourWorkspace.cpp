@@ -5,13 +5,13 @@
 #include "ui/colourworkspace/ColourWorkspaceSelectTool.h"
 
 #include "model/GmBrushing.h"
-#include "model/GmRegion.h"
 #include "model/GmColor.h"
+#include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdSelect.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 

@@ -4,7 +4,7 @@
 #include "ui_ColourWorkspace.h"
 
 #include "model/GmModel.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 #include <QIcon>
 #include <QImage>

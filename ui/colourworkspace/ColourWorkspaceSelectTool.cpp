@@ -5,7 +5,7 @@
 #include "ui/colourworkspace/ColourWorkspaceResources.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QHBoxLayout>
@@ -42,7 +42,7 @@ ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(const ToolContext& context,
     : GmTool(context, QStringLiteral("Color Sampler"), tr("Color Sampler"), samplerIcon(), tr("S"), QString(), group, menu,
              button, toolOptions)
     , panel_(panel)
-    , pipetteCursor_(bitmapCursor(QStringLiteral(":/images/curs_data_pipette.png"),
+    , pipetteCursor_(toolCursor(QStringLiteral(":/images/curs_data_pipette.png"),
                                   QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))
 {
     if (panel)

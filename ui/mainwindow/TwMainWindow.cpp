@@ -5,11 +5,11 @@
 #include "app/UpdateNewsChecks.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "model/LorimatThread.h"
 #include "model/LaunchMode.h"
+#include "model/LorimatThread.h"
+#include "ui/common/FakeDock.h"
 #include "ui/mainwindow/ToolManager.h"
 #include "ui/tools/ZoomTool.h"
-#include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/NavigatorWindow.h"
 

@@ -11,12 +11,12 @@
 #include "model/UnsavedChanges.h"
 #include "model/UserDialogs.h"
 #include "model/commands/LmCmdGenerateMask.h"
-#include "ui/tools/GmTool.h"
-#include "ui/tools/NoTool.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
 #include "ui/mainwindow/WindowPlacement.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/tools/GmTool.h"
+#include "ui/tools/NoTool.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
+#include "ui/common/FakeDock.h"
+#include "ui/common/GmSubWindow.h"
+#include "ui/common/SavedGeometry.h"
 #include "ui/mainwindow/TipWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
 #include "ui/mainwindow/WindowPlacement.h"
-#include "ui/views/FakeDock.h"
-#include "ui/views/GmSubWindow.h"
 #include "ui/views/NavigatorWindow.h"
-#include "ui/views/SavedGeometry.h"
 
 #include <QGuiApplication>
 #include <QMenuBar>

@@ -1,11 +1,11 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include "model/GmModel.h"
+#include "ui/common/FakeDock.h"
 #include "ui/mainwindow/TipWindow.h"
-#include "ui/mainwindow/ToolOptions.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/tools/GmTool.h"
-#include "ui/views/FakeDock.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Navigator.h"

@@ -1,7 +1,8 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/GmAction.h"
+#include "ui/common/GmAction.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/tools/ArrowTool.h"
 #include "ui/tools/CleanTool.h"
 #include "ui/tools/ForcedEdgeTool.h"
@@ -13,7 +14,6 @@
 #include "ui/tools/RegionRectTool.h"
 #include "ui/tools/TestRenderTool.h"
 #include "ui/tools/ZoomTool.h"
-#include "ui/views/GmSubWindow.h"
 #include "ui/views/NavigatorWindow.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/ProductInfo.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -7,8 +7,8 @@
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdAnalyseImage.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/mainwindow/ToolPaletteButton.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ToolPaletteButton.h"
 #include "ui/panels/PanelResources.h"
 
 #include <QButtonGroup>

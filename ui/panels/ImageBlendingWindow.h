@@ -1,7 +1,7 @@
 #ifndef TW_UI_PANELS_IMAGEBLENDINGWINDOW_H
 #define TW_UI_PANELS_IMAGEBLENDINGWINDOW_H
 
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class CommonBlendOptsWidget;
 

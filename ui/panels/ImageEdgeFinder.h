@@ -1,7 +1,7 @@
 #ifndef TW_UI_PANELS_IMAGEEDGEFINDER_H
 #define TW_UI_PANELS_IMAGEEDGEFINDER_H
 
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class EdgeDetectionOptions;
 

@@ -3,7 +3,7 @@
 #include "model/BlendOpts.h"
 #include "model/GmModel.h"
 #include "model/SettingsValue.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include <QAction>

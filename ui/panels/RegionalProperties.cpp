@@ -3,7 +3,7 @@
 #include "model/BlendOpts.h"
 #include "model/GmRegion.h"
 #include "model/SegmentationStuff.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/panels/CommonBlendOptsWidget.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/RegionBlendOptsWidget.h"

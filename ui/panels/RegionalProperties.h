@@ -2,7 +2,7 @@
 #define TW_UI_PANELS_REGIONALPROPERTIES_H
 
 #include "model/GmModel.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class CommonBlendOptsWidget;
 class EdgeDetectionOptions;

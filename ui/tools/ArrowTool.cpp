@@ -4,8 +4,8 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/Shape.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ForcedEdgeTool.h"
 #include "ui/tools/ToolResources.h"
 

@@ -4,8 +4,8 @@
 #include "model/BrushSettings.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/BrushingTool.h"
 #include "ui/tools/ToolResources.h"
 

@@ -2,9 +2,9 @@
 #define TW_UI_TOOLS_GMTOOL_H
 
 #include "model/ImageCoordinates.h"
-#include "ui/mainwindow/GmAction.h"
-#include "ui/mainwindow/ToolOptions.h"
+#include "ui/common/GmAction.h"
 #include "ui/tools/ToolHost.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/views/ImageView.h"
 
 #include <QColor>

@@ -1,7 +1,7 @@
 #include "ui/tools/MaskBrushes.h"
 
 #include "model/ProductInfo.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QCoreApplication>

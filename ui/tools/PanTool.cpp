@@ -1,22 +1,15 @@
 #include "ui/tools/PanTool.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/CommonResources.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
-#include "ui/views/ViewResources.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 namespace {
-
-QCursor handCursor(const char* name, QPoint hotSpot, Qt::CursorShape fallback)
-{
-    initViewResources(); // the hand pictures are the navigator's
-    return bitmapCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
-                        QStringLiteral(":/images/curs_mask_%1.png").arg(QLatin1String(name)), hotSpot, fallback);
-}
 
 QIcon panIcon()
 {

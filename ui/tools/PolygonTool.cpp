@@ -9,7 +9,7 @@ PolygonTool::PolygonTool(const ToolContext& context, const QString& name, const 
                          const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
                          ToolOptions* toolOptions)
     : GmTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
-    , polygonCursor_(bitmapCursor(QStringLiteral(":/images/curs_data_poly.png"),
+    , polygonCursor_(toolCursor(QStringLiteral(":/images/curs_data_poly.png"),
                                   QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
 {
 }

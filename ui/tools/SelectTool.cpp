@@ -9,7 +9,7 @@
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdSelect.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

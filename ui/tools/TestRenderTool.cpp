@@ -6,7 +6,7 @@
 #include "model/Rectangle.h"
 #include "model/ShapeGeometry.h"
 #include "model/commands/LmCmdGenerateMask.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 

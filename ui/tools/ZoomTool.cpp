@@ -2,7 +2,7 @@
 
 #include "model/GmModel.h"
 #include "model/Rectangle.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ namespace {
 
 QCursor zoomCursor(const char* name)
 {
-    return bitmapCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
+    return toolCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
                         QStringLiteral(":/images/curs_mask_zoom.png"), QPoint(6, 6), Qt::CrossCursor);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/views/ImageView.h"
 
 #include "app/HelpText.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/views/IVTabWidget.h"
 #include "ui/views/TabFilter.h"
 #include "ui/views/TwWorkspace.h"

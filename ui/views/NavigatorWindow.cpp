@@ -1,6 +1,6 @@
 #include "ui/views/NavigatorWindow.h"
 
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/views/Navigator.h"
 #include "ui/views/Slider.h"
 #include "ui/views/ViewResources.h"

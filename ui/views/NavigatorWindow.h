@@ -2,7 +2,7 @@
 #define TW_UI_VIEWS_NAVIGATORWINDOW_H
 
 #include "model/ImageCoordinates.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class GmModel;
 class Navigator;

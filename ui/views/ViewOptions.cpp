@@ -3,7 +3,7 @@
 #include "model/GmModel.h"
 #include "model/ProductInfo.h"
 #include "model/TwAppPrefs.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

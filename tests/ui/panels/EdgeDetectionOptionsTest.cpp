@@ -8,7 +8,7 @@
 
 #include "model/EDOs.h"
 #include "model/GmRegion.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/ImageEdgeFinder.h"
 #include "ui/panels/PanelResources.h"

@@ -9,7 +9,7 @@
 #include "support/TestToolContext.h"
 
 #include "model/Rectangle.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QRegularExpression>

@@ -6,7 +6,7 @@
 
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ForcedEdgeTool.h"
 #include "ui/tools/RegionOptionsPage.h"
 

@@ -1,5 +1,5 @@
-#ifndef TW_UI_VIEWS_GMSUBWINDOW_H
-#define TW_UI_VIEWS_GMSUBWINDOW_H
+#ifndef TW_UI_COMMON_GMSUBWINDOW_H
+#define TW_UI_COMMON_GMSUBWINDOW_H
 
 #include <QByteArray>
 #include <QWidget>

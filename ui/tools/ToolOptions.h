@@ -1,5 +1,5 @@
-#ifndef TW_UI_MAINWINDOW_TOOLOPTIONS_H
-#define TW_UI_MAINWINDOW_TOOLOPTIONS_H
+#ifndef TW_UI_TOOLS_TOOLOPTIONS_H
+#define TW_UI_TOOLS_TOOLOPTIONS_H
 
 #include <QSize>
 #include <QWidget>

@@ -1,8 +1,8 @@
-#include "tests/ui/views/PanelFixture.h"
+#include "tests/ui/common/PanelFixture.h"
 
 #include "support/IsolatedUserFolders.h"
-#include "ui/views/TitleButton.h"
-#include "ui/views/TitleWidget.h"
+#include "ui/common/TitleButton.h"
+#include "ui/common/TitleWidget.h"
 
 #include <QAction>
 #include <QApplication>

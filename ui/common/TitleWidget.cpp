@@ -1,6 +1,6 @@
-#include "ui/views/TitleWidget.h"
+#include "ui/common/TitleWidget.h"
 
-#include "ui/views/TitleButton.h"
+#include "ui/common/TitleButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

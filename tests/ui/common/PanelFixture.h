@@ -1,8 +1,8 @@
-#ifndef TW_TESTS_UI_VIEWS_PANELFIXTURE_H
-#define TW_TESTS_UI_VIEWS_PANELFIXTURE_H
+#ifndef TW_TESTS_UI_COMMON_PANELFIXTURE_H
+#define TW_TESTS_UI_COMMON_PANELFIXTURE_H
 
-#include "ui/views/FakeDock.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/FakeDock.h"
+#include "ui/common/GmSubWindow.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "ui/views/FakeDock.h"
+#include "ui/common/FakeDock.h"
 
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 #include <QSplitter>
 #include <QVBoxLayout>

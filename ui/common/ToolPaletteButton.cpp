@@ -1,4 +1,4 @@
-#include "ui/mainwindow/ToolPaletteButton.h"
+#include "ui/common/ToolPaletteButton.h"
 
 #include <QAction>
 #include <QApplication>

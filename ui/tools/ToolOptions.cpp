@@ -1,6 +1,6 @@
-#include "ui/mainwindow/ToolOptions.h"
+#include "ui/tools/ToolOptions.h"
 
-#include "ui/mainwindow/GmAction.h"
+#include "ui/common/GmAction.h"
 #include "ui/tools/GmTool.h"
 
 #include "model/StatusAndTips.h"

@@ -1,6 +1,6 @@
 #include "support/GridCell.h"
 #include "support/IsolatedUserFolders.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 
 #include <QFrame>
 #include <QGridLayout>

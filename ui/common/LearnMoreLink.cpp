@@ -1,4 +1,4 @@
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "ui/views/TitleButton.h"
+#include "ui/common/TitleButton.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "ui/views/GmSubWindowLayout.h"
+#include "ui/common/GmSubWindowLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/views/SavedGeometry.h"
+#include "ui/common/SavedGeometry.h"
 
 #include <QDataStream>
 #include <QWidget>

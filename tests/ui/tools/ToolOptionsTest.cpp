@@ -2,7 +2,7 @@
 #include "support/RecordingTool.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/ToolOptions.h"
+#include "ui/tools/ToolOptions.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,11 +1,11 @@
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 #include "model/GmModel.h"
-#include "ui/views/FakeDock.h"
-#include "ui/views/GmSubWindowLayout.h"
-#include "ui/views/SavedGeometry.h"
-#include "ui/views/TitleButton.h"
-#include "ui/views/TitleWidget.h"
+#include "ui/common/FakeDock.h"
+#include "ui/common/GmSubWindowLayout.h"
+#include "ui/common/SavedGeometry.h"
+#include "ui/common/TitleButton.h"
+#include "ui/common/TitleWidget.h"
 
 #include <QAction>
 #include <QChildEvent>

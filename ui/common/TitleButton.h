@@ -1,5 +1,5 @@
-#ifndef TW_UI_VIEWS_TITLEBUTTON_H
-#define TW_UI_VIEWS_TITLEBUTTON_H
+#ifndef TW_UI_COMMON_TITLEBUTTON_H
+#define TW_UI_COMMON_TITLEBUTTON_H
 
 #include <QAbstractButton>
 

@@ -1,5 +1,5 @@
-#ifndef TW_UI_MAINWINDOW_GMACTION_H
-#define TW_UI_MAINWINDOW_GMACTION_H
+#ifndef TW_UI_COMMON_GMACTION_H
+#define TW_UI_COMMON_GMACTION_H
 
 #include <QAction>
 

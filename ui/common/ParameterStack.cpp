@@ -1,4 +1,4 @@
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 
 #include <QFrame>
 #include <QGridLayout>

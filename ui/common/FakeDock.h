@@ -1,5 +1,5 @@
-#ifndef TW_UI_VIEWS_FAKEDOCK_H
-#define TW_UI_VIEWS_FAKEDOCK_H
+#ifndef TW_UI_COMMON_FAKEDOCK_H
+#define TW_UI_COMMON_FAKEDOCK_H
 
 #include <QPointer>
 #include <QWidget>
