@@ -42,6 +42,7 @@ class GmSubWindow;
 class NavigatorWindow;
 class TipWindow;
 class ToolOptions;
+class ToolManager;
 class ToolPalette;
 class QToolBar;
 class FileHandler;
@@ -77,6 +78,8 @@ struct TwMainWindowSetup {
     std::function<void(QWidget*)> showAbout;
     ProductInfo product = ProductInfo::instance();
     CompanyInfo company = CompanyInfo::instance();
+    // The document the window and its tools, views and panels work on; null: the process's.
+    GmModel* document = nullptr;
 };
 
 // The program's one main window: the Source / Workspace / Cut-out image view beside the
@@ -207,6 +210,7 @@ private:
     void createResolutionMenu();
 
     TwMainWindowSetup setup_;
+    GmModel& document_;
 
     ImageView* imageView_ = nullptr;
     QSplitter* mainSplitter_ = nullptr;
@@ -335,23 +339,25 @@ private:
     // --- Tools and keyboard ---
 public:
     // The tools the window made, by their role; null before they are made.
-    SelectTool* maskBrush(MaskBrush brush) const { return brushes_[static_cast<int>(brush)]; }
-    RegionPolyTool* polygonPatchTool() const { return polygonPatchTool_; }
-    RegionRectTool* rectanglePatchTool() const { return rectanglePatchTool_; }
-    RegionBrushTool* patchBrushTool() const { return patchBrushTool_; }
-    TestRenderTool* previewTool() const { return previewTool_; }
-    ArrowTool* selectTool() const { return selectTool_; }
-    ForcedEdgeTool* forcedEdgeTool() const { return forcedEdgeTool_; }
-    CleanTool* cleanTool() const { return cleanTool_; }
-    PanTool* handTool() const { return handTool_; }
-    ZoomTool* zoomTool() const { return zoomTool_; }
-    NoTool* defaultTool() const { return defaultTool_; }
+    SelectTool* maskBrush(MaskBrush brush) const;
+    RegionPolyTool* polygonPatchTool() const;
+    RegionRectTool* rectanglePatchTool() const;
+    RegionBrushTool* patchBrushTool() const;
+    TestRenderTool* previewTool() const;
+    ArrowTool* selectTool() const;
+    ForcedEdgeTool* forcedEdgeTool() const;
+    CleanTool* cleanTool() const;
+    PanTool* handTool() const;
+    ZoomTool* zoomTool() const;
+    NoTool* defaultTool() const;
     // The colour workspace's sampler; null until the colour workspace makes one.
-    GmTool* colourSamplerTool() const { return colourSamplerTool_; }
+    GmTool* colourSamplerTool() const;
     QAction* increaseBrushSizeAction() const { return increaseBrushSizeAction_; }
     QAction* decreaseBrushSizeAction() const { return decreaseBrushSizeAction_; }
     // The tool the space bar put the Hand Tool over; null unless the space bar is held.
-    GmTool* keptTool() const { return keptTool_; }
+    GmTool* keptTool() const;
+    // Makes, keeps and switches the tools; null before they are made.
+    ToolManager* toolManager() const { return tools_.get(); }
 
     // Keeps the current tool when it can be used, else makes the Select Tool current when
     // it can be used, else No Tool.
@@ -389,25 +395,10 @@ private:
     void createBrushSizeActions();
     // The connections between tools, panels and views that the constructor makes last.
     void connectToolsToPanels();
-    void deleteTools();
-    // Escape and Ctrl+.: the current tool escapes, then the tool current afterwards gets the key.
-    void escapeCurrentTool(QKeyEvent* event);
 
-    std::array<SelectTool*, 12> brushes_{};
-    RegionPolyTool* polygonPatchTool_ = nullptr;
-    RegionRectTool* rectanglePatchTool_ = nullptr;
-    RegionBrushTool* patchBrushTool_ = nullptr;
-    TestRenderTool* previewTool_ = nullptr;
-    ArrowTool* selectTool_ = nullptr;
-    ForcedEdgeTool* forcedEdgeTool_ = nullptr;
-    CleanTool* cleanTool_ = nullptr;
-    PanTool* handTool_ = nullptr;
-    ZoomTool* zoomTool_ = nullptr;
-    NoTool* defaultTool_ = nullptr;
-    GmTool* colourSamplerTool_ = nullptr;
+    std::unique_ptr<ToolManager> tools_;
     QAction* increaseBrushSizeAction_ = nullptr;
     QAction* decreaseBrushSizeAction_ = nullptr;
-    QPointer<GmTool> keptTool_;
     // --- end of tools and keyboard ---
 
     // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
@@ -477,8 +468,6 @@ private:
 
     // --- Colour workspace (TwMainWindowColourWorkspace.cpp) ---
 private:
-    // The Color Sampler, in the Image menu after the Forced Edge Tool, bound to the panel.
-    void createColourSampler();
     // The mask opacity repaints the panel's display, a tool that clears the highlight clears
     // it, and the canvas shows the highlight while the panel shows one.
     void connectColourWorkspace();

@@ -81,8 +81,8 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     const bool present = image;
     if (present)
         showWelcomeTip();
-    else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
-        defaultTool_->installSlot();
+    else if (NoTool* none = defaultTool(); none && GmTool::currentTool() != none)
+        none->installSlot();
     setWindowTitleSlot();
     actionState_.imageOpen = present;
     updateActionStates(ImageChange);

@@ -116,7 +116,7 @@ void TwMainWindow::imageAnalysisHasBegunSlot()
 {
     const GmTool* current = GmTool::currentTool();
     SelectTool* brush = maskBrush(MaskBrush::DeleteLocal);
-    if ((current && current != defaultTool_) || !brush)
+    if ((current && current != defaultTool()) || !brush)
         return;
     showWorkspaceTab();
     brush->installSlot();

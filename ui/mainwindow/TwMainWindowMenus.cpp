@@ -8,12 +8,15 @@
 #include "app/TwApp.h"
 #include "app/TwAppPrefsDialog.h"
 #include "ui/mainwindow/OpenAddress.h"
+#include "ui/colourworkspace/ColourWorkspace.h"
+#include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 
@@ -105,6 +108,20 @@ void TwMainWindow::createMenus()
 
     for (QMenu* menu : {fileMenu_, editMenu_, viewMenu_, imageMenu_, windowMenu_, brushMenu_, patchMenu_, helpMenu_})
         copyActions(menu, this);
+
+    // The canvas's context menu: the whole-image commands and the panel toggles, while the
+    // window lives.
+    GmZoomWidget::setWindowMenuEntriesSource([window = QPointer<TwMainWindow>(this)] {
+        GmZoomWidget::WindowMenuEntries entries;
+        if (!window)
+            return entries;
+        entries.wholeImage = {window->autoFillImageAction(), window->autoFillWithKeepAction(),
+                              window->autoFillWithDeleteAction(), window->generateMaskAction()};
+        entries.patchPanelToggle = window->patchPropertiesAction();
+        if (window->colourWorkspace())
+            entries.colourWorkspaceToggle = window->colourWorkspace()->toggleViewAction();
+        return entries;
+    });
 }
 
 void TwMainWindow::addRecentMenu(QMenu*& menu, const QString& title, QSignalMapper& mapper, const QStringList& paths,

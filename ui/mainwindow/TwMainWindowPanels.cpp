@@ -27,7 +27,7 @@ void TwMainWindow::createPanels()
     tipWindow_ = new TipWindow(this, windowMenu_, tr("Ctrl+T"));
     showWelcomeTip();
 
-    navigatorWindow_ = new NavigatorWindow(this, windowMenu_, tr("F6"));
+    navigatorWindow_ = new NavigatorWindow(document_, this, windowMenu_, tr("F6"));
     Navigator* navigator = navigatorWindow_->navigator();
     connect(model, &GmModel::tellImageChanged, navigator, &Navigator::updateImage);
     connect(navigator, &Navigator::rectChanged, imageView_, &ImageView::moveImageViewportToSlot);
@@ -63,7 +63,7 @@ void TwMainWindow::createPanels()
         connect(panel, &GmSubWindow::escapeKeyPressed, this, &TwMainWindow::escapeKeyPressedSlot);
     };
 
-    colourWorkspace_ = new ColourWorkspace(this, windowMenu_, QStringLiteral("C"));
+    colourWorkspace_ = new ColourWorkspace(document_, this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
     patchProperties_ = new RegionalProperties(*model, this, windowMenu_, QStringLiteral("F9"));

@@ -15,7 +15,7 @@ void TwMainWindow::createStatusBar()
     QStatusBar* bar = statusBar();
     commandFeedback_->addToStatusBar(bar);
 
-    viewOptions_ = new ViewOptions;
+    viewOptions_ = new ViewOptions(document_);
     bar->addPermanentWidget(viewOptions_, 0);
 
     // The document paints with the view options' opacity and edge switch.
