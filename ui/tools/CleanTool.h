@@ -9,7 +9,7 @@
 class CleanTool : public GmTool {
     Q_OBJECT
 public:
-    CleanTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    CleanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
               ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;

@@ -3,20 +3,19 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
-#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 
-GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-               const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
-               ToolOptions* toolOptions)
-    : name_(name)
+GmTool::GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
+               QWidget* button, ToolOptions* toolOptions)
+    : context_(context)
+    , name_(name)
     , title_(title)
     , toolOptions_(toolOptions ? toolOptions : sharedToolOptions())
 {
@@ -37,13 +36,13 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
         button->addAction(action_);
 
     connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     connect(model, &GmModel::activeRegionChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
-    if (LorimatThread* thread = LorimatThread::instance())
+    if (LorimatThread* thread = context_.commandThread)
         connect(thread, &LorimatThread::stateChanged, this, &GmTool::setEnabledSlot);
-    if (ImageView* view = imageView())
+    if (ImageView* view = context_.host.imageView())
         connect(view, &ImageView::viewTabChanged, this, &GmTool::setEnabledSlot);
     // Within the constructor this is the base rule; a subclass's own rule counts from the
     // first signal above.
@@ -93,7 +92,7 @@ void GmTool::mouseDoubleClick(QMouseEvent*, const ImagePointF&) {}
 void GmTool::escape()
 {
     clearDragState();
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     if (model->testRenderRect()) {
         model->clearTestRenderRect();
     } else if (model->activeRegion()) {
@@ -102,7 +101,7 @@ void GmTool::escape()
         model->setActiveForcedEdge(nullptr);
     } else if (ArrowTool* select = ArrowTool::instance()) {
         if (!select->isEnabled())
-            restoreUsableTool();
+            context_.host.restoreTool();
         else if (currentTool() != select)
             select->installSlot();
     }
@@ -154,7 +153,7 @@ QColor GmTool::paintColour() const
 
 bool GmTool::isEnabled() const
 {
-    return GmModel::instance()->sourceImage() != nullptr;
+    return document().sourceImage() != nullptr;
 }
 
 int GmTool::targetDrawStyle(const ArrowTarget*) const
@@ -225,29 +224,8 @@ void GmTool::clearDragState()
 
 bool GmTool::isAllowedOnViewTab() const
 {
-    const ImageView* view = imageView();
+    const ImageView* view = context_.host.imageView();
     return !view || view->currentTabAllows(viewTabs());
-}
-
-ImageView* GmTool::imageView()
-{
-    static QPointer<ImageView> view;
-    if (!view) {
-        const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget* widget : widgets) {
-            if (auto* found = qobject_cast<ImageView*>(widget)) {
-                view = found;
-                break;
-            }
-        }
-    }
-    return view;
-}
-
-void GmTool::restoreUsableTool()
-{
-    if (TwMainWindow* window = TwMainWindow::instance())
-        window->restoreTool();
 }
 
 void GmTool::setEnabledSlot()
@@ -255,13 +233,13 @@ void GmTool::setEnabledSlot()
     const bool enabled = isEnabled();
     action_->setEnabled(enabled);
     if (!enabled && currentTool() == this)
-        restoreUsableTool();
+        context_.host.restoreTool();
 }
 
 bool GmTool::installSlot()
 {
     if (!isEnabled()) {
-        restoreUsableTool();
+        context_.host.restoreTool();
         return false;
     }
     if (currentTool() != this) {
@@ -276,18 +254,14 @@ bool GmTool::installSlot()
 void GmTool::selectToolSlot()
 {
     GmTool* previous = currentTool();
-    TwMainWindow* window = TwMainWindow::instance();
-    if (window && clearsColourHighlight())
-        window->clearColourHighlight();
+    if (clearsColourHighlight())
+        context_.host.clearColourHighlight();
     if (previous)
         previous->uninstall(this);
     setCurrent(this);
-    emit GmModel::instance()->toolChanged(this);
+    emit document().toolChanged(this);
     if (toolOptions_)
         toolOptions_->setTool(this);
     install(previous);
-    if (window)
-        window->setViewTab(viewTabs(), preferredViewTab());
-    else if (ImageView* view = imageView())
-        view->selectTabFor(viewTabs(), preferredViewTab());
+    context_.host.setViewTab(viewTabs(), preferredViewTab());
 }

@@ -3,6 +3,7 @@
 
 #include "model/ImageCoordinates.h"
 #include "ui/common/GmAction.h"
+#include "ui/tools/ToolHost.h"
 #include "ui/tools/ToolOptions.h"
 #include "ui/views/CanvasTool.h"
 #include "ui/views/ImageView.h"
@@ -42,7 +43,7 @@ public:
     // `shortcut` is the portable text ("Shift+K"); without one the action gets no shortcut
     // and no tool tip. A null group or options panel means the shared one; the action is
     // added to `menu` when given and to `button` when that is a tool bar or push button.
-    GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
+    GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
            const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     // Deletes the options page if nothing else has, and the action; a current tool leaves
@@ -65,6 +66,9 @@ public:
     QWidget* optionsPage() const { return optionsPage_; }
     MouseState mouseState() const { return mouseState_; }
     MouseState previousMouseState() const { return previousMouseState_; }
+    // The document, command thread and host the tool was made with.
+    const ToolContext& context() const { return context_; }
+    GmModel& document() const { return context_.document; }
 
     // --- What a tool decides (overridden by the tools) ---
     QCursor cursor() const override;
@@ -141,11 +145,9 @@ protected:
     void setOptionsPage(QWidget* page) { optionsPage_ = page; }
 
 private:
-    // The one image view; null while there is none.
-    static ImageView* imageView();
-    // The main window keeps or picks a usable current tool (nothing without a window).
-    static void restoreUsableTool();
     void setMouseState(MouseState state);
+
+    ToolContext context_;
 
     MouseState mouseState_ = Released;
     MouseState previousMouseState_ = Released;

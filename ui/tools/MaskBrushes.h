@@ -37,10 +37,10 @@ MaskBrushIdentity maskBrushIdentity(MaskBrush brush);
 class MaskBrushTool : public SelectTool {
     Q_OBJECT
 public:
-    MaskBrushTool(MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions);
+    MaskBrushTool(const ToolContext& context, MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions);
 
 private:
-    MaskBrushTool(const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu, QWidget* button,
+    MaskBrushTool(const ToolContext& context, const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu, QWidget* button,
                   ToolOptions* toolOptions);
 };
 
@@ -48,9 +48,9 @@ private:
 #define TW_MASK_BRUSH_CLASS(Class, brush)                                                                  \
     class Class : public MaskBrushTool {                                                               \
     public:                                                                                            \
-        explicit Class(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr, \
+        explicit Class(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr, \
                        ToolOptions* toolOptions = nullptr)                                             \
-            : MaskBrushTool(brush, group, menu, button, toolOptions)                                   \
+            : MaskBrushTool(context, brush, group, menu, button, toolOptions)                                   \
         {                                                                                              \
         }                                                                                              \
     };

@@ -18,9 +18,10 @@ QIcon panIcon()
 
 } // namespace
 
-PanTool::PanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : ViewingTool(QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu, button,
-                  toolOptions)
+PanTool::PanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                 ToolOptions* toolOptions)
+    : ViewingTool(context, QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu,
+                  button, toolOptions)
     , openHand_(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor))
     , grabHand_(handCursor("handgrab", QPoint(8, 9), Qt::ClosedHandCursor))
 {

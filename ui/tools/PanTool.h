@@ -12,7 +12,7 @@
 class PanTool : public ViewingTool<GmTool> {
     Q_OBJECT
 public:
-    PanTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
             ToolOptions* toolOptions = nullptr);
 
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;

@@ -17,7 +17,7 @@ class Polygon;
 class PolygonTool : public GmTool {
     Q_OBJECT
 public:
-    PolygonTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
+    PolygonTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
                 const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
                 QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 

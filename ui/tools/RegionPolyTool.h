@@ -13,7 +13,7 @@
 class RegionPolyTool : public PolygonTool {
     Q_OBJECT
 public:
-    RegionPolyTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    RegionPolyTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
                    ToolOptions* toolOptions = nullptr);
     ~RegionPolyTool() override;
 

@@ -24,7 +24,7 @@ public:
     enum BrushMode { Exact = 0, Local = 1, Global = 2 };
 
     // The brush's identity (its constants), then what GmTool takes. Builds the options page.
-    SelectTool(int status, int mode, const QString& name, const QString& title, const QIcon& icon,
+    SelectTool(const ToolContext& context, int status, int mode, const QString& name, const QString& title, const QIcon& icon,
                const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
                QWidget* button, ToolOptions* toolOptions);
 

@@ -13,7 +13,7 @@ class GmRegion;
 class TestRenderTool : public RectangleTool {
     Q_OBJECT
 public:
-    TestRenderTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    TestRenderTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
                    ToolOptions* toolOptions = nullptr);
     ~TestRenderTool() override;
 

@@ -45,7 +45,7 @@ protected:
             return;
         shownCursor_ = wanted;
         if (GmTool::currentTool() == this)
-            emit GmModel::instance()->cursorChanged(shownCursor_);
+            emit this->document().cursorChanged(shownCursor_);
     }
 
 private:

@@ -31,9 +31,10 @@ bool altHeld(const QMouseEvent* event)
 
 } // namespace
 
-ZoomTool::ZoomTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : ViewingTool(QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu, button,
-                  toolOptions)
+ZoomTool::ZoomTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                   ToolOptions* toolOptions)
+    : ViewingTool(context, QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu,
+                  button, toolOptions)
     , zoomInCursor_(zoomCursor("zoomin"))
     , zoomOutCursor_(zoomCursor("zoomout"))
     , unavailableCursor_(zoomCursor("zoomunavailable"))
@@ -127,12 +128,12 @@ void ZoomTool::keyEvent(QKeyEvent* event)
 
 void ZoomTool::beginRect(const QPointF& anchor)
 {
-    GmModel::instance()->setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
+    document().setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
 }
 
 void ZoomTool::endRect(const QPointF& point)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     Rectangle* marquee = rectangle();
     if (previousMouseState() == Dragging && marquee) {
         marquee->setFromDrag(point);
@@ -147,7 +148,7 @@ void ZoomTool::endRect(const QPointF& point)
 
 Rectangle* ZoomTool::rectangle()
 {
-    return GmModel::instance()->zoomRect();
+    return document().zoomRect();
 }
 
 void ZoomTool::escape()
@@ -156,13 +157,13 @@ void ZoomTool::escape()
         RectangleTool::escape();
         return;
     }
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     clearDragState();
 }
 
 void ZoomTool::uninstall(GmTool* next)
 {
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     GmTool::uninstall(next);
 }
 

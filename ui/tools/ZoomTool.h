@@ -15,7 +15,7 @@
 class ZoomTool : public ViewingTool<RectangleTool> {
     Q_OBJECT
 public:
-    ZoomTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
+    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
              ToolOptions* toolOptions = nullptr);
 
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;

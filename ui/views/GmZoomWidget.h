@@ -47,7 +47,8 @@ public:
     static constexpr qint64 maxEdgeLayerPixels = 4200000;
     static constexpr int edgeLayerMargin = 2;
 
-    GmZoomWidget();
+    // Shows `document`, which outlives the canvas.
+    explicit GmZoomWidget(GmModel& document);
     ~GmZoomWidget() override;
 
     double zoom() const { return zoom_; }
@@ -67,7 +68,7 @@ public:
     // The zoomed image in canvas pixels; null without an image.
     QRect imageRect() const { return imageRect_; }
     // The display size of the model's source image; empty without one.
-    static QSize imageSize();
+    QSize imageSize() const;
     // The two directions of the transform.
     QPointF toCanvasPoint(const ImagePointF& point) const;
     ImagePointF toImagePoint(const QPointF& canvasPoint) const;
@@ -78,7 +79,14 @@ public:
     // The entries of the Workspace tab's context menu for the active target (null: the whole
     // image's commands), with the window's panel toggles when there is a window;
     // a null entry stands for a separator. Empty when there is nothing to offer.
-    static QList<QAction*> contextMenuActions(ArrowTarget* activeTarget);
+    static QList<QAction*> contextMenuActions(const GmModel& document, ArrowTarget* activeTarget);
+    // The window's share of that menu: its commands on the whole image and the toggles of
+    // the panels it made (null for a panel it did not make).
+    struct WindowMenuEntries {
+        QList<QAction*> wholeImage;
+        QAction* patchPanelToggle = nullptr;
+        QAction* colourWorkspaceToggle = nullptr;
+    };
 
     // What the canvas asks of the main window, which installs the answers: the background
     // shown behind the cut-out and the workspace image, and whether the colour workspace
@@ -86,6 +94,9 @@ public:
     // highlight is shown. An empty function removes an answer.
     static void setBackgroundBrushSource(std::function<QBrush()> source);
     static void setColourHighlightShownSource(std::function<bool()> source);
+    // The window's entries of the context menu; without them the menu offers only the
+    // document's commands on the active patch or forced edge.
+    static void setWindowMenuEntriesSource(std::function<WindowMenuEntries()> source);
     // The checkable Shift+F6 action that washes every repainted area in changing yellows;
     // null until the first paint event of a canvas showing an image.
     static QAction* repaintWashAction();
@@ -154,6 +165,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    GmModel& document_;
+
     // Connects the tool signals of the model; part of construction.
     void connectInput();
     // Records the pointer for the brush outline, then answers the current tool when it may

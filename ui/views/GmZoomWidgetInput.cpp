@@ -6,7 +6,6 @@
 #include "model/GmModel.h"
 #include "model/TwAppPrefs.h"
 #include "ui/views/CanvasTool.h"
-#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/views/ImageView.h"
 
 #include <QApplication>
@@ -22,7 +21,7 @@
 
 void GmZoomWidget::connectInput()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
     connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
 }
@@ -139,46 +138,51 @@ QList<QAction*> withPanelToggles(QList<QAction*> entries, QList<QAction*> toggle
     return entries;
 }
 
-QAction* colourWorkspaceToggle(const TwMainWindow* window)
+std::function<GmZoomWidget::WindowMenuEntries()>& windowMenuEntriesSource()
 {
-    return window->colourWorkspace() ? window->colourWorkspace()->toggleViewAction() : nullptr;
+    static std::function<GmZoomWidget::WindowMenuEntries()> source;
+    return source;
 }
 
 } // namespace
 
-QList<QAction*> GmZoomWidget::contextMenuActions(ArrowTarget* activeTarget)
+void GmZoomWidget::setWindowMenuEntriesSource(std::function<WindowMenuEntries()> source)
 {
-    const TwMainWindow* window = TwMainWindow::instance();
+    windowMenuEntriesSource() = std::move(source);
+}
+
+QList<QAction*> GmZoomWidget::contextMenuActions(const GmModel& document, ArrowTarget* activeTarget)
+{
+    const auto& window = windowMenuEntriesSource();
     if (!activeTarget) {
         if (!window)
             return {};
-        return withPanelToggles({window->autoFillImageAction(), window->autoFillWithKeepAction(),
-                                 window->autoFillWithDeleteAction(), window->generateMaskAction()},
-                                {colourWorkspaceToggle(window)});
+        const WindowMenuEntries entries = window();
+        return withPanelToggles(entries.wholeImage, {entries.colourWorkspaceToggle});
     }
-    const GmModel* model = GmModel::instance();
     if (activeTarget->asRegion()) {
-        const QList<QAction*> patchEntries{model->autoFillKeepAction(),  model->autoFillDeleteAction(),
-                                           model->previewCutoutAction(), nullptr,
-                                           model->deletePatchAction(),   model->eraseMaskInPatchAction(),
-                                           model->protectPatchAction()};
+        const QList<QAction*> patchEntries{document.autoFillKeepAction(),  document.autoFillDeleteAction(),
+                                           document.previewCutoutAction(), nullptr,
+                                           document.deletePatchAction(),   document.eraseMaskInPatchAction(),
+                                           document.protectPatchAction()};
         if (!window)
             return patchEntries;
-        return withPanelToggles(patchEntries, {window->patchPropertiesAction(), colourWorkspaceToggle(window)});
+        const WindowMenuEntries entries = window();
+        return withPanelToggles(patchEntries, {entries.patchPanelToggle, entries.colourWorkspaceToggle});
     }
     if (activeTarget->isForcedEdge())
-        return {model->deleteForcedEdgeAction()};
+        return {document.deleteForcedEdgeAction()};
     return {};
 }
 
 void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     const ImageView* view = imageView();
-    if (!GmModel::instance()->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
+    if (!document_.sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
         return;
     emit activateArrowTargetAt(ImagePointF(QPointF(event->pos() - imageRect_.topLeft()) / zoom_));
 
-    const QList<QAction*> entries = contextMenuActions(GmModel::instance()->activeTarget());
+    const QList<QAction*> entries = contextMenuActions(document_, document_.activeTarget());
     if (entries.isEmpty())
         return;
     QMenu menu;

@@ -50,7 +50,7 @@ QPen cosmeticPen(const QColor& colour)
 GmZoomWidget::BrushOutline GmZoomWidget::brushOutline() const
 {
     BrushOutline outline;
-    outline.scale = GmModel::instance()->resolution() * zoom_;
+    outline.scale = document_.resolution() * zoom_;
     const QPoint anchor =
         outlineAnchorIsGlobal_ ? mapFromGlobal(outlineAnchor_) - imageRect_.topLeft() : outlineAnchor_;
     outline.centre = QPointF(anchor) / outline.scale;
@@ -134,7 +134,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     const BrushOutline outline = brushOutline();
     const double s = outline.scale;
     const QPointF c = outline.centre;
-    const double r = GmModel::instance()->resolution();
+    const double r = document_.resolution();
     const QRectF square(c.x() - outline.half, c.y() - outline.half, 2 * outline.half, 2 * outline.half);
     const QRectF exposedWorking(exposed.x() / r, exposed.y() / r, exposed.width() / r, exposed.height() / r);
     if (!square.intersects(exposedWorking))
@@ -159,7 +159,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     painter.drawEllipse(c, radius, radius);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    GmRegion* active = GmModel::instance()->activeRegion();
+    GmRegion* active = document_.activeRegion();
     if (active && active->shape()->contains(GmModel::toImagePoint(c))) {
         // Corner brackets with a centre dot over the active patch.
         const double near = 2.4 / s;

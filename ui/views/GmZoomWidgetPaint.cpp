@@ -126,7 +126,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
                 inside.setPixel(x, y, 1);
         }
     }
-    const int r = GmModel::instance()->resolution();
+    const int r = document_.resolution();
     const QBitmap mask = QBitmap::fromPixmap(QBitmap::fromImage(inside).scaled(
         qRound(image->width() * double(r)), qRound(image->height() * double(r)), Qt::IgnoreAspectRatio,
         Qt::FastTransformation));
@@ -136,7 +136,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
 
 void GmZoomWidget::clearPatchPreview()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     if (previewPatch_) {
         const QRectF bounds = const_cast<GmRegion*>(previewPatch_.data())->shape()->boundingRect();
         const QRectF scaled(bounds.x() * zoom_, bounds.y() * zoom_, bounds.width() * zoom_, bounds.height() * zoom_);
@@ -221,7 +221,7 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
         return;
     const QRect exposedCanvas = event->rect();
     QPainter painter(this);
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     TwSourceImage* source = model->sourceImage();
     if (!source) {
         painter.fillRect(exposedCanvas, palette().brush(QPalette::Window));

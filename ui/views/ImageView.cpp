@@ -17,8 +17,9 @@ const QString helpPage = QStringLiteral("4-Tarnwick_Tools/Project_Window.htm");
 
 } // namespace
 
-ImageView::ImageView(QWidget* parent)
+ImageView::ImageView(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
     , tabBar_(new QTabBar)
     , tabWidget_(new IVTabWidget)
     , tabActionGroup_(new QActionGroup(this))

@@ -23,8 +23,9 @@ constexpr int repaintMargin = 3;
 
 } // namespace
 
-Navigator::Navigator(QWidget* parent)
+Navigator::Navigator(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
 {
     outsideCursor_ = std::make_unique<QCursor>(handCursor("handpoint", QPoint(5, 1), Qt::PointingHandCursor));
     insideCursor_ = std::make_unique<QCursor>(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor));
@@ -35,9 +36,9 @@ Navigator::Navigator(QWidget* parent)
 
 Navigator::~Navigator() = default;
 
-TwSourceImage* Navigator::sourceImage()
+TwSourceImage* Navigator::sourceImage() const
 {
-    return GmModel::instance()->sourceImage();
+    return document_.sourceImage();
 }
 
 bool Navigator::hasNoScale() const

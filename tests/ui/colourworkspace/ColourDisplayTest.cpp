@@ -69,6 +69,7 @@ protected:
     {
         window.resize(400, 300);
         display = new ColourDisplay(&window);
+        display->setDocument(*GmModel::instance());
         display->setGeometry(50, 50, kW, kH);
         outside = new QWidget(&window);
         outside->setGeometry(0, 0, 40, 40);
