@@ -19,7 +19,8 @@ QIcon panIcon()
 
 } // namespace
 
-PanTool::PanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+PanTool::PanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                 ToolOptions* toolOptions)
     : GmTool(context, QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu, button,
              toolOptions)
     , openHand_(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor))

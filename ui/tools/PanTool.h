@@ -13,8 +13,8 @@
 class PanTool : public GmTool {
     Q_OBJECT
 public:
-    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-            ToolOptions* toolOptions = nullptr);
+    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;

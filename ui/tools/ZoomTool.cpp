@@ -31,9 +31,10 @@ bool altHeld(const QMouseEvent* event)
 
 } // namespace
 
-ZoomTool::ZoomTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : RectangleTool(context, QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu, button,
-                    toolOptions)
+ZoomTool::ZoomTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                   ToolOptions* toolOptions)
+    : RectangleTool(context, QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu,
+                    button, toolOptions)
     , zoomInCursor_(zoomCursor("zoomin"))
     , zoomOutCursor_(zoomCursor("zoomout"))
     , unavailableCursor_(zoomCursor("zoomunavailable"))

@@ -15,8 +15,8 @@
 class ZoomTool : public RectangleTool {
     Q_OBJECT
 public:
-    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-             ToolOptions* toolOptions = nullptr);
+    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+             QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
