@@ -37,10 +37,10 @@ bool onWorkingImage(const GmModel& document, const ImagePointF& point)
 
 } // namespace
 
-ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
-                                                     ToolOptions* toolOptions, ColourWorkspace* panel)
-    : GmTool(context, QStringLiteral("Color Sampler"), tr("Color Sampler"), samplerIcon(), tr("S"), QString(), group, menu,
-             button, toolOptions)
+ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(const ToolContext& context, QActionGroup* group, QWidget* menu,
+                                                     QWidget* button, ToolOptions* toolOptions, ColourWorkspace* panel)
+    : GmTool(context, QStringLiteral("Color Sampler"), tr("Color Sampler"), samplerIcon(), tr("S"), QString(), group,
+             menu, button, toolOptions)
     , panel_(panel)
     , pipetteCursor_(toolCursor(QStringLiteral(":/images/curs_data_pipette.png"),
                                 QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))

@@ -98,7 +98,6 @@ signals:
     void colourHighlightClearRequested();
 
 private:
-
     GmModel& document_;
     LorimatThread* commandThread_;
     ImageView* imageView_;

@@ -33,9 +33,11 @@ ShapeHandle handleOf(ArrowTarget* target, const ImagePointF& point)
 
 ShapeHandle ArrowTool::pressHandle;
 
-ArrowTool::ArrowTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(context, QStringLiteral("Select Tool"), tr("Select Tool"), toolIcon(QStringLiteral(":/images/tool_region_select.png")),
-             tr("A"), QString(), group, menu, button, toolOptions)
+ArrowTool::ArrowTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                     ToolOptions* toolOptions)
+    : GmTool(context, QStringLiteral("Select Tool"), tr("Select Tool"),
+             toolIcon(QStringLiteral(":/images/tool_region_select.png")), tr("A"), QString(), group, menu, button,
+             toolOptions)
 {
     theInstance = this;
     richTip(QStringLiteral("<p>Use to select and activate objects such as ") + tr("<b>Patches</b> and ") +

@@ -14,8 +14,8 @@ class ParameterStack;
 class ArrowTool : public GmTool {
     Q_OBJECT
 public:
-    ArrowTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-              ToolOptions* toolOptions = nullptr);
+    ArrowTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+              QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~ArrowTool() override;
 
     // The one select tool, or null while there is none.

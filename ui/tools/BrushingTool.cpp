@@ -61,9 +61,9 @@ BrushSettings& BrushingTool::settings()
     return settings;
 }
 
-BrushingTool::BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                           const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
-                           ToolOptions* toolOptions)
+BrushingTool::BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                           const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
+                           QWidget* button, ToolOptions* toolOptions)
     : GmTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
     , sizeLabel(tr("Size") + QStringLiteral(": "))
     , strengthLabel(tr("Strength") + QStringLiteral(": "))

@@ -23,9 +23,9 @@ public:
     // The slider's range is 0..sliderMaximum.
     static constexpr int sliderMaximum = 100;
 
-    BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                 const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
-                 QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
+    BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                 const QString& shortcut, const QString& description, QActionGroup* group = nullptr,
+                 QWidget* menu = nullptr, QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~BrushingTool() override;
 
     // Blank: the canvas draws the brush outline instead.

@@ -50,9 +50,9 @@ void BrushingTool::setCleanStrength(int strength)
         storedCleanStrength = std::clamp(strength, 1, 20);
 }
 
-CleanTool::CleanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(context, QStringLiteral("Clean Tool"), tr("Clean Tool"), cleanToolIcon(),
-             tr("L"),
+CleanTool::CleanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                     ToolOptions* toolOptions)
+    : GmTool(context, QStringLiteral("Clean Tool"), tr("Clean Tool"), cleanToolIcon(), tr("L"),
              tr("<p>Use to fill small holes in a larger masked area to make it continuous.</p><p>Click on the mask "
                 "you want to be filled. The tool <b>Strength</b> determines how big the filled holes must be to be "
                 "filled automatically.</p>") +

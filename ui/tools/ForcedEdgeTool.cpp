@@ -30,7 +30,8 @@ QString description()
 
 } // namespace
 
-ForcedEdgeTool::ForcedEdgeTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+ForcedEdgeTool::ForcedEdgeTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
     : PolygonTool(context, QStringLiteral("Forced Edge Tool"), tr("Forced Edge Tool"),
                   QIcon(QStringLiteral(":images/tool_mark_edge.png")), tr("G"), description(), group, menu, button,
                   toolOptions)

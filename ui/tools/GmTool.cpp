@@ -12,8 +12,8 @@
 #include <QToolBar>
 
 GmTool::GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
-               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
-               QWidget* button, ToolOptions* toolOptions)
+               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
+               ToolOptions* toolOptions)
     : context_(context)
     , name_(name)
     , title_(title)

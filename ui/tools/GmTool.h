@@ -43,8 +43,8 @@ public:
     // `shortcut` is the portable text ("Shift+K"); without one the action gets no shortcut
     // and no tool tip. A null group or options panel means the shared one; the action is
     // added to `menu` when given and to `button` when that is a tool bar or push button.
-    GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-           const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+    GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+           const QString& shortcut, const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     // Deletes the options page if nothing else has, and the action; a current tool leaves
     // no tool current.

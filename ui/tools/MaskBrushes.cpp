@@ -137,14 +137,14 @@ MaskBrushIdentity maskBrushIdentity(MaskBrush brush)
             translated(row.shortcut), QString::fromLatin1(row.icon), description};
 }
 
-MaskBrushTool::MaskBrushTool(const ToolContext& context, MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button,
-                             ToolOptions* toolOptions)
+MaskBrushTool::MaskBrushTool(const ToolContext& context, MaskBrush brush, QActionGroup* group, QWidget* menu,
+                             QWidget* button, ToolOptions* toolOptions)
     : MaskBrushTool(context, maskBrushIdentity(brush), group, menu, button, toolOptions)
 {
 }
 
-MaskBrushTool::MaskBrushTool(const ToolContext& context, const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu, QWidget* button,
-                             ToolOptions* toolOptions)
+MaskBrushTool::MaskBrushTool(const ToolContext& context, const MaskBrushIdentity& identity, QActionGroup* group,
+                             QWidget* menu, QWidget* button, ToolOptions* toolOptions)
     : SelectTool(context, identity.status, identity.mode, identity.name, identity.title, QIcon(identity.icon),
                  identity.shortcut, identity.description, group, menu, button, toolOptions)
 {

@@ -12,8 +12,8 @@
 class PanTool : public ViewingTool<GmTool> {
     Q_OBJECT
 public:
-    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-            ToolOptions* toolOptions = nullptr);
+    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
     void mouseMove(QMouseEvent* event, const ImagePointF& point) override;

@@ -7,7 +7,8 @@
 #include "ui/tools/PatchToolTexts.h"
 #include "ui/tools/ToolResources.h"
 
-RegionBrushTool::RegionBrushTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+RegionBrushTool::RegionBrushTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                                 ToolOptions* toolOptions)
     : BrushingTool(context, QStringLiteral("Patch Brush"), tr("Patch Brush"),
                    toolIcon(QStringLiteral(":/images/tool_region_exact.png")), tr("U"),
                    patchToolDescription(PatchToolKind::Brush), group, menu, button, toolOptions)

@@ -12,7 +12,8 @@ RegionPolyTool* theInstance = nullptr;
 
 } // namespace
 
-RegionPolyTool::RegionPolyTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+RegionPolyTool::RegionPolyTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
     : PolygonTool(context, QStringLiteral("Polygon Patch"), tr("Polygon Patch"),
                   toolIcon(QStringLiteral(":/images/tool_region_poly.png")), tr("P"),
                   patchToolDescription(PatchToolKind::Polygon), group, menu, button, toolOptions)

@@ -7,7 +7,8 @@
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
-RegionRectTool::RegionRectTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+RegionRectTool::RegionRectTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
     : RectangleTool(context, QStringLiteral("Rectangle Patch"), tr("Rectangle Patch"),
                     toolIcon(QStringLiteral(":/images/tool_region_rect.png")), tr("R"),
                     patchToolDescription(PatchToolKind::Rectangle), group, menu, button, toolOptions)

@@ -14,9 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-SelectTool::SelectTool(const ToolContext& context, int status, int mode, const QString& name, const QString& title, const QIcon& icon,
-                       const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
-                       QWidget* button, ToolOptions* toolOptions)
+SelectTool::SelectTool(const ToolContext& context, int status, int mode, const QString& name, const QString& title,
+                       const QIcon& icon, const QString& shortcut, const QString& description, QActionGroup* group,
+                       QWidget* menu, QWidget* button, ToolOptions* toolOptions)
     : BrushingTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
     , status_(status)
     , mode_(mode)

@@ -18,7 +18,8 @@ TestRenderTool* theInstance = nullptr;
 
 } // namespace
 
-TestRenderTool::TestRenderTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+TestRenderTool::TestRenderTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
     : RectangleTool(context, QStringLiteral("Preview Cut-out"), tr("Preview Cut-out"),
                     toolIcon(QStringLiteral(":/images/tool_mark_preview.png")), tr("T"), QString(), group, menu, button,
                     toolOptions)

@@ -15,8 +15,8 @@
 class ZoomTool : public ViewingTool<RectangleTool> {
     Q_OBJECT
 public:
-    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-             ToolOptions* toolOptions = nullptr);
+    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+             QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
     void mouseMove(QMouseEvent* event, const ImagePointF& point) override;

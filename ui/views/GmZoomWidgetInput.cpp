@@ -163,10 +163,9 @@ QList<QAction*> GmZoomWidget::contextMenuActions(const GmModel& document, ArrowT
         return withPanelToggles(entries.wholeImage, {entries.colourWorkspaceToggle});
     }
     if (activeTarget->asRegion()) {
-        const QList<QAction*> patchEntries{document.autoFillKeepAction(),  document.autoFillDeleteAction(),
-                                           document.previewCutoutAction(), nullptr,
-                                           document.deletePatchAction(),   document.eraseMaskInPatchAction(),
-                                           document.protectPatchAction()};
+        const QList<QAction*> patchEntries{
+            document.autoFillKeepAction(), document.autoFillDeleteAction(),   document.previewCutoutAction(), nullptr,
+            document.deletePatchAction(),  document.eraseMaskInPatchAction(), document.protectPatchAction()};
         if (!window)
             return patchEntries;
         const WindowMenuEntries entries = window();

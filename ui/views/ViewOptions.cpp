@@ -169,8 +169,7 @@ void ViewOptions::buildResolutionGroup()
     }
 
     connect(resolutionBox_, &QComboBox::currentTextChanged, this, &ViewOptions::changeResolutionSlot);
-    connect(&document_, &GmModel::resolutionChanged, this, &ViewOptions::syncResolutionSlot,
-            Qt::UniqueConnection);
+    connect(&document_, &GmModel::resolutionChanged, this, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
     resolutionBox_->setEnabled(true);
     layout_->addWidget(label);
     layout_->addWidget(resolutionBox_);

@@ -1,5 +1,6 @@
 // The colour display's selections: clicks, drags and edge drags, Color Sampler picks with their
 // modifiers, re-quantisation, what is sent to the status array and when; and the axis labels.
+#include "model/GmModel.h"
 #include "ui/colourworkspace/AxisWidget.h"
 #include "ui/colourworkspace/ColourDisplay.h"
 

@@ -45,6 +45,7 @@ TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMa
         for (int x = 0; x < mask->width(); ++x)
             inside += mask->pixelIndex(x, y) != 0;
     ColourMapModel colourMap;
+    colourMap.gatherInputs = [] { return gatherColourMapInputs(*GmModel::instance()); };
     colourMap.markRebuild();
     QImage device(256, 256, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&device);

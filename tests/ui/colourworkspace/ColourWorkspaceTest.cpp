@@ -37,7 +37,8 @@ protected:
     ColourWorkspaceTest()
     {
         panel = std::make_unique<ColourWorkspace>(*GmModel::instance(), nullptr, nullptr, QStringLiteral("C"));
-        sampler = std::make_unique<ColourWorkspaceSelectTool>(testToolContext(), nullptr, nullptr, nullptr, nullptr, panel.get());
+        sampler = std::make_unique<ColourWorkspaceSelectTool>(testToolContext(), nullptr, nullptr, nullptr, nullptr,
+                                                              panel.get());
         QObject::connect(thread.get(), &LorimatThread::commandFinished, &context, [this](LorimatCommand* command) {
             if (auto* select = qobject_cast<LmCmdSelect*>(command))
                 selects.push_back({select->form(), select->overwritableSet(), select->status(), select->mode(),

@@ -189,7 +189,7 @@ protected:
                          [this](ImageView::ViewTab tab) { log.append("tab " + QString::number(tab)); });
     }
 
-    ImageView view;
+    ImageView view{*GmModel::instance()};
 };
 
 TEST_F(GmToolOnView, SelectionShowsATabTheToolAllowsLast)

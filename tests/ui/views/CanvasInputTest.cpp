@@ -251,7 +251,8 @@ TEST_F(CanvasInput, TheContextMenuOffersWhatFitsTheActiveTarget)
     EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(*GmModel::instance(), &patch)),
               QStringList({"Auto-Fill Patch with &Keep", "Auto-Fill Patch with &Delete", "Preview Cut-out in Patch",
                            "-", "Delete Patch", "Erase Mask in Patch", "Protect Patch"}));
-    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(*GmModel::instance(), &edge)), QStringList({"Delete Forced Edge"}));
+    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(*GmModel::instance(), &edge)),
+              QStringList({"Delete Forced Edge"}));
     EXPECT_TRUE(GmZoomWidget::contextMenuActions(*GmModel::instance(), &other).isEmpty());
 }
 

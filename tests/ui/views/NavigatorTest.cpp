@@ -15,7 +15,7 @@ namespace {
 class NavigatorWindowTest : public ModelTest {
 protected:
     NavigatorWindowTest()
-        : window(nullptr, nullptr, QString())
+        : window(*GmModel::instance(), nullptr, nullptr, QString())
     {
     }
 
