@@ -158,7 +158,6 @@ public:
     QAction* checkForUpdatesAction() const { return action(WindowAction::CheckForUpdates); }
     QAction* newsAction() const { return action(WindowAction::News); }
     QAction* aboutAction() const { return action(WindowAction::About); }
-    // The action, null when the launch mode does not make it.
     QAction* action(WindowAction id) const { return actions_ ? actions_->action(id) : nullptr; }
     // Every action the window made, in the order it made them.
     const QList<QAction*>& commandActions() const { return actions_->made(); }
