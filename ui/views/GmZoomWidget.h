@@ -203,6 +203,9 @@ private:
     // The image of the tab: the working image on the background, the cut-out on the
     // background, or the source image.
     void paintImage(PaintFrame& frame);
+    // The cut-out over the background inside `area` (image pixels), as the Cut-out tab and
+    // the previews show it.
+    void paintCutout(PaintFrame& frame, const QRectF& area);
     // Workspace only: the mask statuses, the colour workspace's highlight, the object edges.
     void paintStatusOverlay(PaintFrame& frame);
     void paintColourHighlight(PaintFrame& frame);

@@ -282,13 +282,18 @@ void GmZoomWidget::paintImage(PaintFrame& frame)
         painter.fillRect(frame.image, backgroundBrush()); // its pattern scales with the zoom
         painter.drawPixmap(frame.image, frame.source.workspacePixmap(), frame.working);
     } else if (paintMode_ == 2) {
-        QBrush background = backgroundBrush();
-        background.setTransform(frame.toImage); // its pattern stays fixed on the screen
-        painter.fillRect(frame.image, background);
-        painter.drawImage(frame.image, frame.model.outputQImage(), frame.image);
+        paintCutout(frame, frame.image);
     } else {
         painter.drawPixmap(frame.image, frame.source.displayPixmap(), frame.image);
     }
+}
+
+void GmZoomWidget::paintCutout(PaintFrame& frame, const QRectF& area)
+{
+    QBrush background = backgroundBrush();
+    background.setTransform(frame.toImage); // its pattern stays fixed on the screen
+    frame.painter.fillRect(area, background);
+    frame.painter.drawImage(area, frame.model.outputQImage(), area);
 }
 
 void GmZoomWidget::paintStatusOverlay(PaintFrame& frame)
@@ -327,12 +332,9 @@ void GmZoomWidget::paintPatchPreview(PaintFrame& frame)
     QPainter& painter = frame.painter;
     painter.setWorldTransform(frame.toCanvas);
     painter.setPen(cosmeticPen(Qt::white));
-    QBrush background = backgroundBrush();
-    background.setTransform(frame.toImage);
     const QRegion savedClip = painter.hasClipping() ? painter.clipRegion() : QRegion();
     painter.setClipRegion(previewRegion_, Qt::ReplaceClip);
-    painter.fillRect(inside, background);
-    painter.drawImage(inside, frame.model.outputQImage(), inside);
+    paintCutout(frame, inside);
     if (savedClip.isEmpty())
         painter.setClipping(false);
     else
@@ -399,10 +401,7 @@ void GmZoomWidget::paintRenderPreview(PaintFrame& frame)
     QPainter& painter = frame.painter;
     painter.setWorldTransform(frame.toCanvas);
     painter.setPen(cosmeticPen(Qt::white));
-    QBrush background = backgroundBrush();
-    background.setTransform(frame.toImage);
-    painter.fillRect(inside, background);
-    painter.drawImage(inside, frame.model.outputQImage(), inside);
+    paintCutout(frame, inside);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(bounds);
 }
