@@ -106,7 +106,6 @@ void TwApp::init(int* argc, char** argv)
 
     prefs_ = std::make_unique<TwAppPrefs>();
     checks_ = std::make_unique<UpdateNewsChecks>(company, product_);
-    connect(checks_.get(), &UpdateNewsChecks::newsAvailability, this, &TwApp::newsAvailability);
 
     setMessageRouting();
     registerStreamedTypes();
@@ -240,34 +239,4 @@ QString TwApp::cutoutSaveFilter() const
 bool TwApp::isNewsAvailable() const
 {
     return checks_ ? checks_->isNewsAvailable() : !product_.newsPage.isEmpty();
-}
-
-void TwApp::runStartUpChecks()
-{
-    checks_->runStartUpChecks();
-}
-
-void TwApp::checkForUpdate()
-{
-    checks_->checkForUpdate();
-}
-
-void TwApp::checkForNews()
-{
-    checks_->checkForNews();
-}
-
-bool TwApp::updateCheckerCallbackSlot(const QString& reply, bool forced)
-{
-    return checks_->updateCheckerCallbackSlot(reply, forced);
-}
-
-bool TwApp::newsCheckerCallbackSlot(const QString& reply, bool forced)
-{
-    return checks_->newsCheckerCallbackSlot(reply, forced);
-}
-
-void TwApp::newsCheckerHttpStatusCodeSlot(int status)
-{
-    checks_->newsCheckerHttpStatusCodeSlot(status);
 }

@@ -89,17 +89,6 @@ public:
     UpdateNewsChecks* checks() const { return checks_.get(); }
     int exitCode() const { return exitCode_; }
 
-signals:
-    void newsAvailability(bool available);
-
-public slots:
-    void runStartUpChecks();
-    void checkForUpdate();
-    void checkForNews();
-    bool updateCheckerCallbackSlot(const QString& reply, bool forced);
-    bool newsCheckerCallbackSlot(const QString& reply, bool forced);
-    void newsCheckerHttpStatusCodeSlot(int status);
-
 protected:
     // Deletes the main window if it is still there and the command thread (which outlives
     // the window), so that nothing works on the images any longer. Safe to call again.

@@ -1,16 +1,23 @@
 # Prints how the folders of one layer include each other and fails when they include each
-# other in a cycle, or when the base folder includes any other.
+# other in a cycle, when the base folder includes any other, or, given an order, when a
+# folder includes one that comes after it.
 #
 #   cmake -DROOT=<project> -DLAYER=engine -DBASE=engine/base -DPUBLIC=engine/api/LmEngine.h
 #         -P CheckFolderCycles.cmake
+#   cmake -DROOT=<project> -DLAYER=ui -DBASE=ui/common -DORDER=ui/common,ui/views,ui/tools
+#         -DQUIET=ON -P CheckFolderCycles.cmake
 #
 # A file's node is its folder. The public headers (PUBLIC, comma-separated) are nodes of
 # their own: every folder may build on the interface they describe, and they include only
-# what the base folder holds for them.
+# what the base folder holds for them. ORDER (comma-separated, lowest first) names every
+# folder of the layer; a folder may include only those before it, and a folder missing
+# from the order fails. Designer forms (*.ui) count with the headers of their custom
+# widgets, which the generated code includes. QUIET prints only what fails.
 
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" publicHeaders "${PUBLIC}")
+string(REPLACE "," ";" order "${ORDER}")
 
 function(node_of path out)
   if(path IN_LIST publicHeaders)
@@ -21,17 +28,36 @@ function(node_of path out)
   endif()
 endfunction()
 
-file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp)
+# The headers of the layer that `source` includes: its #include lines, and for a Designer
+# form the headers of its custom widgets.
+function(included_headers source out)
+  if(source MATCHES "[.]ui$")
+    file(STRINGS ${ROOT}/${source} lines REGEX "<header>${LAYER}/")
+    set(pattern "<header>([^<]*)</header>")
+  else()
+    file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${LAYER}/")
+    set(pattern "\"([^\"]*)\"")
+  endif()
+  set(headers)
+  foreach(line ${lines})
+    string(REGEX MATCHALL "${pattern}" found "${line}")
+    foreach(match ${found})
+      string(REGEX REPLACE "${pattern}" "\\1" header "${match}")
+      list(APPEND headers ${header})
+    endforeach()
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${ROOT}/${LAYER}/*.h ${ROOT}/${LAYER}/*.cpp ${ROOT}/${LAYER}/*.ui)
 set(nodes)
 set(edges)
 set(failures 0)
 foreach(source ${sources})
   node_of(${source} from)
   list(APPEND nodes ${from})
-  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${LAYER}/")
-  foreach(line ${includes})
-    string(REGEX MATCH "\"[^\"]*\"" target "${line}")
-    string(REPLACE "\"" "" target "${target}")
+  included_headers(${source} targets)
+  foreach(target ${targets})
     node_of(${target} to)
     if(to STREQUAL from)
       continue()
@@ -42,6 +68,12 @@ foreach(source ${sources})
       message("${source} includes ${target}: the base folder builds on nothing else")
       math(EXPR failures "${failures} + 1")
     endif()
+    list(FIND order ${from} fromRank)
+    list(FIND order ${to} toRank)
+    if(order AND fromRank GREATER -1 AND toRank GREATER fromRank)
+      message("${source} includes ${target}: ${from} comes before ${to}")
+      math(EXPR failures "${failures} + 1")
+    endif()
   endforeach()
 endforeach()
 list(REMOVE_DUPLICATES nodes)
@@ -49,17 +81,28 @@ list(REMOVE_DUPLICATES edges)
 list(SORT nodes)
 list(SORT edges)
 
-message("Folder includes of ${LAYER}/ (folder -> the folders it includes):")
-foreach(node ${nodes})
-  set(targets)
-  foreach(edge ${edges})
-    if(edge MATCHES "^(.*)>(.*)$" AND CMAKE_MATCH_1 STREQUAL node)
-      list(APPEND targets ${CMAKE_MATCH_2})
+if(order)
+  foreach(node ${nodes})
+    if(NOT node IN_LIST order)
+      message("${node} has no place in the order of ${LAYER}/ (${ORDER})")
+      math(EXPR failures "${failures} + 1")
     endif()
   endforeach()
-  string(REPLACE ";" ", " targets "${targets}")
-  message("  ${node} -> ${targets}")
-endforeach()
+endif()
+
+if(NOT QUIET)
+  message("Folder includes of ${LAYER}/ (folder -> the folders it includes):")
+  foreach(node ${nodes})
+    set(targets)
+    foreach(edge ${edges})
+      if(edge MATCHES "^(.*)>(.*)$" AND CMAKE_MATCH_1 STREQUAL node)
+        list(APPEND targets ${CMAKE_MATCH_2})
+      endif()
+    endforeach()
+    string(REPLACE ";" ", " targets "${targets}")
+    message("  ${node} -> ${targets}")
+  endforeach()
+endif()
 
 # Peels off folders that nothing left includes or that include nothing left; whatever cannot
 # be peeled lies on a cycle.
@@ -95,4 +138,10 @@ endif()
 if(failures GREATER 0)
   message(FATAL_ERROR "the folders of ${LAYER}/ are not layered")
 endif()
-message("No cycle; ${BASE} includes no other folder.")
+if(NOT QUIET)
+  if(order)
+    message("No cycle; each folder includes only those before it in ${ORDER}.")
+  else()
+    message("No cycle; ${BASE} includes no other folder.")
+  endif()
+endif()

@@ -13,11 +13,42 @@
 #                                   header of a layer it does not link (cmake/CheckLayerIncludes.cmake)
 #   layering.engine-folders         the engine's folders include each other without a cycle,
 #                                   and its base folder includes no other (cmake/CheckFolderCycles.cmake)
+#   layering.<F>-folders            the folders of a layer given an order (tw_order_layer_folders,
+#                                   F its folder) include only those before them
 #
 # The compile checks build targets that are left out of the normal build; they take turns,
 # since each runs the build tool on the whole tree.
 
 set(TW_LAYER_CHECKS_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# The arguments of CheckFolderCycles.cmake for a layer whose folders have an order.
+function(_tw_folder_order_arguments target out)
+  get_target_property(folder ${target} TW_LAYER_FOLDERS)
+  get_target_property(order ${target} TW_FOLDER_ORDER)
+  list(GET order 0 base)
+  string(REPLACE ";" "," order "${order}")
+  set(${out} -DROOT=${PROJECT_SOURCE_DIR} -DLAYER=${folder} -DBASE=${base} -DORDER=${order} PARENT_SCOPE)
+endfunction()
+
+# Gives the folders of a one-folder layer an order, lowest first: a folder may include only
+# those before it. The layer does not build while one includes a later one (a build step
+# that runs again whenever a source of the layer changes), and layering.<folder>-folders
+# shows the folders' includes.
+#   tw_order_layer_folders(tw_ui ui/common ui/views ui/tools)
+function(tw_order_layer_folders target)
+  set_property(TARGET ${target} PROPERTY TW_FOLDER_ORDER ${ARGN})
+  _tw_folder_order_arguments(${target} arguments)
+  get_target_property(sources ${target} SOURCES)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_folder_order.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} ${arguments} -DQUIET=ON -P ${TW_LAYER_CHECKS_DIR}/CheckFolderCycles.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${TW_LAYER_CHECKS_DIR}/CheckFolderCycles.cmake
+    COMMENT "Checking that each folder of ${target} includes only the folders before it"
+    VERBATIM)
+  add_custom_target(${target}_folder_order DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_folder_order)
+endfunction()
 
 # The layers `target` links, directly or through other layers.
 function(_tw_linked_layers target out)
@@ -151,4 +182,13 @@ int probeEdgeCount(const LmForcedEdge& edge, const QImage& image)
   add_test(NAME layering.engine-folders
     COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DLAYER=engine -DBASE=engine/base
             "-DPUBLIC=engine/api/LmEngine.h" -P ${TW_LAYER_CHECKS_DIR}/CheckFolderCycles.cmake)
+  foreach(layer ${layers})
+    get_target_property(order ${layer} TW_FOLDER_ORDER)
+    if(order)
+      get_target_property(folder ${layer} TW_LAYER_FOLDERS)
+      _tw_folder_order_arguments(${layer} arguments)
+      add_test(NAME layering.${folder}-folders
+        COMMAND ${CMAKE_COMMAND} ${arguments} -P ${TW_LAYER_CHECKS_DIR}/CheckFolderCycles.cmake)
+    endif()
+  endforeach()
 endfunction()

@@ -7,24 +7,9 @@
 #include "model/RectRegion.h"
 #include "model/TwAppPrefs.h"
 
-#include <QHash>
-
 namespace {
 
 const QString kTypeKey = QStringLiteral("type");
-
-// The kinds of target the model itself defines are known from the start, so that a project
-// read by any program (tests and fuzzing included) rebuilds them without a start-up.
-QHash<int, ArrowTarget::Maker>& makers()
-{
-    static QHash<int, ArrowTarget::Maker> registered{
-        {RectRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new RectRegion(stored); }},
-        {PolyRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new PolyRegion(stored); }},
-        {BrushRegion::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new BrushRegion(stored); }},
-        {ForcedEdge::kType, [](const QVariantMap& stored) -> ArrowTarget* { return new ForcedEdge(stored); }},
-    };
-    return registered;
-}
 
 } // namespace
 
@@ -45,13 +30,18 @@ ArrowTarget* ArrowTarget::fromVariant(const QVariant& stored)
     // patches.
     bool isNumber = true;
     const int type = map.contains(kTypeKey) ? map.value(kTypeKey).toInt(&isNumber) : 0;
-    const auto maker = makers().constFind(type);
-    if (!isNumber || maker == makers().constEnd())
+    if (!isNumber)
         return nullptr;
-    return (*maker)(map);
-}
-
-void ArrowTarget::registerType(int type, Maker maker)
-{
-    makers().insert(type, std::move(maker));
+    switch (type) {
+    case RectRegion::kType:
+        return new RectRegion(map);
+    case PolyRegion::kType:
+        return new PolyRegion(map);
+    case BrushRegion::kType:
+        return new BrushRegion(map);
+    case ForcedEdge::kType:
+        return new ForcedEdge(map);
+    default:
+        return nullptr;
+    }
 }

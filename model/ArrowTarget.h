@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QVariant>
 
-#include <functional>
-
 class ForcedEdge;
 class GmRegion;
 class Shape;
@@ -37,16 +35,11 @@ public:
     // The project form, with the integer key "type".
     virtual QVariant toVariant() const = 0;
 
-    // Builds a target from its project form, by the maker registered for its "type" (a form
-    // without one is a rectangle patch's): a patch or a forced edge the caller owns, or null
-    // for a form that is no map, a type that is no number or has no maker, or a form its
-    // maker refuses (the caller skips it).
+    // Builds a target from its project form by its "type" (a form without one is a rectangle
+    // patch's): a rectangle (0), polygon (1) or brushed (2) patch or a forced edge (3) the
+    // caller owns, or null for a form that is no map or a type that is no number or none of
+    // these (the caller skips it).
     static ArrowTarget* fromVariant(const QVariant& stored);
-    // Makes a target of one "type" from its project form, or null when it cannot.
-    using Maker = std::function<ArrowTarget*(const QVariantMap& stored)>;
-    // Registers the maker of a "type" (replacing an earlier one). The rectangle (0), polygon
-    // (1) and brushed (2) patches and the forced edges (3) are known from the start.
-    static void registerType(int type, Maker maker);
 };
 
 #endif

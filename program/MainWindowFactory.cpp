@@ -1,6 +1,7 @@
 #include "program/MainWindowFactory.h"
 
 #include "app/TwApp.h"
+#include "model/GmModel.h"
 #include "program/ApplicationRoles.h"
 #include "ui/mainwindow/TwMainWindow.h"
 
@@ -16,6 +17,7 @@ QWidget* makeTwMainWindow()
     setup.checks = app.checks();
     setup.showAbout = [&app](QWidget* parent) { app.showAbout(parent); };
     setup.product = app.product();
+    setup.document = GmModel::instance();
     auto* window = new TwMainWindow(setup);
     if (ApplicationRoles* roles = ApplicationRoles::instance())
         roles->attachWindow(*window);

@@ -9,6 +9,7 @@
 #include "model/GmStatusArray.h"
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
+#include "ui/mainwindow/ToolManager.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Navigator.h"
@@ -40,11 +41,12 @@ public:
     {
         auto* layout = new QHBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view = new ImageView);
+        layout->addWidget(view = new ImageView(*GmModel::instance()));
         auto* side = new QWidget;
         auto* column = new QVBoxLayout(side);
-        column->addWidget(navigator = new NavigatorWindow(side, side, QString()));
-        column->addWidget(options = new ViewOptions(side));
+        column->addWidget(navigator = new NavigatorWindow(*GmModel::instance(), side, side, QString()));
+        column->addWidget(options = new ViewOptions(*GmModel::instance(), side));
+        tools = std::make_unique<ToolManager>(*GmModel::instance(), &thread, view);
         layout->addWidget(side);
         navigator->show();
         QObject::connect(view, &ImageView::sayViewportRectChanged, navigator, &NavigatorWindow::setRectSlot);
@@ -173,6 +175,8 @@ public:
     ImageView* view = nullptr;
     NavigatorWindow* navigator = nullptr;
     ViewOptions* options = nullptr;
+    // The host of the tool a benchmark makes, following the view's tabs.
+    std::unique_ptr<ToolManager> tools;
 };
 
 // The processor time this thread has used, in milliseconds: unlike the wall clock it does not

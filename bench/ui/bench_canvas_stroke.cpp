@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     CanvasBench bench;
     if (!bench.openAnalysedPhotograph())
         return 1;
-    KeepExactTool brush;
+    KeepExactTool brush(bench.tools->context());
     brush.installSlot();
 
     struct View {

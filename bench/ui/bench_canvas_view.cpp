@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     CanvasBench bench;
     if (!bench.openAnalysedPhotograph())
         return 1;
-    PanTool hand;
+    PanTool hand(bench.tools->context());
     hand.installSlot();
     QObject::connect(&hand, &PanTool::tellPan, bench.view, &ImageView::panImageViewportSlot);
 

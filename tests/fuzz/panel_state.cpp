@@ -3,9 +3,9 @@
 // and by the panel state reader of a floating and of a docked panel, which then save their
 // state again. A reader may ignore an input; it must never crash, leak or read out of
 // bounds.
+#include "ui/common/FakeDock.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
-#include "ui/views/FakeDock.h"
-#include "ui/views/GmSubWindow.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/StatusAndTips.h"
+#include "support/TestToolContext.h"
 #include "ui/tools/GmTool.h"
 
 #include <QAction>
@@ -27,7 +28,7 @@ public:
     RecordingTool(const QString& title, QStringList* log, int tabs = 2, std::optional<bool> enabled = true,
                   const QString& shortcut = QString(), const QString& description = QString(),
                   const QIcon& icon = QIcon(), ToolOptions* options = nullptr)
-        : GmTool(title, title, icon, shortcut, description, nullptr, nullptr, nullptr, options)
+        : GmTool(testToolContext(), title, title, icon, shortcut, description, nullptr, nullptr, nullptr, options)
         , enabled(enabled)
         , log_(log)
         , tabs_(tabs)

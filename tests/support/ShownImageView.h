@@ -2,6 +2,7 @@
 // tests. Header-only; include it from test programs that link the ui library.
 #pragma once
 
+#include "model/GmModel.h"
 #include "ui/views/ImageView.h"
 
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ inline ImageView* showImageView(QWidget& window, QSize size)
 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new ImageView;
+    auto* view = new ImageView(*GmModel::instance());
     layout->addWidget(view);
     window.resize(size);
     window.show();

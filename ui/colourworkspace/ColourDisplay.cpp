@@ -61,6 +61,13 @@ ColourDisplay::ColourDisplay(QWidget* parent)
                 &ColourDisplay::highlightColourChanged);
 }
 
+void ColourDisplay::setDocument(GmModel& document)
+{
+    document_ = &document;
+    model_.gatherInputs = [&document] { return gatherColourMapInputs(document); };
+    rebuildColourMap(false);
+}
+
 void ColourDisplay::setChannels(int horizontal, int vertical)
 {
     model_.hChannel = Vn::colour::channel(horizontal);
@@ -366,7 +373,7 @@ void ColourDisplay::paintSelection(QPainter& painter)
 void ColourDisplay::paintEvent(QPaintEvent*)
 {
     if (highlightColourPending_) {
-        if (GmStatusArray* statuses = GmModel::instance()->statusArray())
+        if (GmStatusArray* statuses = document_ ? document_->statusArray() : nullptr)
             statuses->highlightColourChanged(highlightPreference());
         highlightColourPending_ = false;
     }

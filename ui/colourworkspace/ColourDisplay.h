@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class GmModel;
 class QMenu;
 
 // The interactive square of the Colour Workspace: the working image's colours as a histogram
@@ -40,6 +41,10 @@ public:
     enum Background { Gray = 0, Yellow = 1, Blue = 2 };
 
     explicit ColourDisplay(QWidget* parent = nullptr);
+
+    // The document whose working image, statuses and active patch the display counts; until
+    // it is set the display counts nothing.
+    void setDocument(GmModel& document);
 
     // The caller clears the selection and repaints after a change.
     void setMode(int mode) { mode_ = mode; }
@@ -128,6 +133,7 @@ private:
     void paintSelection(QPainter& painter);
 
     ColourMapModel model_;
+    GmModel* document_ = nullptr;
     int mode_ = Histogram;
     bool dragBeganInside_ = false;
     bool selecting_ = false;

@@ -4,10 +4,10 @@
 #include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 
-ColourMapInputs gatherColourMapInputs()
+ColourMapInputs gatherColourMapInputs(const GmModel& document)
 {
     ColourMapInputs inputs;
-    GmModel* model = GmModel::instance();
+    const GmModel* model = &document;
     const QImage* working = model->workingImage();
     if (!working)
         return inputs;

@@ -3,6 +3,8 @@
 
 #include <QImage>
 
+class GmModel;
+
 // The images a colour-map count reads: the working image's colours (32-bit), the statuses of
 // its pixels (8-bit indexed, the index being the status byte) and, for an active patch, its
 // mask (8-bit indexed, placed at its offset in working-image pixels, index 0 outside the
@@ -13,10 +15,10 @@ struct ColourMapInputs {
     QImage mask;
 };
 
-// The open document's inputs: the source's working image (its display image refreshed and the
+// The document's inputs: the source's working image (its display image refreshed and the
 // working image built first when missing), the status array's snapshot of the statuses, taken
 // while no engine command was writing them, and the active patch's mask. All null without a
 // source image.
-ColourMapInputs gatherColourMapInputs();
+ColourMapInputs gatherColourMapInputs(const GmModel& document);
 
 #endif

@@ -90,8 +90,8 @@ public:
     uint8_t statusMask = LmStatusUnassigned | LmStatusKeep | LmStatusDelete | LmStatusBlend;
     bool imageDirty = true;
     bool rebuildPending = false;
-    // What a pending rebuild counts; by default the open document's working image.
-    std::function<ColourMapInputs()> gatherInputs = gatherColourMapInputs;
+    // What a pending rebuild counts (the display's document's inputs); unset, nothing.
+    std::function<ColourMapInputs()> gatherInputs;
 
 private:
     // Counts the pixels of `region` (inside the mask, when there is one) for an HLS or an

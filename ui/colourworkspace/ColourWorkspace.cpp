@@ -5,14 +5,13 @@
 #include "ui/colourworkspace/ColourWorkspaceSelectTool.h"
 
 #include "model/GmBrushing.h"
-#include "model/GmRegion.h"
 #include "model/GmColor.h"
+#include "model/GmRegion.h"
 #include "model/GmStatusArray.h"
 #include "model/LorimatThread.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdSelect.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/mainwindow/TwMainWindow.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/GmTool.h"
 #include "ui/views/ImageView.h"
 
@@ -85,12 +84,14 @@ QColor strokeColour(int status)
 
 } // namespace
 
-ColourWorkspace::ColourWorkspace(QWidget* parent, QWidget* actionHolder, const QString& shortcut)
+ColourWorkspace::ColourWorkspace(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut)
     : GmSubWindow(QStringLiteral("Color Workspace"), tr("Color Workspace"), actionHolder, shortcut, parent)
+    , document_(document)
 {
     initColourWorkspaceResources();
     content_ = new QWidget;
     setupUi(content_);
+    colourDisplay_->setDocument(document_);
     setWidget(content_);
     buildViewIcons();
     setResizable(true);
@@ -168,7 +169,7 @@ void ColourWorkspace::setHelpTexts()
 
 void ColourWorkspace::connectSignals()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     connect(model, &GmModel::tellImageChanged, this, &ColourWorkspace::imageChanged);
     connect(model, &GmModel::statusImageChanged, this, &ColourWorkspace::statusImageChanged);
     connect(model, &GmModel::activeRegionChanged, this, &ColourWorkspace::regionChanged);
@@ -281,7 +282,7 @@ void ColourWorkspace::opacityChanged(int)
 
 void ColourWorkspace::imageChanged(const TwSourceImage* source)
 {
-    const QImage* working = source ? GmModel::instance()->workingImage() : nullptr;
+    const QImage* working = source ? document_.workingImage() : nullptr;
     image_ = working ? *working : QImage();
     colourDisplay_->unHighlight();
     colourDisplay_->markDirty();
@@ -347,7 +348,7 @@ void ColourWorkspace::updateVisibilitySlot()
     bool open;
     if (closedByUser())
         open = current == sampler;
-    else if (GmModel::instance()->activeRegion())
+    else if (document_.activeRegion())
         open = true;
     else
         open = current == sampler;
@@ -449,7 +450,7 @@ void ColourWorkspace::toBlend()
 
 void ColourWorkspace::goTo(int status)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     GmStatusArray* statuses = model->statusArray();
     if (image_.isNull() || !colourDisplay_->hasHighlight() || statuses->highlightImage().isNull())
         return;
@@ -513,8 +514,5 @@ void ColourWorkspace::hideEvent(QHideEvent* event)
     GmTool* previous = selectTool_->previousTool();
     if (!previous)
         return;
-    if (TwMainWindow* window = TwMainWindow::instance())
-        window->installToolFor(previous);
-    else
-        previous->installSlot();
+    selectTool_->context().host.installToolFor(previous);
 }

@@ -4,7 +4,7 @@
 #include "ui_ColourWorkspace.h"
 
 #include "model/GmModel.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 #include <QIcon>
 #include <QImage>
@@ -36,7 +36,8 @@ class ColourWorkspace : public GmSubWindow, public Ui::ColourWorkspace {
 public:
     enum ViewToggle { ViewUnassigned = 0, ViewKeep = 1, ViewDrop = 2, ViewBlend = 3 };
 
-    ColourWorkspace(QWidget* parent, QWidget* actionHolder, const QString& shortcut);
+    // Shows the colours of `document`, which outlives the panel.
+    ColourWorkspace(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut);
     ~ColourWorkspace() override;
 
     bool floatsByDefault() const override { return true; }
@@ -111,6 +112,7 @@ private:
     void setViewIcon(int toggle, bool on);
     void repaintAll();
 
+    GmModel& document_;
     QWidget* content_ = nullptr;
     QImage image_;
     QPointer<ColourWorkspaceSelectTool> selectTool_;

@@ -5,7 +5,7 @@
 #include "ui/colourworkspace/ColourWorkspaceResources.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QHBoxLayout>
@@ -23,10 +23,10 @@ QIcon samplerIcon()
     return QIcon(QStringLiteral(":images/pipette-box-icon.png"));
 }
 
-// Whether the point (image pixels) lies on a pixel of the working image.
-bool onWorkingImage(const ImagePointF& point)
+// Whether the point (image pixels) lies on a pixel of the document's working image.
+bool onWorkingImage(const GmModel& document, const ImagePointF& point)
 {
-    const QImage* working = GmModel::instance()->workingImage();
+    const QImage* working = document.workingImage();
     if (!working)
         return false;
     const QPointF workspace = GmModel::toWorkspacePoint(point);
@@ -37,13 +37,13 @@ bool onWorkingImage(const ImagePointF& point)
 
 } // namespace
 
-ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(QActionGroup* group, QWidget* menu, QWidget* button,
-                                                     ToolOptions* toolOptions, ColourWorkspace* panel)
-    : GmTool(QStringLiteral("Color Sampler"), tr("Color Sampler"), samplerIcon(), tr("S"), QString(), group, menu,
-             button, toolOptions)
+ColourWorkspaceSelectTool::ColourWorkspaceSelectTool(const ToolContext& context, QActionGroup* group, QWidget* menu,
+                                                     QWidget* button, ToolOptions* toolOptions, ColourWorkspace* panel)
+    : GmTool(context, QStringLiteral("Color Sampler"), tr("Color Sampler"), samplerIcon(), tr("S"), QString(), group,
+             menu, button, toolOptions)
     , panel_(panel)
-    , pipetteCursor_(bitmapCursor(QStringLiteral(":/images/curs_data_pipette.png"),
-                                  QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))
+    , pipetteCursor_(toolCursor(QStringLiteral(":/images/curs_data_pipette.png"),
+                                QStringLiteral(":/images/curs_mask_pipette.png"), QPoint(0, 31), Qt::CrossCursor))
 {
     if (panel)
         panel->setSelectTool(this);
@@ -81,9 +81,9 @@ QCursor ColourWorkspaceSelectTool::cursor() const
 
 void ColourWorkspaceSelectTool::mousePress(QMouseEvent* event, const ImagePointF& point)
 {
-    if (event->button() != Qt::LeftButton || !onWorkingImage(point))
+    if (event->button() != Qt::LeftButton || !onWorkingImage(document(), point))
         return;
-    emit colourPicked(GmModel::instance()->pixelAt(point), event->modifiers());
+    emit colourPicked(document().pixelAt(point), event->modifiers());
 }
 
 void ColourWorkspaceSelectTool::escape()

@@ -20,8 +20,8 @@ class ColourWorkspaceSelectTool : public GmTool {
 public:
     // Binds itself to `panel` (may be null) and takes the panel's resolution slider onto its
     // options page.
-    ColourWorkspaceSelectTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions,
-                              ColourWorkspace* panel);
+    ColourWorkspaceSelectTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                              ToolOptions* toolOptions, ColourWorkspace* panel);
 
     QCursor cursor() const override;
     // Presses beside the working image pick nothing: there is no colour there.

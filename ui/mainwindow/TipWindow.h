@@ -2,7 +2,7 @@
 #define TW_UI_MAINWINDOW_TIPWINDOW_H
 
 #include "app/TipDisplay.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "ui/mainwindow/ToolPalette.h"
 
-#include "ui/mainwindow/ToolPaletteButton.h"
+#include "ui/common/ToolPaletteButton.h"
 
 #include <QAction>
 #include <QDataStream>

@@ -5,10 +5,15 @@
 #include "app/UpdateNewsChecks.h"
 #include "io/GasPipe.h"
 #include "io/SessionLog.h"
-#include "model/LorimatThread.h"
 #include "model/LaunchMode.h"
-#include "ui/views/FakeDock.h"
+#include "model/LorimatThread.h"
+#include "ui/common/FakeDock.h"
+#include "ui/mainwindow/CommandFeedback.h"
+#include "ui/mainwindow/PanelLayout.h"
+#include "ui/mainwindow/ToolManager.h"
+#include "ui/tools/ZoomTool.h"
 #include "ui/views/ImageView.h"
+#include "ui/views/NavigatorWindow.h"
 
 #include <QApplication>
 #include <QSplitter>
@@ -21,6 +26,7 @@ TwMainWindow* theInstance = nullptr;
 
 TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     : setup_(setup)
+    , document_(setup.document ? *setup.document : *GmModel::instance())
 {
     theInstance = this;
 
@@ -28,10 +34,10 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     setAttribute(Qt::WA_DeleteOnClose);
     setIconSize(QSize(24, 24));
 
-    imageView_ = new ImageView(this);
+    imageView_ = new ImageView(document_, this);
     connect(imageView_, &ImageView::addTabAction, this, &TwMainWindow::addTabAction);
-    connect(GmModel::instance(), &GmModel::cutoutTabWanted, this, &TwMainWindow::showCutoutTab);
-    connect(GmModel::instance(), &GmModel::workspaceTabWanted, this, &TwMainWindow::showWorkspaceTab);
+    connect(&document_, &GmModel::cutoutTabWanted, this, &TwMainWindow::showCutoutTab);
+    connect(&document_, &GmModel::workspaceTabWanted, this, &TwMainWindow::showWorkspaceTab);
 
     mainSplitter_ = new QSplitter(Qt::Horizontal);
     mainSplitter_->setObjectName(QStringLiteral("Main Splitter"));
@@ -57,19 +63,22 @@ TwMainWindow::TwMainWindow(const TwMainWindowSetup& setup)
     // The command thread outlives the window: the window's close lets it drain first, and the
     // application ends it at exit.
     commandThread_ = new LorimatThread;
-    connectCommandFeedback();
+    commandFeedback_ =
+        new CommandFeedback(*this, *GmModel::instance(), *commandThread_, *imageView_, setup_.product.displayName);
 
     createActions();
     connectMaskCommands();
     connectImageStates();
-    connectUndoRedo();
+    commandFeedback_->setActions(
+        {undoAction(), redoAction(), cancelAction(), projectSaveAction(), projectLoadAction()});
     createStatusBar();
     createMenus();
     createPanels();
     createTools();
     connectToolsToPanels();
     connectMaskStates();
-    restoreWindowState();
+    panelLayout_->setBars(toolPalette_, optionsBar_);
+    panelLayout_->restore();
 }
 
 void TwMainWindow::start()
@@ -94,7 +103,12 @@ TwMainWindow::~TwMainWindow()
         QApplication::restoreOverrideCursor();
     delete fileHandler_;
     fileHandler_ = nullptr;
-    deleteTools();
+    // A tool's options page goes with the tool's base part, and the layout change it makes can
+    // move the viewport and so the navigator's zoom slider: keep that from reaching the half-gone
+    // Zoom tool.
+    if (navigatorWindow_ && zoomTool())
+        navigatorWindow_->disconnect(zoomTool());
+    tools_.reset();
 }
 
 TwMainWindow* TwMainWindow::instance()

@@ -7,6 +7,7 @@
 #include "ui/tools/MaskBrushes.h"
 #include "ui/views/ImageView.h"
 #include "ui/mainwindow/PanelClasses.h"
+#include "ui/mainwindow/WindowActions.h"
 
 #include <QBrush>
 #include <QKeySequence>
@@ -17,16 +18,19 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class ArrowTool;
 class BackgroundPicker;
 class CleanTool;
+class CommandFeedback;
 class FakeDock;
 class ForcedEdgeTool;
 class GmRegion;
 class GmTool;
 class NoTool;
 class PanTool;
+class PanelLayout;
 class QContextMenuEvent;
 class QKeyEvent;
 class RegionBrushTool;
@@ -38,6 +42,7 @@ class GmSubWindow;
 class NavigatorWindow;
 class TipWindow;
 class ToolOptions;
+class ToolManager;
 class ToolPalette;
 class QToolBar;
 class FileHandler;
@@ -47,7 +52,6 @@ class LorimatThread;
 class QAction;
 class QActionGroup;
 class QCloseEvent;
-class QHBoxLayout;
 class QMenu;
 class QProgressBar;
 class QShortcut;
@@ -74,6 +78,8 @@ struct TwMainWindowSetup {
     std::function<void(QWidget*)> showAbout;
     ProductInfo product = ProductInfo::instance();
     CompanyInfo company = CompanyInfo::instance();
+    // The document the window and its tools, views and panels work on; null: the process's.
+    GmModel* document = nullptr;
 };
 
 // The program's one main window: the Source / Workspace / Cut-out image view beside the
@@ -109,51 +115,52 @@ public:
     FileHandler* fileHandler() const { return fileHandler_; }
     LorimatThread* commandThread() const { return commandThread_; }
     ViewOptions* viewOptions() const { return viewOptions_; }
-    QToolButton* cancelButton() const { return cancelButton_; }
-    QProgressBar* progressBar() const { return progressBar_; }
+    QToolButton* cancelButton() const;
+    QProgressBar* progressBar() const;
     QActionGroup* toolActionGroup() const { return toolActionGroup_; }
     QActionGroup* resolutionActionGroup() const { return resolutionActionGroup_; }
     QAction* viewTabSeparator() const { return viewTabSeparator_; }
 
     // The actions, null when the launch mode does not make them.
-    QAction* openAction() const { return openAction_; }
-    QAction* saveAction() const { return saveAction_; }
-    QAction* saveAsAction() const { return saveAsAction_; }
-    QAction* undoAction() const { return undoAction_; }
-    QAction* redoAction() const { return redoAction_; }
-    QAction* cancelAction() const { return cancelAction_; }
-    QAction* preferencesAction() const { return preferencesAction_; }
-    QAction* zoomInAction() const { return zoomInAction_; }
-    QAction* zoomOutAction() const { return zoomOutAction_; }
-    QAction* fitOnScreenAction() const { return fitOnScreenAction_; }
-    QAction* actualPixelsAction() const { return actualPixelsAction_; }
-    QAction* cleanAllAction() const { return cleanAllAction_; }
-    QAction* cleanKeepAction() const { return cleanKeepAction_; }
-    QAction* cleanDeleteAction() const { return cleanDeleteAction_; }
-    QAction* cleanComplexAction() const { return cleanComplexAction_; }
-    QAction* cleanLastSelectionAction() const { return cleanLastSelectionAction_; }
-    QAction* autoFillImageAction() const { return autoFillImageAction_; }
-    QAction* autoFillWithKeepAction() const { return autoFillWithKeepAction_; }
-    QAction* autoFillWithDeleteAction() const { return autoFillWithDeleteAction_; }
-    QAction* generateMaskAction() const { return generateMaskAction_; }
-    QAction* closeAction() const { return closeAction_; }
-    QAction* exitAction() const { return exitAction_; }
-    QAction* saveAndApplyAction() const { return saveAndApplyAction_; }
-    QAction* revertAction() const { return revertAction_; }
-    QAction* revertAllAction() const { return revertAllAction_; }
-    QAction* projectLoadAction() const { return projectLoadAction_; }
-    QAction* projectSaveAction() const { return projectSaveAction_; }
-    QAction* projectSaveAsAction() const { return projectSaveAsAction_; }
-    QAction* projectRevertAction() const { return projectRevertAction_; }
-    QAction* showEdgesAction() const { return showEdgesAction_; }
-    QAction* helpAction() const { return helpAction_; }
-    QAction* tutorialsAction() const { return tutorialsAction_; }
-    QAction* homePageAction() const { return homePageAction_; }
-    QAction* checkForUpdatesAction() const { return checkForUpdatesAction_; }
-    QAction* newsAction() const { return newsAction_; }
-    QAction* aboutAction() const { return aboutAction_; }
+    QAction* openAction() const { return action(WindowAction::Open); }
+    QAction* saveAction() const { return action(WindowAction::Save); }
+    QAction* saveAsAction() const { return action(WindowAction::SaveAs); }
+    QAction* undoAction() const { return action(WindowAction::Undo); }
+    QAction* redoAction() const { return action(WindowAction::Redo); }
+    QAction* cancelAction() const { return action(WindowAction::Cancel); }
+    QAction* preferencesAction() const { return action(WindowAction::Preferences); }
+    QAction* zoomInAction() const { return action(WindowAction::ZoomIn); }
+    QAction* zoomOutAction() const { return action(WindowAction::ZoomOut); }
+    QAction* fitOnScreenAction() const { return action(WindowAction::FitOnScreen); }
+    QAction* actualPixelsAction() const { return action(WindowAction::ActualPixels); }
+    QAction* cleanAllAction() const { return action(WindowAction::CleanAll); }
+    QAction* cleanKeepAction() const { return action(WindowAction::CleanKeep); }
+    QAction* cleanDeleteAction() const { return action(WindowAction::CleanDelete); }
+    QAction* cleanComplexAction() const { return action(WindowAction::CleanBlend); }
+    QAction* cleanLastSelectionAction() const { return action(WindowAction::CleanLastSelection); }
+    QAction* autoFillImageAction() const { return action(WindowAction::AutoFillImage); }
+    QAction* autoFillWithKeepAction() const { return action(WindowAction::AutoFillWithKeep); }
+    QAction* autoFillWithDeleteAction() const { return action(WindowAction::AutoFillWithDelete); }
+    QAction* generateMaskAction() const { return action(WindowAction::GenerateMask); }
+    QAction* closeAction() const { return action(WindowAction::Close); }
+    QAction* exitAction() const { return action(WindowAction::Exit); }
+    QAction* saveAndApplyAction() const { return action(WindowAction::SaveAndApply); }
+    QAction* revertAction() const { return action(WindowAction::Revert); }
+    QAction* revertAllAction() const { return action(WindowAction::RevertAll); }
+    QAction* projectLoadAction() const { return action(WindowAction::ProjectLoad); }
+    QAction* projectSaveAction() const { return action(WindowAction::ProjectSave); }
+    QAction* projectSaveAsAction() const { return action(WindowAction::ProjectSaveAs); }
+    QAction* projectRevertAction() const { return action(WindowAction::ProjectRevert); }
+    QAction* showEdgesAction() const { return action(WindowAction::ShowEdges); }
+    QAction* helpAction() const { return action(WindowAction::Help); }
+    QAction* tutorialsAction() const { return action(WindowAction::Tutorials); }
+    QAction* homePageAction() const { return action(WindowAction::HomePage); }
+    QAction* checkForUpdatesAction() const { return action(WindowAction::CheckForUpdates); }
+    QAction* newsAction() const { return action(WindowAction::News); }
+    QAction* aboutAction() const { return action(WindowAction::About); }
+    QAction* action(WindowAction id) const { return actions_ ? actions_->action(id) : nullptr; }
     // Every action the window made, in the order it made them.
-    const QList<QAction*>& commandActions() const { return commandActions_; }
+    const QList<QAction*>& commandActions() const { return actions_->made(); }
 
     QMenu* fileMenu() const { return fileMenu_; }
     QMenu* recentFilesMenu() const { return recentFilesMenu_; }
@@ -193,12 +200,8 @@ private:
     // The handed-over pair in the plug-in modes, the first argument stand-alone.
     void openFirstImage();
 
-    // A new action with the window as parent, remembered in commandActions_.
-    QAction* newAction(const QString& text);
-    QAction* newGmAction(const QString& text);
-    // A GmAction with its one shortcut (portable text, translated by the caller), shown in
-    // its tool tip after `toolTip` (after the text when that is empty).
-    QAction* newShortcutAction(const QString& text, const QString& shortcut, const QString& toolTip = {});
+    // Applies the enabled rules that follow the changes (WindowActionChange) to actionState_.
+    void updateActionStates(unsigned changes);
     void addRecentMenu(QMenu*& menu, const QString& title, QSignalMapper& mapper, const QStringList& paths,
                        void (FileHandler::*changed)(const QStringList&),
                        void (TwMainWindow::*slot)(const QStringList&));
@@ -206,6 +209,7 @@ private:
     void createResolutionMenu();
 
     TwMainWindowSetup setup_;
+    GmModel& document_;
 
     ImageView* imageView_ = nullptr;
     QSplitter* mainSplitter_ = nullptr;
@@ -215,50 +219,11 @@ private:
     QSignalMapper recentFilesMapper_;
     QSignalMapper recentProjectsMapper_;
 
-    QList<QAction*> commandActions_;
-    QAction* openAction_ = nullptr;
-    QAction* saveAction_ = nullptr;
-    QAction* saveAsAction_ = nullptr;
-    QAction* undoAction_ = nullptr;
-    QAction* redoAction_ = nullptr;
-    QShortcut* redoShortcut_ = nullptr;
-    QAction* cancelAction_ = nullptr;
-    QAction* preferencesAction_ = nullptr;
-    QAction* zoomInAction_ = nullptr;
-    QAction* zoomOutAction_ = nullptr;
-    QAction* fitOnScreenAction_ = nullptr;
-    QAction* actualPixelsAction_ = nullptr;
-    QAction* cleanAllAction_ = nullptr;
-    QAction* cleanKeepAction_ = nullptr;
-    QAction* cleanDeleteAction_ = nullptr;
-    QAction* cleanComplexAction_ = nullptr;
-    QAction* cleanLastSelectionAction_ = nullptr;
-    QAction* autoFillImageAction_ = nullptr;
-    QAction* autoFillWithKeepAction_ = nullptr;
-    QAction* autoFillWithDeleteAction_ = nullptr;
-    QAction* generateMaskAction_ = nullptr;
-    QAction* closeAction_ = nullptr;
-    QAction* exitAction_ = nullptr;
-    QAction* saveAndApplyAction_ = nullptr;
-    QAction* revertAction_ = nullptr;
-    QAction* revertAllAction_ = nullptr;
-    QAction* projectLoadAction_ = nullptr;
-    QAction* projectSaveAction_ = nullptr;
-    QAction* projectSaveAsAction_ = nullptr;
-    QAction* projectRevertAction_ = nullptr;
-    QAction* showEdgesAction_ = nullptr;
-    QAction* helpAction_ = nullptr;
-    QAction* tutorialsAction_ = nullptr;
-    QAction* homePageAction_ = nullptr;
-    QAction* checkForUpdatesAction_ = nullptr;
-    QAction* newsAction_ = nullptr;
-    QAction* aboutAction_ = nullptr;
+    std::unique_ptr<WindowActions> actions_;
+    // What the actions' enabled rules read, each part set by the slot of its change.
+    WindowActionState actionState_;
     QActionGroup* toolActionGroup_ = nullptr;
 
-    QToolButton* cancelButton_ = nullptr;
-    QHBoxLayout* progressBoxLayout_ = nullptr;
-    QWidget* progressBox_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
     ViewOptions* viewOptions_ = nullptr;
 
     QMenu* fileMenu_ = nullptr;
@@ -297,6 +262,7 @@ public:
     void saveWindowState();
 
 public slots:
+    // The command-feedback group: forwarded to the window's CommandFeedback.
     void commandStartedSlot(LorimatCommand* command);
     void commandProgressSlot(int percent);
     void commandFinishedSlot(LorimatCommand* command);
@@ -350,8 +316,6 @@ private slots:
     void applyCutoutWhenMadeSlot();
 
 private:
-    void connectCommandFeedback();
-    void connectUndoRedo();
     void connectMaskCommands();
     void connectMaskStates();
     void connectImageStates();
@@ -365,6 +329,7 @@ private:
     // The thread is done with: the window lets go of it.
     void endClosing();
 
+    CommandFeedback* commandFeedback_ = nullptr;
     CanShowEdges imageCanShowEdges_;
     CanShowEdges patchCanShowEdges_;
     bool closurePending_ = false;
@@ -373,23 +338,25 @@ private:
     // --- Tools and keyboard ---
 public:
     // The tools the window made, by their role; null before they are made.
-    SelectTool* maskBrush(MaskBrush brush) const { return brushes_[static_cast<int>(brush)]; }
-    RegionPolyTool* polygonPatchTool() const { return polygonPatchTool_; }
-    RegionRectTool* rectanglePatchTool() const { return rectanglePatchTool_; }
-    RegionBrushTool* patchBrushTool() const { return patchBrushTool_; }
-    TestRenderTool* previewTool() const { return previewTool_; }
-    ArrowTool* selectTool() const { return selectTool_; }
-    ForcedEdgeTool* forcedEdgeTool() const { return forcedEdgeTool_; }
-    CleanTool* cleanTool() const { return cleanTool_; }
-    PanTool* handTool() const { return handTool_; }
-    ZoomTool* zoomTool() const { return zoomTool_; }
-    NoTool* defaultTool() const { return defaultTool_; }
+    SelectTool* maskBrush(MaskBrush brush) const;
+    RegionPolyTool* polygonPatchTool() const;
+    RegionRectTool* rectanglePatchTool() const;
+    RegionBrushTool* patchBrushTool() const;
+    TestRenderTool* previewTool() const;
+    ArrowTool* selectTool() const;
+    ForcedEdgeTool* forcedEdgeTool() const;
+    CleanTool* cleanTool() const;
+    PanTool* handTool() const;
+    ZoomTool* zoomTool() const;
+    NoTool* defaultTool() const;
     // The colour workspace's sampler; null until the colour workspace makes one.
-    GmTool* colourSamplerTool() const { return colourSamplerTool_; }
+    GmTool* colourSamplerTool() const;
     QAction* increaseBrushSizeAction() const { return increaseBrushSizeAction_; }
     QAction* decreaseBrushSizeAction() const { return decreaseBrushSizeAction_; }
     // The tool the space bar put the Hand Tool over; null unless the space bar is held.
-    GmTool* keptTool() const { return keptTool_; }
+    GmTool* keptTool() const;
+    // Makes, keeps and switches the tools; null before they are made.
+    ToolManager* toolManager() const { return tools_.get(); }
 
     // Keeps the current tool when it can be used, else makes the Select Tool current when
     // it can be used, else No Tool.
@@ -427,25 +394,10 @@ private:
     void createBrushSizeActions();
     // The connections between tools, panels and views that the constructor makes last.
     void connectToolsToPanels();
-    void deleteTools();
-    // Escape and Ctrl+.: the current tool escapes, then the tool current afterwards gets the key.
-    void escapeCurrentTool(QKeyEvent* event);
 
-    std::array<SelectTool*, 12> brushes_{};
-    RegionPolyTool* polygonPatchTool_ = nullptr;
-    RegionRectTool* rectanglePatchTool_ = nullptr;
-    RegionBrushTool* patchBrushTool_ = nullptr;
-    TestRenderTool* previewTool_ = nullptr;
-    ArrowTool* selectTool_ = nullptr;
-    ForcedEdgeTool* forcedEdgeTool_ = nullptr;
-    CleanTool* cleanTool_ = nullptr;
-    PanTool* handTool_ = nullptr;
-    ZoomTool* zoomTool_ = nullptr;
-    NoTool* defaultTool_ = nullptr;
-    GmTool* colourSamplerTool_ = nullptr;
+    std::unique_ptr<ToolManager> tools_;
     QAction* increaseBrushSizeAction_ = nullptr;
     QAction* decreaseBrushSizeAction_ = nullptr;
-    QPointer<GmTool> keptTool_;
     // --- end of tools and keyboard ---
 
     // ---- Panels, tool palette and window layout (TwMainWindowPanels.cpp, TwMainWindowPalette.cpp,
@@ -458,7 +410,7 @@ public:
     PatchPropertiesPanel* patchProperties() const { return patchProperties_; }
     ColourWorkspacePanel* colourWorkspace() const { return colourWorkspace_; }
     // Every panel: Color Workspace, Patch Properties, Navigator, Edge Finding, Edge Blending, Tip.
-    const QList<GmSubWindow*>& subWindows() const { return subWindows_; }
+    const QList<GmSubWindow*>& subWindows() const;
     // The "Options" tool bar holding the tool options panel.
     QToolBar* optionsBar() const { return optionsBar_; }
     ToolOptions* toolOptions() const { return toolOptions_; }
@@ -466,7 +418,7 @@ public:
     // The palette's Color Workspace button, checked while the panel is shown.
     QAction* colourWorkspaceButtonAction() const { return colourWorkspaceButtonAction_; }
     // Tab hide-all: 0 everything shown, 1 everything hidden, 2 the panels hidden.
-    int hideState() const { return hideState_; }
+    int hideState() const;
 
     // Painted behind the cut-out: the background picker's first swatch, white without one.
     QBrush backgroundBrush() const;
@@ -487,16 +439,6 @@ private:
     void createPanels();
     // The Tools palette with every tool's button; needs the tools made.
     void buildToolPalette();
-    // The stored layout when its version matches, else the first-run layout; shows the window.
-    void restoreWindowState();
-    void applyNormalLayout();
-    void applyFirstRunLayout();
-    // The available area of the screen the window is on.
-    QRect availableArea() const;
-    // Navigator, Edge Finding, Edge Blending and Tip: the panels of the dock column.
-    QList<GmSubWindow*> dockablePanels() const;
-    // Color Workspace and Patch Properties: the panels that always float.
-    QList<GmSubWindow*> floatingPanels() const;
 
     TipWindow* tipWindow_ = nullptr;
     NavigatorWindow* navigatorWindow_ = nullptr;
@@ -504,16 +446,11 @@ private:
     EdgeBlendingPanel* blendingWindow_ = nullptr;
     PatchPropertiesPanel* patchProperties_ = nullptr;
     ColourWorkspacePanel* colourWorkspace_ = nullptr;
-    QList<GmSubWindow*> subWindows_;
     QToolBar* optionsBar_ = nullptr;
     ToolOptions* toolOptions_ = nullptr;
     ToolPalette* toolPalette_ = nullptr;
     QAction* colourWorkspaceButtonAction_ = nullptr;
-    int hideState_ = 0;
-    int screenMode_ = 0;
-    bool savedMaximized_ = true;
-    // The normal geometry the run started with, until the window is closed.
-    QRect savedNormalGeometry_;
+    PanelLayout* panelLayout_ = nullptr;
     // ---- end of panels, tool palette and window layout ----
 
     // ---- Background picker (TwMainWindowBackground.cpp) ----
@@ -530,8 +467,6 @@ private:
 
     // --- Colour workspace (TwMainWindowColourWorkspace.cpp) ---
 private:
-    // The Color Sampler, in the Image menu after the Forced Edge Tool, bound to the panel.
-    void createColourSampler();
     // The mask opacity repaints the panel's display, a tool that clears the highlight clears
     // it, and the canvas shows the highlight while the panel shows one.
     void connectColourWorkspace();

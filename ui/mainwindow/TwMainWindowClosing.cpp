@@ -11,12 +11,11 @@
 #include "model/UnsavedChanges.h"
 #include "model/UserDialogs.h"
 #include "model/commands/LmCmdGenerateMask.h"
+#include "ui/common/GmSubWindow.h"
+#include "ui/mainwindow/ToolPalette.h"
+#include "ui/mainwindow/PanelLayout.h"
 #include "ui/tools/GmTool.h"
 #include "ui/tools/NoTool.h"
-#include "ui/mainwindow/ToolPalette.h"
-#include "ui/mainwindow/WindowLayoutKeys.h"
-#include "ui/mainwindow/WindowPlacement.h"
-#include "ui/views/GmSubWindow.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>
@@ -58,8 +57,6 @@ void TwMainWindow::connectImageStates()
     // Saving a project gives the work a project to go back to, whenever it happens.
     connect(fileHandler_, &FileHandler::projectPathChanged, this, &TwMainWindow::updateRevertProjectEnabledness);
     setWindowTitleSlot();
-    if (saveAndApplyAction_)
-        connect(saveAndApplyAction_, &QAction::triggered, this, &TwMainWindow::saveAndApplySlot);
 }
 
 void TwMainWindow::setWindowTitleSlot()
@@ -84,22 +81,19 @@ void TwMainWindow::imageChangedSlot(const TwSourceImage* image)
     const bool present = image;
     if (present)
         showWelcomeTip();
-    else if (defaultTool_ && GmTool::currentTool() != defaultTool_)
-        defaultTool_->installSlot();
+    else if (NoTool* none = defaultTool(); none && GmTool::currentTool() != none)
+        none->installSlot();
     setWindowTitleSlot();
-    setEnabledIfMade(openAction_, true);
-    for (QAction* action : {closeAction_, saveAction_, saveAsAction_, zoomInAction_, zoomOutAction_, fitOnScreenAction_,
-                            actualPixelsAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_,
-                            projectSaveAction_, projectSaveAsAction_})
-        setEnabledIfMade(action, present);
+    actionState_.imageOpen = present;
+    updateActionStates(ImageChange);
     updateShowEdgesSlot();
-    setEnabledIfMade(projectLoadAction_, true);
     updateRevertProjectEnabledness();
 }
 
 void TwMainWindow::updateRevertProjectEnabledness()
 {
-    setEnabledIfMade(projectRevertAction_, fileHandler_ && !fileHandler_->projectPath().isEmpty());
+    actionState_.project = fileHandler_ && !fileHandler_->projectPath().isEmpty();
+    updateActionStates(ProjectChange);
 }
 
 bool TwMainWindow::confirmOnClose() const
@@ -232,26 +226,5 @@ void TwMainWindow::endClosing()
 
 void TwMainWindow::saveWindowState()
 {
-    namespace Keys = WindowLayoutKeys;
-    QSettings settings;
-    settings.setValue(Keys::version, Keys::layoutVersion);
-    settings.setValue(Keys::geometry, saveGeometry());
-    settings.setValue(Keys::screenMode, screenMode_);
-    // A layout hidden by the hide-all key is never what the next run starts with.
-    if (toolPalette_)
-        toolPalette_->setTemporarilyHidden(false);
-    if (optionsBar_ && optionsBar_->isHidden())
-        optionsBar_->show();
-    settings.setValue(Keys::childState, saveState(Keys::layoutVersion));
-    for (GmSubWindow* panel : std::as_const(subWindows_))
-        settings.setValue(Keys::subWindowPrefix + panel->objectName(), panel->saveState());
-    if (toolPalette_) {
-        toolPalette_->setWasFloating(toolPalette_->isFloating());
-        settings.setValue(Keys::subWindowPrefix + toolPalette_->objectName(), toolPalette_->saveState());
-    }
-    savedMaximized_ = isMaximized();
-    savedNormalGeometry_ =
-        WindowPlacement::storableNormal(normalGeometry(), savedNormalGeometry_, availableArea());
-    settings.setValue(Keys::maximized, savedMaximized_);
-    settings.setValue(Keys::normalGeometry, savedNormalGeometry_);
+    panelLayout_->save();
 }

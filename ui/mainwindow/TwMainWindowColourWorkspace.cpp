@@ -2,20 +2,11 @@
 
 #include "ui/colourworkspace/ColourDisplay.h"
 #include "ui/colourworkspace/ColourWorkspace.h"
-#include "ui/colourworkspace/ColourWorkspaceSelectTool.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QMenu>
 #include <QPointer>
-
-void TwMainWindow::createColourSampler()
-{
-    if (!colourWorkspace_)
-        return;
-    colourSamplerTool_ =
-        new ColourWorkspaceSelectTool(toolActionGroup_, imageMenu_, nullptr, toolOptions_, colourWorkspace_);
-}
 
 void TwMainWindow::connectColourWorkspace()
 {

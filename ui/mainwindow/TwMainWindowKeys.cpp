@@ -1,9 +1,6 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
-#include "model/GmModel.h"
-#include "ui/tools/ArrowTool.h"
-#include "ui/tools/NoTool.h"
-#include "ui/tools/PanTool.h"
+#include "ui/mainwindow/ToolManager.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -18,58 +15,36 @@ void TwMainWindow::keyPressEvent(QKeyEvent* event)
         return;
     switch (event->key()) {
     case Qt::Key_Space:
-        if (event->modifiers() == Qt::NoModifier) {
-            GmTool* current = GmTool::currentTool();
-            if (handTool_ && current != handTool_ && handTool_->isEnabled()) {
-                keptTool_ = current;
-                handTool_->installSlot();
-            }
-        } else {
-            // A modified Space gives up the return to the kept tool.
-            keptTool_ = nullptr;
-        }
+        if (tools_)
+            tools_->spacePressed(event->modifiers());
         break;
     case Qt::Key_Escape:
-        escapeCurrentTool(event);
+        if (tools_)
+            tools_->escapeCurrentTool(event);
         return;
     case Qt::Key_Period:
         if (event->modifiers() == Qt::ControlModifier) {
-            escapeCurrentTool(event);
+            if (tools_)
+                tools_->escapeCurrentTool(event);
             return;
         }
         break;
     case Qt::Key_Backspace:
-        GmModel::instance()->deleteActiveRegionSlot();
+        document_.deleteActiveRegionSlot();
         break;
     default:
         break;
     }
-    if (GmTool* tool = GmTool::currentTool())
-        tool->keyEvent(event);
+    ToolManager::passKey(event);
 }
 
 void TwMainWindow::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->isAutoRepeat())
         return;
-    if (event->key() == Qt::Key_Space && keptTool_) {
-        // A tool chosen while Space was held stays current.
-        GmTool* kept = keptTool_;
-        if (GmTool::currentTool() == handTool_)
-            kept->installSlot();
-        keptTool_ = nullptr;
-    }
-    if (GmTool* tool = GmTool::currentTool())
-        tool->keyEvent(event);
-}
-
-void TwMainWindow::escapeCurrentTool(QKeyEvent* event)
-{
-    if (GmTool* tool = GmTool::currentTool())
-        tool->escape();
-    // Escape may have made another tool current; that one sees the key.
-    if (GmTool* tool = GmTool::currentTool())
-        tool->keyEvent(event);
+    if (event->key() == Qt::Key_Space && tools_)
+        tools_->spaceReleased();
+    ToolManager::passKey(event);
 }
 
 void TwMainWindow::escapeKeyPressedSlot(QKeyEvent* event)
@@ -79,38 +54,28 @@ void TwMainWindow::escapeKeyPressedSlot(QKeyEvent* event)
 
 void TwMainWindow::restoreTool()
 {
-    GmTool* current = GmTool::currentTool();
-    if (current && current->isEnabled())
-        return;
-    if (selectTool_ && selectTool_->isEnabled())
-        selectTool_->installSlot();
-    else if (defaultTool_)
-        defaultTool_->installSlot();
+    if (tools_)
+        tools_->restoreTool();
 }
 
 void TwMainWindow::installToolFor(GmTool* tool)
 {
-    GmTool* chosen = defaultTool_;
-    if (tool && tool->isAllowedOnViewTab())
-        chosen = tool;
-    else if (selectTool_ && selectTool_->isAllowedOnViewTab())
-        chosen = selectTool_;
-    if (chosen && chosen != GmTool::currentTool())
-        chosen->installSlot();
+    if (tools_)
+        tools_->installToolFor(tool);
 }
 
 void TwMainWindow::regionCreatedSlot()
 {
-    if (selectTool_)
-        selectTool_->installSlot();
+    if (tools_)
+        tools_->installSelectTool();
 }
 
 void TwMainWindow::setViewTab(int viewTabs, ImageView::ViewTab preferred)
 {
-    // The Hand Tool on the space bar is a pause in the kept tool's work: the tab stays.
-    if (keptTool_)
-        return;
-    imageView_->selectTabFor(viewTabs, preferred);
+    if (tools_)
+        tools_->setViewTab(viewTabs, preferred);
+    else
+        imageView_->selectTabFor(viewTabs, preferred);
 }
 
 void TwMainWindow::clearColourHighlight()

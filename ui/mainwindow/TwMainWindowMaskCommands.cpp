@@ -38,14 +38,6 @@ void setShortcut(QAction* action, const QKeySequence& shortcut)
 void TwMainWindow::connectMaskCommands()
 {
     GmModel* model = GmModel::instance();
-    connect(cleanAllAction_, &QAction::triggered, this, &TwMainWindow::cleanAllSlot);
-    connect(cleanKeepAction_, &QAction::triggered, this, &TwMainWindow::cleanKeepSlot);
-    connect(cleanDeleteAction_, &QAction::triggered, this, &TwMainWindow::cleanDeleteSlot);
-    connect(cleanComplexAction_, &QAction::triggered, this, &TwMainWindow::cleanComplexSlot);
-    connect(cleanLastSelectionAction_, &QAction::triggered, this, &TwMainWindow::cleanLastSelectionSlot);
-    connect(generateMaskAction_, &QAction::triggered, this, &TwMainWindow::generateMaskSlot);
-    connect(revertAction_, &QAction::triggered, this, &TwMainWindow::revertSlot);
-    connect(revertAllAction_, &QAction::triggered, this, &TwMainWindow::revertAllSlot);
     connect(model, &GmModel::smegChanged, this, &TwMainWindow::updateGenerateMaskEnablednessSlot);
     connect(commandThread_, &LorimatThread::stateChanged, this, &TwMainWindow::updateGenerateMaskEnablednessSlot);
 
@@ -78,27 +70,17 @@ void TwMainWindow::setPatchCanShowEdges(CanShowEdges query)
 
 void TwMainWindow::statusesPresentChangedSlot(LmStatusSet present)
 {
-    const bool keep = present & LmStatusKeep;
-    const bool del = present & LmStatusDelete;
-    const bool blend = present & LmStatusBlend;
-    const bool any = keep || del || blend;
     const GmModel* model = GmModel::instance();
-    const bool targets = !model->regions().isEmpty() || !model->forcedEdges().isEmpty();
-    setEnabledIfMade(cleanAllAction_, any);
-    setEnabledIfMade(cleanKeepAction_, keep);
-    setEnabledIfMade(cleanDeleteAction_, del);
-    setEnabledIfMade(cleanComplexAction_, blend);
-    setEnabledIfMade(cleanLastSelectionAction_, any);
-    setEnabledIfMade(autoFillImageAction_, keep != del);
-    setEnabledIfMade(generateMaskAction_, model->hasSegmentationAndMasks());
-    setEnabledIfMade(revertAction_, any);
-    setEnabledIfMade(revertAllAction_, any || targets);
-    setEnabledIfMade(saveAndApplyAction_, keep || del);
+    actionState_.masks = present;
+    actionState_.targets = !model->regions().isEmpty() || !model->forcedEdges().isEmpty();
+    actionState_.cutoutReady = model->hasSegmentationAndMasks();
+    updateActionStates(MaskChange);
 }
 
 void TwMainWindow::updateGenerateMaskEnablednessSlot()
 {
-    setEnabledIfMade(generateMaskAction_, GmModel::instance()->hasSegmentationAndMasks());
+    actionState_.cutoutReady = GmModel::instance()->hasSegmentationAndMasks();
+    updateActionStates(AnalysisChange);
 }
 
 void TwMainWindow::updateShowEdgesSlot()
@@ -113,7 +95,8 @@ void TwMainWindow::updateShowEdgesSlot()
     // entry follows the box (connected to its check state).
     const bool available = model->sourceImage() && (!query || query());
     viewOptions_->setShowVectorEdgesEnabled(available);
-    setEnabledIfMade(showEdgesAction_, available);
+    actionState_.edgesAvailable = available;
+    updateActionStates(EdgesChange);
 }
 
 void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)
@@ -123,8 +106,8 @@ void TwMainWindow::activeRegionChangedSlot(GmRegion* patch, GmModel::Permanence)
     const QKeySequence keep(tr("Ctrl+Shift+K"));
     const QKeySequence del(tr("Ctrl+Shift+D"));
     const GmModel* model = GmModel::instance();
-    setShortcut(autoFillWithKeepAction_, patch ? QKeySequence() : keep);
-    setShortcut(autoFillWithDeleteAction_, patch ? QKeySequence() : del);
+    setShortcut(autoFillWithKeepAction(), patch ? QKeySequence() : keep);
+    setShortcut(autoFillWithDeleteAction(), patch ? QKeySequence() : del);
     setShortcut(model->autoFillKeepAction(), patch ? keep : QKeySequence());
     setShortcut(model->autoFillDeleteAction(), patch ? del : QKeySequence());
 }
@@ -133,7 +116,7 @@ void TwMainWindow::imageAnalysisHasBegunSlot()
 {
     const GmTool* current = GmTool::currentTool();
     SelectTool* brush = maskBrush(MaskBrush::DeleteLocal);
-    if ((current && current != defaultTool_) || !brush)
+    if ((current && current != defaultTool()) || !brush)
         return;
     showWorkspaceTab();
     brush->installSlot();
@@ -171,18 +154,18 @@ void TwMainWindow::generateMaskSlot()
 
 void TwMainWindow::revertSlot()
 {
-    setEnabledIfMade(revertAction_, false);
+    setEnabledIfMade(revertAction(), false);
     revertMask();
 }
 
 void TwMainWindow::revertAllSlot()
 {
-    setEnabledIfMade(revertAllAction_, false);
+    setEnabledIfMade(revertAllAction(), false);
     GmModel* model = GmModel::instance();
     model->clearTestRenderRect();
     model->endTargetSessions();
     model->deleteAllTargets();
-    setEnabledIfMade(revertAction_, false);
+    setEnabledIfMade(revertAction(), false);
     revertMask();
 }
 

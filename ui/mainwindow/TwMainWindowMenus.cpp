@@ -8,12 +8,15 @@
 #include "app/TwApp.h"
 #include "app/TwAppPrefsDialog.h"
 #include "ui/mainwindow/OpenAddress.h"
+#include "ui/colourworkspace/ColourWorkspace.h"
+#include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace {
 
@@ -37,34 +40,34 @@ void TwMainWindow::createMenus()
     QMenuBar* bar = menuBar();
 
     fileMenu_ = bar->addMenu(tr("&File"));
-    addEntries(fileMenu_, {openAction_, closeAction_, saveAction_, saveAsAction_, saveAndApplyAction_, revertAction_,
-                           revertAllAction_});
-    if (projectLoadAction_ || projectSaveAction_)
+    addEntries(fileMenu_, {openAction(), closeAction(), saveAction(), saveAsAction(), saveAndApplyAction(), revertAction(),
+                           revertAllAction()});
+    if (projectLoadAction() || projectSaveAction())
         fileMenu_->addSeparator();
-    addEntries(fileMenu_, {projectLoadAction_, projectSaveAction_, projectSaveAsAction_, projectRevertAction_});
+    addEntries(fileMenu_, {projectLoadAction(), projectSaveAction(), projectSaveAsAction(), projectRevertAction()});
     fileMenu_->addSeparator();
-    if (openAction_)
+    if (openAction())
         addRecentMenu(recentFilesMenu_, tr("Recent &Files"), recentFilesMapper_, fileHandler_->recentFiles(),
                       &FileHandler::recentFilesChanged, &TwMainWindow::recentFilesChanged);
-    if (projectLoadAction_)
+    if (projectLoadAction())
         addRecentMenu(recentProjectsMenu_, tr("Recent Pro&jects"), recentProjectsMapper_,
                       fileHandler_->recentProjects(), &FileHandler::recentProjectsChanged,
                       &TwMainWindow::recentProjectsChanged);
     fileMenu_->addSeparator();
-    addEntries(fileMenu_, {exitAction_});
+    addEntries(fileMenu_, {exitAction()});
 
     editMenu_ = bar->addMenu(tr("&Edit"));
-    addEntries(editMenu_, {undoAction_, redoAction_, cancelAction_});
+    addEntries(editMenu_, {undoAction(), redoAction(), cancelAction()});
     editMenu_->addSeparator();
-    addEntries(editMenu_, {preferencesAction_});
+    addEntries(editMenu_, {preferencesAction()});
 
     imageMenu_ = bar->addMenu(tr("&Image"));
-    addEntries(imageMenu_, {cleanAllAction_, cleanKeepAction_, cleanDeleteAction_, cleanComplexAction_,
-                            cleanLastSelectionAction_});
+    addEntries(imageMenu_, {cleanAllAction(), cleanKeepAction(), cleanDeleteAction(), cleanComplexAction(),
+                            cleanLastSelectionAction()});
     imageMenu_->addSeparator();
-    addEntries(imageMenu_, {autoFillImageAction_, autoFillWithKeepAction_, autoFillWithDeleteAction_});
+    addEntries(imageMenu_, {autoFillImageAction(), autoFillWithKeepAction(), autoFillWithDeleteAction()});
     imageMenu_->addSeparator();
-    addEntries(imageMenu_, {generateMaskAction_});
+    addEntries(imageMenu_, {generateMaskAction()});
     imageMenu_->addSeparator();
     createResolutionMenu();
 
@@ -83,28 +86,42 @@ void TwMainWindow::createMenus()
     }
     if (anyTab)
         viewTabSeparator_ = viewMenu_->addSeparator();
-    if (showEdgesAction_) {
-        viewMenu_->addAction(showEdgesAction_);
+    if (showEdgesAction()) {
+        viewMenu_->addAction(showEdgesAction());
         viewMenu_->addSeparator();
     }
-    addEntries(viewMenu_, {zoomInAction_, zoomOutAction_, actualPixelsAction_, fitOnScreenAction_});
+    addEntries(viewMenu_, {zoomInAction(), zoomOutAction(), actualPixelsAction(), fitOnScreenAction()});
     viewMenu_->addSeparator();
 
     windowMenu_ = bar->addMenu(tr("&Window"));
 
     helpMenu_ = bar->addMenu(tr("&Help"));
-    addEntries(helpMenu_, {helpAction_, tutorialsAction_, homePageAction_, newsAction_});
-    if (checkForUpdatesAction_) {
+    addEntries(helpMenu_, {helpAction(), tutorialsAction(), homePageAction(), newsAction()});
+    if (checkForUpdatesAction()) {
         helpMenu_->addSeparator();
-        helpMenu_->addAction(checkForUpdatesAction_);
+        helpMenu_->addAction(checkForUpdatesAction());
     }
-    if (aboutAction_) {
+    if (aboutAction()) {
         helpMenu_->addSeparator();
-        helpMenu_->addAction(aboutAction_);
+        helpMenu_->addAction(aboutAction());
     }
 
     for (QMenu* menu : {fileMenu_, editMenu_, viewMenu_, imageMenu_, windowMenu_, brushMenu_, patchMenu_, helpMenu_})
         copyActions(menu, this);
+
+    // The canvas's context menu: the whole-image commands and the panel toggles, while the
+    // window lives.
+    GmZoomWidget::setWindowMenuEntriesSource([window = QPointer<TwMainWindow>(this)] {
+        GmZoomWidget::WindowMenuEntries entries;
+        if (!window)
+            return entries;
+        entries.wholeImage = {window->autoFillImageAction(), window->autoFillWithKeepAction(),
+                              window->autoFillWithDeleteAction(), window->generateMaskAction()};
+        entries.patchPanelToggle = window->patchPropertiesAction();
+        if (window->colourWorkspace())
+            entries.colourWorkspaceToggle = window->colourWorkspace()->toggleViewAction();
+        return entries;
+    });
 }
 
 void TwMainWindow::addRecentMenu(QMenu*& menu, const QString& title, QSignalMapper& mapper, const QStringList& paths,

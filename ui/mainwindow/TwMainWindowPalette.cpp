@@ -71,13 +71,13 @@ void TwMainWindow::buildToolPalette()
     for (const GmTool* tool : std::initializer_list<const GmTool*>{forcedEdgeTool(), colourSamplerTool(), previewTool(),
                                                                    cleanTool(), selectTool()})
         toolPalette_->addAction(actionOf(tool));
-    toolPalette_->addToolAction(actionOf(handTool()), fitOnScreenAction_);
-    toolPalette_->addToolAction(actionOf(zoomTool()), actualPixelsAction_);
+    toolPalette_->addToolAction(actionOf(handTool()), fitOnScreenAction());
+    toolPalette_->addToolAction(actionOf(zoomTool()), actualPixelsAction());
 
     toolPalette_->addSeparator();
     addBackgroundPicker();
     toolPalette_->addSeparator();
-    toolPalette_->addAction(generateMaskAction_, 1, 2);
+    toolPalette_->addAction(generateMaskAction(), 1, 2);
     if (colourWorkspace_) {
         colourWorkspaceButtonAction_ =
             panelButtonAction(colourWorkspace_, QStringLiteral(":/images/palette.png"), toolPalette_);

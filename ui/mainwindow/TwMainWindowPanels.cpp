@@ -1,11 +1,12 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include "model/GmModel.h"
+#include "ui/common/FakeDock.h"
+#include "ui/mainwindow/PanelLayout.h"
 #include "ui/mainwindow/TipWindow.h"
-#include "ui/mainwindow/ToolOptions.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/tools/GmTool.h"
-#include "ui/views/FakeDock.h"
+#include "ui/tools/ToolOptions.h"
 #include "ui/views/GmZoomWidget.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Navigator.h"
@@ -26,7 +27,7 @@ void TwMainWindow::createPanels()
     tipWindow_ = new TipWindow(this, windowMenu_, tr("Ctrl+T"));
     showWelcomeTip();
 
-    navigatorWindow_ = new NavigatorWindow(this, windowMenu_, tr("F6"));
+    navigatorWindow_ = new NavigatorWindow(document_, this, windowMenu_, tr("F6"));
     Navigator* navigator = navigatorWindow_->navigator();
     connect(model, &GmModel::tellImageChanged, navigator, &Navigator::updateImage);
     connect(navigator, &Navigator::rectChanged, imageView_, &ImageView::moveImageViewportToSlot);
@@ -34,14 +35,14 @@ void TwMainWindow::createPanels()
     connect(imageView_, &ImageView::sayViewportRectChanged, navigatorWindow_, &NavigatorWindow::setRectSlot);
     connect(navigatorWindow_, &NavigatorWindow::requestZoomTo, imageView_, &ImageView::zoomToSlot);
 
-    edgeFinder_ = new ImageEdgeFinder(this, windowMenu_, tr("F7"));
+    edgeFinder_ = new ImageEdgeFinder(*model, this, windowMenu_, tr("F7"));
     edgeFinder_->setKeepWidth(true);
     // Object edges exist only for an open image.
     setImageCanShowEdges([finder = edgeFinder_] {
         return GmModel::instance()->sourceImage() && finder->canShowEdges();
     });
 
-    blendingWindow_ = new ImageBlendingWindow(this, windowMenu_, tr("F8"));
+    blendingWindow_ = new ImageBlendingWindow(*model, this, windowMenu_, tr("F8"));
     blendingWindow_->setKeepWidth(true);
 
     optionsBar_ = addToolBar(tr("Options"));
@@ -62,23 +63,22 @@ void TwMainWindow::createPanels()
         connect(panel, &GmSubWindow::escapeKeyPressed, this, &TwMainWindow::escapeKeyPressedSlot);
     };
 
-    colourWorkspace_ = new ColourWorkspace(this, windowMenu_, QStringLiteral("C"));
+    colourWorkspace_ = new ColourWorkspace(document_, this, windowMenu_, QStringLiteral("C"));
     floatWithEscape(colourWorkspace_);
 
-    patchProperties_ = new RegionalProperties(this, windowMenu_, QStringLiteral("F9"));
+    patchProperties_ = new RegionalProperties(*model, this, windowMenu_, QStringLiteral("F9"));
     floatWithEscape(patchProperties_);
     setPatchCanShowEdges([panel = patchProperties_] { return panel->canShowEdges(); });
 
     connect(model, &GmModel::resolutionChanged, viewOptions_, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
 
-    for (GmSubWindow* docked : dockablePanels())
-        docked->setFakeDock(fakeDock_);
-
-    subWindows_ = {colourWorkspace_, patchProperties_, navigatorWindow_, edgeFinder_, blendingWindow_, tipWindow_};
+    panelLayout_ = new PanelLayout(*this, fakeDock_);
+    panelLayout_->setPanels({colourWorkspace_, patchProperties_},
+                            {navigatorWindow_, edgeFinder_, blendingWindow_, tipWindow_});
 
     // Tab and Shift+Tab on the image view or on a panel hide and show the panels and bars.
     connect(imageView_, &ImageView::tabPressed, this, &TwMainWindow::tabPressed);
-    for (GmSubWindow* panel : std::as_const(subWindows_))
+    for (GmSubWindow* panel : subWindows())
         connect(new TabFilter(panel), &TabFilter::tabPressed, this, &TwMainWindow::tabPressed);
 
     // The panels' shortcuts work anywhere in the window, as the other menus' do.
@@ -115,16 +115,22 @@ void TwMainWindow::addTabAction(QAction* action)
     addAction(action);
 }
 
+const QList<GmSubWindow*>& TwMainWindow::subWindows() const
+{
+    return panelLayout_->panels();
+}
+
+int TwMainWindow::hideState() const
+{
+    return panelLayout_->hideState();
+}
+
 void TwMainWindow::tabPressed(bool backward)
 {
-    const int toggled = backward ? 2 : 1;
-    hideState_ = hideState_ == toggled ? 0 : toggled;
-    if (optionsBar_)
-        optionsBar_->setVisible(hideState_ != 1);
-    if (toolPalette_)
-        toolPalette_->setTemporarilyHidden(hideState_ == 1);
-    for (GmSubWindow* panel : std::as_const(subWindows_))
-        panel->setTemporarilyHidden(hideState_ != 0);
-    // Floating panels that vanish take the keyboard focus with them.
-    activateWindow();
+    panelLayout_->tabPressed(backward);
+}
+
+void TwMainWindow::setDefaultSubWindowStateSlot()
+{
+    panelLayout_->setDefaultPlacesSlot();
 }

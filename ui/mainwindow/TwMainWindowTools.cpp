@@ -1,10 +1,12 @@
 #include "ui/mainwindow/TwMainWindow.h"
 
 #include "model/GmModel.h"
-#include "ui/mainwindow/GmAction.h"
+#include "ui/common/GmAction.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/tools/ArrowTool.h"
 #include "ui/tools/CleanTool.h"
 #include "ui/tools/ForcedEdgeTool.h"
+#include "ui/mainwindow/ToolManager.h"
 #include "ui/tools/NoTool.h"
 #include "ui/tools/PanTool.h"
 #include "ui/tools/RegionBrushTool.h"
@@ -12,74 +14,90 @@
 #include "ui/tools/RegionRectTool.h"
 #include "ui/tools/TestRenderTool.h"
 #include "ui/tools/ZoomTool.h"
-#include "ui/views/GmSubWindow.h"
 #include "ui/views/NavigatorWindow.h"
 
 #include <QApplication>
 #include <QMenu>
 
-namespace {
-
-// The brushes in the order of the Brush menu: Exact, Local, Global, each Keep, Delete, Blend,
-// Erase.
-constexpr MaskBrush brushMenuOrder[] = {
-    MaskBrush::KeepExact,  MaskBrush::DeleteExact,  MaskBrush::BlendExact,  MaskBrush::EraseExact,
-    MaskBrush::KeepLocal,  MaskBrush::DeleteLocal,  MaskBrush::BlendLocal,  MaskBrush::EraseLocal,
-    MaskBrush::KeepGlobal, MaskBrush::DeleteGlobal, MaskBrush::BlendGlobal, MaskBrush::EraseGlobal,
-};
-
-// The destructor's order: Keep, Delete and Blend (each Exact, Local, Global), the Erase ones
-// later, after the Hand Tool.
-constexpr MaskBrush keepDeleteBlend[] = {
-    MaskBrush::KeepExact,   MaskBrush::KeepLocal,   MaskBrush::KeepGlobal,
-    MaskBrush::DeleteExact, MaskBrush::DeleteLocal, MaskBrush::DeleteGlobal,
-    MaskBrush::BlendExact,  MaskBrush::BlendLocal,  MaskBrush::BlendGlobal,
-};
-constexpr MaskBrush eraseBrushes[] = {MaskBrush::EraseExact, MaskBrush::EraseLocal, MaskBrush::EraseGlobal};
-
-template <typename Tool>
-void deleteTool(Tool*& tool)
+SelectTool* TwMainWindow::maskBrush(MaskBrush brush) const
 {
-    delete tool;
-    tool = nullptr;
+    return tools_ ? tools_->maskBrush(brush) : nullptr;
 }
 
-} // namespace
+RegionPolyTool* TwMainWindow::polygonPatchTool() const
+{
+    return tools_ ? tools_->polygonPatchTool() : nullptr;
+}
+
+RegionRectTool* TwMainWindow::rectanglePatchTool() const
+{
+    return tools_ ? tools_->rectanglePatchTool() : nullptr;
+}
+
+RegionBrushTool* TwMainWindow::patchBrushTool() const
+{
+    return tools_ ? tools_->patchBrushTool() : nullptr;
+}
+
+TestRenderTool* TwMainWindow::previewTool() const
+{
+    return tools_ ? tools_->previewTool() : nullptr;
+}
+
+ArrowTool* TwMainWindow::selectTool() const
+{
+    return tools_ ? tools_->selectTool() : nullptr;
+}
+
+ForcedEdgeTool* TwMainWindow::forcedEdgeTool() const
+{
+    return tools_ ? tools_->forcedEdgeTool() : nullptr;
+}
+
+CleanTool* TwMainWindow::cleanTool() const
+{
+    return tools_ ? tools_->cleanTool() : nullptr;
+}
+
+PanTool* TwMainWindow::handTool() const
+{
+    return tools_ ? tools_->handTool() : nullptr;
+}
+
+ZoomTool* TwMainWindow::zoomTool() const
+{
+    return tools_ ? tools_->zoomTool() : nullptr;
+}
+
+NoTool* TwMainWindow::defaultTool() const
+{
+    return tools_ ? tools_->defaultTool() : nullptr;
+}
+
+GmTool* TwMainWindow::colourSamplerTool() const
+{
+    return tools_ ? tools_->colourSamplerTool() : nullptr;
+}
+
+GmTool* TwMainWindow::keptTool() const
+{
+    return tools_ ? tools_->keptTool() : nullptr;
+}
 
 void TwMainWindow::createTools()
 {
-    // No Tool is current before any other tool exists, so every later fallback finds one.
-    defaultTool_ = new NoTool;
-    defaultTool_->installSlot();
+    tools_ = std::make_unique<ToolManager>(document_, commandThread_, imageView_);
+    connect(tools_.get(), &ToolManager::colourHighlightClearRequested, this,
+            &TwMainWindow::colourHighlightClearRequested);
+    tools_->createTools({toolActionGroup_, toolOptions_, imageMenu_, brushMenu_, patchMenu_, viewMenu_},
+                        colourWorkspace_);
 
-    QActionGroup* group = toolActionGroup_;
-    ToolOptions* options = toolOptions_;
-
-    previewTool_ = new TestRenderTool(group, imageMenu_, nullptr, options);
-    imageMenu_->addSeparator();
-    selectTool_ = new ArrowTool(group, imageMenu_, nullptr, options);
-    connect(imageView_, &ImageView::activateArrowTargetAt, selectTool_, &ArrowTool::activateArrowTargetAtSlot);
-    cleanTool_ = new CleanTool(group, imageMenu_, nullptr, options);
-    forcedEdgeTool_ = new ForcedEdgeTool(group, imageMenu_, nullptr, options);
-
-    for (MaskBrush brush : brushMenuOrder)
-        brushes_[static_cast<int>(brush)] = new MaskBrushTool(brush, group, brushMenu_, nullptr, options);
-
-    rectanglePatchTool_ = new RegionRectTool(group, patchMenu_, nullptr, options);
-    polygonPatchTool_ = new RegionPolyTool(group, patchMenu_, nullptr, options);
-    patchBrushTool_ = new RegionBrushTool(group, patchMenu_, nullptr, options);
-
-    GmModel* model = GmModel::instance();
     patchMenu_->addSeparator();
-    patchMenu_->addActions({model->deletePatchAction(), model->eraseMaskInPatchAction(), model->protectPatchAction(),
-                            model->autoFillKeepAction(), model->autoFillDeleteAction(),
-                            model->previewCutoutAction()});
+    patchMenu_->addActions({document_.deletePatchAction(), document_.eraseMaskInPatchAction(),
+                            document_.protectPatchAction(), document_.autoFillKeepAction(),
+                            document_.autoFillDeleteAction(), document_.previewCutoutAction()});
     // Its shortcut works anywhere in the window; it is in no menu.
-    addAction(model->deleteForcedEdgeAction());
-
-    handTool_ = new PanTool(group, viewMenu_, nullptr, options);
-    zoomTool_ = new ZoomTool(group, viewMenu_, nullptr, options);
-    createColourSampler();
+    addAction(document_.deleteForcedEdgeAction());
 
     buildToolPalette();
     connectTools();
@@ -88,11 +106,11 @@ void TwMainWindow::createTools()
 
 void TwMainWindow::connectTools()
 {
-    connect(handTool_, &PanTool::tellPan, imageView_, &ImageView::panImageViewportSlot);
-    connect(selectTool_, &ArrowTool::zoomToRectSignal, imageView_, &ImageView::moveImageViewportToSlot);
-    connect(zoomTool_, &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
-    connect(zoomTool_, &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
-    connect(zoomTool_, &ZoomTool::fitScreenSignal, imageView_, &ImageView::fitImageOnScreenSlot);
+    connect(handTool(), &PanTool::tellPan, imageView_, &ImageView::panImageViewportSlot);
+    connect(selectTool(), &ArrowTool::zoomToRectSignal, imageView_, &ImageView::moveImageViewportToSlot);
+    connect(zoomTool(), &ZoomTool::zoomToRectSignal, imageView_, &ImageView::minCheckedMoveImageViewportToSlot);
+    connect(zoomTool(), &ZoomTool::actualPixelsSignal, imageView_, &ImageView::zoomTo100PercentSlot);
+    connect(zoomTool(), &ZoomTool::fitScreenSignal, imageView_, &ImageView::fitImageOnScreenSlot);
 }
 
 void TwMainWindow::createBrushSizeActions()
@@ -114,54 +132,31 @@ void TwMainWindow::createBrushSizeActions()
 void TwMainWindow::connectToolsToPanels()
 {
     // The zoom actions and the Zoom Tool zoom through the Navigator, which says how far they can.
+    ZoomTool* zoom = zoomTool();
     if (navigatorWindow_) {
-        connect(zoomInAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction_, &QAction::setEnabled);
-        connect(zoomOutAction_, &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction_, &QAction::setEnabled);
-        connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoomTool_, &ZoomTool::setZoomSliderValue);
-        connect(zoomTool_, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
-        connect(zoomTool_, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
-        connect(zoomTool_, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomTool_, &ZoomTool::zoomInEnabledSlot);
-        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomTool_, &ZoomTool::zoomOutEnabledSlot);
+        connect(zoomInAction(), &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoomInAction(), &QAction::setEnabled);
+        connect(zoomOutAction(), &QAction::triggered, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoomOutAction(), &QAction::setEnabled);
+        connect(navigatorWindow_, &NavigatorWindow::zoomSliderChange, zoom, &ZoomTool::setZoomSliderValue);
+        connect(zoom, &ZoomTool::zoomSliderChanged, navigatorWindow_, &NavigatorWindow::syncBoxFromSliderSlot);
+        connect(zoom, &ZoomTool::zoomInSignal, navigatorWindow_, &NavigatorWindow::zoomInSlot);
+        connect(zoom, &ZoomTool::zoomOutSignal, navigatorWindow_, &NavigatorWindow::zoomOutSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomInEnabled, zoom, &ZoomTool::zoomInEnabledSlot);
+        connect(navigatorWindow_, &NavigatorWindow::zoomOutEnabled, zoom, &ZoomTool::zoomOutEnabledSlot);
     }
     // A new patch opens both patch panels and the Select Tool takes over to adjust it.
     if (colourWorkspace_) {
         for (GmTool* patchTool :
-             std::initializer_list<GmTool*>{rectanglePatchTool_, polygonPatchTool_, patchBrushTool_}) {
+             std::initializer_list<GmTool*>{rectanglePatchTool(), polygonPatchTool(), patchBrushTool()}) {
             if (patchProperties_)
                 connect(patchTool, &GmTool::userCreatedRegion, patchProperties_, &GmSubWindow::userShow);
             connect(patchTool, &GmTool::userCreatedRegion, this, &TwMainWindow::regionCreatedSlot);
             connect(patchTool, &GmTool::userCreatedRegion, colourWorkspace_, &GmSubWindow::userShow);
         }
     }
-    for (GmSubWindow* panel : std::as_const(subWindows_))
+    for (GmSubWindow* panel : subWindows())
         connect(imageView_, &ImageView::viewTabChanged, panel, &GmSubWindow::viewTabChangedSlot);
     connectColourWorkspace();
     connect(qApp, &QApplication::focusChanged, this, &TwMainWindow::focusChangedSlot);
-}
-
-void TwMainWindow::deleteTools()
-{
-    // A tool's options page goes with the tool's base part, and the layout change it makes can
-    // move the viewport and so the navigator's zoom slider: keep that from reaching the half-gone
-    // Zoom tool.
-    if (navigatorWindow_ && zoomTool_)
-        navigatorWindow_->disconnect(zoomTool_);
-    deleteTool(colourSamplerTool_);
-    for (MaskBrush brush : keepDeleteBlend)
-        deleteTool(brushes_[static_cast<int>(brush)]);
-    deleteTool(handTool_);
-    for (MaskBrush brush : eraseBrushes)
-        deleteTool(brushes_[static_cast<int>(brush)]);
-    deleteTool(polygonPatchTool_);
-    deleteTool(rectanglePatchTool_);
-    deleteTool(patchBrushTool_);
-    deleteTool(previewTool_);
-    deleteTool(selectTool_);
-    deleteTool(forcedEdgeTool_);
-    deleteTool(cleanTool_);
-    deleteTool(zoomTool_);
-    deleteTool(defaultTool_);
 }

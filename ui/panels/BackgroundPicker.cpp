@@ -1,8 +1,8 @@
 #include "ui/panels/BackgroundPicker.h"
 
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/MouseClickFilter.h"
 #include "ui/panels/PanelResources.h"
-#include "ui/views/MouseClickFilter.h"
 
 #include <QImage>
 #include <QMouseEvent>

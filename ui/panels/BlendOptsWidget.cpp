@@ -6,8 +6,9 @@
 
 #include <QVBoxLayout>
 
-BlendOptsWidget::BlendOptsWidget(bool persistent)
+BlendOptsWidget::BlendOptsWidget(GmModel& document, bool persistent)
     : QWidget(nullptr)
+    , document_(document)
     , persistent_(persistent)
 {
 }
@@ -27,7 +28,7 @@ void BlendOptsWidget::init()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     build(column);
-    BlendOpts* active = &GmModel::instance()->activeBlending()->bos_;
+    BlendOpts* active = &document_.activeBlending()->bos_;
     if (persistsNow())
         restore(active);
     else

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class BlendOpts;
+class GmModel;
 class QBoxLayout;
 
 // The base of the panels that edit a blend record (the whole image's or the active
@@ -14,9 +15,9 @@ class QBoxLayout;
 class BlendOptsWidget : public QWidget {
     Q_OBJECT
 public:
-    // A panel without parent; `persistent` panels keep their control values in the settings
-    // while the "PersistOptions" preference is on.
-    explicit BlendOptsWidget(bool persistent);
+    // A panel of `document`'s records, without parent; `persistent` panels keep their control
+    // values in the settings while the "PersistOptions" preference is on.
+    BlendOptsWidget(GmModel& document, bool persistent);
     ~BlendOptsWidget() override;
 
     // Builds the panel once: a margin-free column, the controls, then the active record
@@ -37,6 +38,7 @@ protected:
     // Persistent, and the "PersistOptions" preference is on now.
     bool persistsNow() const;
 
+    GmModel& document_;
     // Objects deleted with the panel whether or not they ever got a parent.
     QObjectCleanupHandler cleanup_;
 

@@ -4,7 +4,7 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/ProductInfo.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,8 +35,9 @@ QString edgeBlendingTitle()
 
 } // namespace
 
-CommonBlendOptsWidget::CommonBlendOptsWidget(bool persistent, bool wholeImage, bool withWidthRow)
-    : BlendOptsWidget(persistent)
+CommonBlendOptsWidget::CommonBlendOptsWidget(GmModel& document, bool persistent, bool wholeImage,
+                                             bool withWidthRow)
+    : BlendOptsWidget(document, persistent)
     , wholeImage_(wholeImage)
     , withWidthRow_(withWidthRow)
     , widthName_(QStringLiteral("Blend Mask Width"))
@@ -49,8 +50,8 @@ CommonBlendOptsWidget::CommonBlendOptsWidget(bool persistent, bool wholeImage, b
 {
     for (const QString& name : widthNames())
         widthLabels_ << tr(name.toUtf8().constData());
-    setEnabled(GmModel::instance()->sourceImage() != nullptr); // else when an image arrives
-    connect(GmModel::instance(), &GmModel::tellImageChanged, this, &CommonBlendOptsWidget::imageChangedSlot);
+    setEnabled(document_.sourceImage() != nullptr); // else when an image arrives
+    connect(&document_, &GmModel::tellImageChanged, this, &CommonBlendOptsWidget::imageChangedSlot);
     init();
 }
 
@@ -111,7 +112,7 @@ float CommonBlendOptsWidget::ratioAt(int position)
 
 BlendOpts* CommonBlendOptsWidget::editedRecord() const
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     return &(wholeImage_ ? model->blending() : model->activeBlending())->bos_;
 }
 
@@ -201,7 +202,7 @@ void CommonBlendOptsWidget::load(BlendOpts* record)
     setBoxTitle(position);
     record->blendRatioF_ = ratioAt(position);
     if (wholeImage_)
-        emit GmModel::instance()->imageBlendRatioChanged(record->blendRatioF_);
+        emit document_.imageBlendRatioChanged(record->blendRatioF_);
 }
 
 void CommonBlendOptsWidget::restore(BlendOpts* record)
@@ -226,7 +227,7 @@ void CommonBlendOptsWidget::blendRatioChangedBySliderSlot(int position)
     BlendOpts* record = editedRecord();
     record->blendRatioF_ = ratioAt(position);
     if (wholeImage_) {
-        emit GmModel::instance()->imageBlendRatioChanged(record->blendRatioF_);
+        emit document_.imageBlendRatioChanged(record->blendRatioF_);
         return;
     }
     // The user moved the patch's own slider: the patch stops following the image.
@@ -238,7 +239,7 @@ void CommonBlendOptsWidget::blendRatioChangedBySliderSlot(int position)
 
 void CommonBlendOptsWidget::useBlendRatioFromImageSlot(bool on)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     BlendOpts* active = &model->activeBlending()->bos_;
     if (on)
         active->blendRatioF_ = model->blending()->bos_.blendRatioF_;
@@ -248,7 +249,7 @@ void CommonBlendOptsWidget::useBlendRatioFromImageSlot(bool on)
 
 void CommonBlendOptsWidget::imageBlendRatioChangedSlot(float ratio)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     for (GmRegion* region : model->regions()) {
         BlendOpts& record = region->blending().bos_;
         if (record.isPatchBlendRatioTrackingImage_)

@@ -31,7 +31,7 @@ class CommonBlendOptsWidget : public BlendOptsWidget {
     Q_OBJECT
 public:
     // The whole-image panel is (true, true, true), the patch panel (false, false, true).
-    CommonBlendOptsWidget(bool persistent, bool wholeImage, bool withWidthRow);
+    CommonBlendOptsWidget(GmModel& document, bool persistent, bool wholeImage, bool withWidthRow);
     ~CommonBlendOptsWidget() override;
 
     void load(BlendOpts* record) override;

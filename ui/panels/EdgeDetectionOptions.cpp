@@ -7,8 +7,8 @@
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdAnalyseImage.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/mainwindow/ToolPaletteButton.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ToolPaletteButton.h"
 #include "ui/panels/PanelResources.h"
 
 #include <QButtonGroup>
@@ -72,8 +72,9 @@ QString considerParagraph()
 
 } // namespace
 
-EdgeDetectionOptions::EdgeDetectionOptions(Scope scope)
+EdgeDetectionOptions::EdgeDetectionOptions(GmModel& document, Scope scope)
     : QWidget(nullptr)
+    , document_(document)
     , scope_(scope)
     , sensitivityLabel_(tr(kSensitivityText))
     , widthLabel_(tr(kWidthText))
@@ -94,7 +95,7 @@ EdgeDetectionOptions::EdgeDetectionOptions(Scope scope)
 
     sensitivityChangedSlot(sensitivitySlider_->value());
 
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     if (persistFlag())
         setSegmentationFromPanel(model->segmentation());
     else
@@ -449,12 +450,12 @@ void EdgeDetectionOptions::activeRegionChangedSlot(GmRegion* region)
     if (!state_ || state_->owner())
         return;
     const bool patchAnalysedSeparately = region && region->segmentation().ownAnalysis();
-    setEnabled(GmModel::instance()->sourceImage() && !patchAnalysedSeparately);
+    setEnabled(document_.sourceImage() && !patchAnalysedSeparately);
 }
 
 void EdgeDetectionOptions::sessionHasBegunSlot()
 {
-    attach(GmModel::instance()->segmentation());
+    attach(document_.segmentation());
     showValues();
 }
 
@@ -494,7 +495,7 @@ void EdgeDetectionOptions::widthChangedSlot(int value)
 {
     if (record_) {
         record_->width_.current = value;
-        record_->widthInImageCoords_ = value * GmModel::instance()->resolution();
+        record_->widthInImageCoords_ = value * document_.resolution();
     }
     setEnablednessOfButtons();
 }

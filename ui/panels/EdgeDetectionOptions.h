@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+class GmModel;
 class GmRegion;
 class QButtonGroup;
 class QGroupBox;
@@ -40,8 +41,8 @@ class EdgeDetectionOptions : public QWidget {
 public:
     enum Scope { WholeImage, Patch };
 
-    // Attached to the whole image's analysis state at first.
-    explicit EdgeDetectionOptions(Scope scope);
+    // Attached to the whole image's analysis state of `document` at first.
+    EdgeDetectionOptions(GmModel& document, Scope scope);
     // Sets the controls' persist flags from the preference as it is now: the controls, which
     // go after the panel, write their values only when set.
     ~EdgeDetectionOptions() override;
@@ -131,6 +132,7 @@ private:
     bool persistFlag() const;
     void setPersistFlags();
 
+    GmModel& document_;
     QPointer<SegmentationStuff> state_;
     QPointer<EDOs> record_;
     PersistentWidget<QSlider, int>* widthSlider_ = nullptr;

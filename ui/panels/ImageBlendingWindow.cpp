@@ -4,10 +4,11 @@
 
 #include <QCoreApplication>
 
-ImageBlendingWindow::ImageBlendingWindow(QWidget* parent, QWidget* actionContainer, const QString& shortcut)
+ImageBlendingWindow::ImageBlendingWindow(GmModel& document, QWidget* parent, QWidget* actionContainer,
+                                         const QString& shortcut)
     : GmSubWindow(QStringLiteral("Edge Blending"), QCoreApplication::translate("TwApp", "Edge Blending"),
                   actionContainer, shortcut, parent)
-    , blendOpts_(new CommonBlendOptsWidget(true, true, true))
+    , blendOpts_(new CommonBlendOptsWidget(document, true, true, true))
 {
     setWidget(blendOpts_);
 }

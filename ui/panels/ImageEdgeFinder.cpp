@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 
-ImageEdgeFinder::ImageEdgeFinder(QWidget* parent, QWidget* actionHolder, const QString& shortcut)
+ImageEdgeFinder::ImageEdgeFinder(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut)
     : GmSubWindow(QStringLiteral("Edge Finding"), QCoreApplication::translate("TwApp", "Edge Finding"), actionHolder,
                   shortcut, parent)
-    , options_(new EdgeDetectionOptions(EdgeDetectionOptions::WholeImage))
+    , options_(new EdgeDetectionOptions(document, EdgeDetectionOptions::WholeImage))
 {
     setWidget(options_);
     options_->setEnabled(false);

@@ -1,16 +1,17 @@
 #ifndef TW_UI_PANELS_IMAGEEDGEFINDER_H
 #define TW_UI_PANELS_IMAGEEDGEFINDER_H
 
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class EdgeDetectionOptions;
+class GmModel;
 
 // The "Edge Finding" panel window: the whole image's persistent edge-finding options, docked
 // by default. Its content stays disabled until the document reports an image.
 class ImageEdgeFinder : public GmSubWindow {
     Q_OBJECT
 public:
-    ImageEdgeFinder(QWidget* parent, QWidget* actionHolder, const QString& shortcut);
+    ImageEdgeFinder(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut);
 
     EdgeDetectionOptions* options() const { return options_; }
     // Whether the whole image's Number of Edges lets object edges be shown.

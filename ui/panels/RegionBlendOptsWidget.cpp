@@ -3,8 +3,7 @@
 #include "model/BlendOpts.h"
 #include "model/GmModel.h"
 #include "model/SettingsValue.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/mainwindow/TwMainWindow.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,11 +26,6 @@ constexpr int lastPosition = 99;
 constexpr float positionStep = 0.01010101f; // 99 steps make exactly 1.0
 constexpr float defaultParameter = 0.5f;    // the record's default
 
-BlendOpts& activeRecord()
-{
-    return GmModel::instance()->activeBlending()->bos_;
-}
-
 bool standardBlendingApplies(const BlendOpts& record)
 {
     return !record.isMembrane_ && !record.isChoices_;
@@ -39,14 +33,20 @@ bool standardBlendingApplies(const BlendOpts& record)
 
 } // namespace
 
-RegionBlendOptsWidget::RegionBlendOptsWidget()
-    : BlendOptsWidget(false)
+RegionBlendOptsWidget::RegionBlendOptsWidget(GmModel& document, QWidget* boxParent)
+    : BlendOptsWidget(document, false)
+    , boxParent_(boxParent)
     , choices1Text_(tr("Keep Mask Color Palette Size"))
     , choices2Text_(tr("Delete Mask Color Palette Size"))
     , membrane1Text_(tr("Edge Smoothness"))
     , choicesTitle_(tr("Complex Hair Blending"))
     , membraneTitle_(tr("Complex Edge Blending"))
 {
+}
+
+BlendOpts& RegionBlendOptsWidget::activeRecord() const
+{
+    return document_.activeBlending()->bos_;
 }
 
 float RegionBlendOptsWidget::sliderValue(int position)
@@ -77,7 +77,7 @@ void RegionBlendOptsWidget::speedWarning(const QString& title)
                     tr("<p>%1 is much slower than the other types of blending.</p><p>We suggest working with the "
                        "other types first and only use %1 locally where the quality of the mask is poor.</p>")
                         .arg(title),
-                    QMessageBox::Ok, TwMainWindow::instance());
+                    QMessageBox::Ok, boxParent_);
     auto* silence = new QCheckBox(tr("Don't tell me again."));
     box.setCheckBox(silence);
     box.exec();
@@ -137,7 +137,7 @@ void RegionBlendOptsWidget::build(QBoxLayout* layout)
     connect(choices2Slider_, &QSlider::valueChanged, this, &RegionBlendOptsWidget::choices2ChangedSlot);
     layout->addWidget(choicesGroup_);
 
-    QAction* preview = GmModel::instance()->previewCutoutAction();
+    QAction* preview = document_.previewCutoutAction();
     previewButton_ = new QToolButton;
     previewButton_->setIcon(preview->icon());
     previewButton_->setText(tr("Preview"));

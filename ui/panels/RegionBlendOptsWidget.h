@@ -19,8 +19,8 @@ class QToolButton;
 class RegionBlendOptsWidget : public BlendOptsWidget {
     Q_OBJECT
 public:
-    // Not built yet: the creator calls init().
-    RegionBlendOptsWidget();
+    // Not built yet: the creator calls init(). The speed warning shows over `boxParent`.
+    explicit RegionBlendOptsWidget(GmModel& document, QWidget* boxParent = nullptr);
 
     void load(BlendOpts* record) override;
     void restore(BlendOpts* record) override;
@@ -32,7 +32,7 @@ public:
 
     // The hair method's speed warning, unless the user asked not to be told again (the
     // setting "BlendingOptions/" + `title` + "SpeedWarning").
-    static void speedWarning(const QString& title);
+    void speedWarning(const QString& title);
     static QString speedWarningKey(const QString& title);
 
     QGroupBox* membraneGroup() const { return membraneGroup_; }
@@ -57,6 +57,8 @@ public slots:
     void membrane1ChangedSlot(int position);
 
 private:
+    // The active patch's record, the whole image's without one.
+    BlendOpts& activeRecord() const;
     // Both switches from the active record, then the standard blending's state.
     void showMethods(const BlendOpts& record);
     static void setSliderLabel(QLabel* label, const QString& title, int position);
@@ -65,6 +67,7 @@ private:
     QString membraneWhatsThis() const;
     QString choicesWhatsThis() const;
 
+    QWidget* boxParent_;
     QGroupBox* choicesGroup_ = nullptr;
     QLabel* choices1Label_ = nullptr;
     QSlider* choices1Slider_ = nullptr;

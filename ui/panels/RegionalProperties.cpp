@@ -3,7 +3,7 @@
 #include "model/BlendOpts.h"
 #include "model/GmRegion.h"
 #include "model/SegmentationStuff.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/panels/CommonBlendOptsWidget.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/RegionBlendOptsWidget.h"
@@ -24,10 +24,12 @@ enum Page { NoPatchPage = 0, PatchPage = 1 };
 
 } // namespace
 
-RegionalProperties::RegionalProperties(QWidget* parent, QWidget* actionContainer, const QString& shortcut)
+RegionalProperties::RegionalProperties(GmModel& document, QWidget* parent, QWidget* actionContainer,
+                                       const QString& shortcut)
     : GmSubWindow(QStringLiteral("Patch Properties"), tr("Patch Properties"), actionContainer, shortcut, parent)
+    , document_(document)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     stack_ = new QStackedWidget;
     QWidget* patchPage = makePatchPage();
     stack_->addWidget(makePlaceholderPage());
@@ -74,7 +76,7 @@ QWidget* RegionalProperties::makePlaceholderPage()
 
 QWidget* RegionalProperties::makePatchPage()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
     auto* tabs = new QTabWidget;
@@ -100,7 +102,7 @@ QWidget* RegionalProperties::makePatchPage()
 
 QWidget* RegionalProperties::makeEdgeFindingTab()
 {
-    edgeDetectionOptions_ = new EdgeDetectionOptions(EdgeDetectionOptions::Patch);
+    edgeDetectionOptions_ = new EdgeDetectionOptions(document_, EdgeDetectionOptions::Patch);
     regSmegCheckBox_ = new QGroupBox(tr("Analyze Patch Separately"));
     regSmegCheckBox_->setCheckable(true);
     regSmegCheckBox_->setChecked(false);
@@ -127,11 +129,11 @@ QWidget* RegionalProperties::makeEdgeFindingTab()
 
 QWidget* RegionalProperties::makeEdgeBlendingTab()
 {
-    commonBlendOpts_ = new CommonBlendOptsWidget(false, false, true);
+    commonBlendOpts_ = new CommonBlendOptsWidget(document_, false, false, true);
     commonBlendOpts_->init();
-    connect(GmModel::instance(), &GmModel::imageBlendRatioChanged, commonBlendOpts_,
+    connect(&document_, &GmModel::imageBlendRatioChanged, commonBlendOpts_,
             &CommonBlendOptsWidget::imageBlendRatioChangedSlot);
-    regionBlendOpts_ = new RegionBlendOptsWidget;
+    regionBlendOpts_ = new RegionBlendOptsWidget(document_, parentWidget());
     regionBlendOpts_->init();
     regionBlendOpts_->layout()->setContentsMargins(0, 0, 0, 0);
     connect(regionBlendOpts_, &RegionBlendOptsWidget::enableStandardBlending, commonBlendOpts_,
@@ -158,13 +160,13 @@ void RegionalProperties::loadPatch(GmRegion* region)
 
 void RegionalProperties::protectionCheckBoxClickedSlot(bool on)
 {
-    if (GmRegion* active = GmModel::instance()->activeRegion())
+    if (GmRegion* active = document_.activeRegion())
         active->setProtected(on);
 }
 
 void RegionalProperties::regSmegCheckBoxStateChangedSlot()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     SegmentationStuff* state = model->activeSegmentation();
     state->setOwnAnalysis(regSmegCheckBox_->isChecked());
     edgeDetectionOptions_->setFromSegmentation(state);
@@ -177,7 +179,7 @@ void RegionalProperties::regSmegCheckBoxStateChangedSlot()
 
 void RegionalProperties::protectionChangedSlot(GmRegion* region)
 {
-    if (region && region == GmModel::instance()->activeRegion())
+    if (region && region == document_.activeRegion())
         loadPatch(region);
 }
 
@@ -199,7 +201,7 @@ void RegionalProperties::updateVisibilitySlot(GmRegion*, GmModel::Permanence per
 
 void RegionalProperties::updateVisibilitySlot()
 {
-    setOpen(!closedByUser() && GmModel::instance()->activeRegion() != nullptr);
+    setOpen(!closedByUser() && document_.activeRegion() != nullptr);
 }
 
 void RegionalProperties::resolutionChangedSlot(int oldResolution, int newResolution)

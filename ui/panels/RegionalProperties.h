@@ -2,7 +2,7 @@
 #define TW_UI_PANELS_REGIONALPROPERTIES_H
 
 #include "model/GmModel.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
 class CommonBlendOptsWidget;
 class EdgeDetectionOptions;
@@ -23,7 +23,8 @@ class RegionBlendOptsWidget;
 class RegionalProperties : public GmSubWindow {
     Q_OBJECT
 public:
-    RegionalProperties(QWidget* parent, QWidget* actionContainer, const QString& shortcut);
+    // The panel of `document`'s active patch; its boxes show over `parent`.
+    RegionalProperties(GmModel& document, QWidget* parent, QWidget* actionContainer, const QString& shortcut);
     ~RegionalProperties() override;
 
     bool floatsByDefault() const override;
@@ -60,6 +61,7 @@ private:
     // Shows the patch's settings; submits nothing.
     void loadPatch(GmRegion* region);
 
+    GmModel& document_;
     EdgeDetectionOptions* edgeDetectionOptions_ = nullptr;
     CommonBlendOptsWidget* commonBlendOpts_ = nullptr;
     RegionBlendOptsWidget* regionBlendOpts_ = nullptr;

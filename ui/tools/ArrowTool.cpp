@@ -4,8 +4,8 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/Shape.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ForcedEdgeTool.h"
 #include "ui/tools/ToolResources.h"
 
@@ -33,9 +33,11 @@ ShapeHandle handleOf(ArrowTarget* target, const ImagePointF& point)
 
 ShapeHandle ArrowTool::pressHandle;
 
-ArrowTool::ArrowTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(QStringLiteral("Select Tool"), tr("Select Tool"), toolIcon(QStringLiteral(":/images/tool_region_select.png")),
-             tr("A"), QString(), group, menu, button, toolOptions)
+ArrowTool::ArrowTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                     ToolOptions* toolOptions)
+    : GmTool(context, QStringLiteral("Select Tool"), tr("Select Tool"),
+             toolIcon(QStringLiteral(":/images/tool_region_select.png")), tr("A"), QString(), group, menu, button,
+             toolOptions)
 {
     theInstance = this;
     richTip(QStringLiteral("<p>Use to select and activate objects such as ") + tr("<b>Patches</b> and ") +
@@ -67,7 +69,7 @@ QCursor ArrowTool::cursor() const
 
 ShapeHandle ArrowTool::hitTest(const ImagePointF& point) const
 {
-    const GmModel* model = GmModel::instance();
+    const GmModel* model = &document();
     ArrowTarget* active = model->activeTarget();
     ShapeHandle activeHit;
     if (active) {
@@ -103,14 +105,14 @@ void ArrowTool::showCursor(Qt::CursorShape shape)
     if (currentCursor_.shape() == shape)
         return;
     currentCursor_ = QCursor(shape);
-    emit GmModel::instance()->cursorChanged(&currentCursor_);
+    emit document().cursorChanged(&currentCursor_);
 }
 
 void ArrowTool::chooseCursor(const ShapeHandle& hit, bool pressed)
 {
     Qt::CursorShape shape = Qt::ArrowCursor;
     if (hit.kind != ShapeHandle::None) {
-        if (hit.target == GmModel::instance()->activeTarget()) {
+        if (hit.target == document().activeTarget()) {
             shape = hit.cursor;
             if (pressed && shape == Qt::OpenHandCursor)
                 shape = Qt::ClosedHandCursor;
@@ -123,14 +125,14 @@ void ArrowTool::chooseCursor(const ShapeHandle& hit, bool pressed)
 
 void ArrowTool::clearActiveTargets()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     model->setActiveRegion(nullptr, GmModel::Permanent);
     model->setActiveForcedEdge(nullptr);
 }
 
 void ArrowTool::showFeatherPageForActiveEdge()
 {
-    ForcedEdge* edge = GmModel::instance()->activeForcedEdge();
+    ForcedEdge* edge = document().activeForcedEdge();
     featherPage_->setEnabled(edge);
     featherPage_->setVisible(edge);
     if (edge) {
@@ -144,7 +146,7 @@ void ArrowTool::mousePress(QMouseEvent* event, const ImagePointF& point)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     pressHandle = hitTest(point);
     if (pressHandle.kind != ShapeHandle::None) {
         grabbed_ = &pressHandle;
@@ -170,7 +172,7 @@ void ArrowTool::mouseMove(QMouseEvent* event, const ImagePointF& point)
             if (grabbed_)
                 return;
         } else {
-            ArrowTarget* active = GmModel::instance()->activeTarget();
+            ArrowTarget* active = document().activeTarget();
             // Only the shape the handle was grabbed on is dragged: a handle of one target
             // applied to another would move the wrong vertex.
             if (active && grabbed_->target == active) {
@@ -189,7 +191,7 @@ void ArrowTool::mouseRelease(QMouseEvent* event, const ImagePointF& point)
         return;
     ShapeHandle* released = grabbed_;
     grabbed_ = nullptr;
-    if (!released || released->target != GmModel::instance()->activeTarget())
+    if (!released || released->target != document().activeTarget())
         return;
     showCursor(released->cursor);
     if (released->target->shape()->finishHandle(*released, point))
@@ -200,7 +202,7 @@ void ArrowTool::mouseDoubleClick(QMouseEvent* event, const ImagePointF&)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    ArrowTarget* active = GmModel::instance()->activeTarget();
+    ArrowTarget* active = document().activeTarget();
     if (!active)
         return;
     const QRectF bounds = active->shape()->boundingRect();
@@ -239,6 +241,6 @@ void ArrowTool::forcedEdgeWidthChangedSlot(int width)
 {
     if (loadingFeather_)
         return;
-    if (ForcedEdge* edge = GmModel::instance()->activeForcedEdge())
+    if (ForcedEdge* edge = document().activeForcedEdge())
         edge->setWidth(width);
 }

@@ -14,8 +14,8 @@ class ParameterStack;
 class ArrowTool : public GmTool {
     Q_OBJECT
 public:
-    ArrowTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-              ToolOptions* toolOptions = nullptr);
+    ArrowTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+              QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~ArrowTool() override;
 
     // The one select tool, or null while there is none.
@@ -61,7 +61,7 @@ private:
     // changes.
     void chooseCursor(const ShapeHandle& hit, bool pressed);
     void showCursor(Qt::CursorShape shape);
-    static void clearActiveTargets();
+    void clearActiveTargets();
 
     QCursor currentCursor_{Qt::ArrowCursor};
     // The handle of the drag in progress (always pressHandle), or null.

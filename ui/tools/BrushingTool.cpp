@@ -4,8 +4,8 @@
 #include "model/BrushSettings.h"
 #include "model/GmBrushing.h"
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -34,6 +34,8 @@ struct SharedBrushState {
     QPointer<QSlider> slider;
     QPointer<ParameterStack> parameters;
     QPointer<QStackedWidget> pageStack;
+    // The document the brushing tools edit, told when the size changes the brush cursor.
+    QPointer<GmModel> document;
     bool pressureActive = false;
     double pressure = 0;
 };
@@ -59,14 +61,15 @@ BrushSettings& BrushingTool::settings()
     return settings;
 }
 
-BrushingTool::BrushingTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                           const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
-                           ToolOptions* toolOptions)
-    : GmTool(name, title, icon, shortcut, description, group, menu, button, toolOptions)
+BrushingTool::BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                           const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
+                           QWidget* button, ToolOptions* toolOptions)
+    : GmTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
     , sizeLabel(tr("Size") + QStringLiteral(": "))
     , strengthLabel(tr("Strength") + QStringLiteral(": "))
 {
     ++shared().instances;
+    shared().document = &document();
 }
 
 BrushingTool::~BrushingTool()
@@ -138,6 +141,21 @@ bool BrushingTool::usesBrush() const
     return true;
 }
 
+int BrushingTool::brushDiameter() const
+{
+    return brushSize();
+}
+
+bool BrushingTool::isBrushSliderHeld() const
+{
+    return isSizeSliderDown();
+}
+
+void BrushingTool::setPenPressure(double pressure)
+{
+    setPressure(pressure);
+}
+
 bool BrushingTool::isEnabled() const
 {
     return true;
@@ -189,7 +207,7 @@ QWidget* BrushingTool::createOptions()
                "When using a <b>Wacom</b> tablet, pen pressure determines brush size.</p>") +
             learnMoreLink(helpPage));
 
-        GmModel* model = GmModel::instance();
+        GmModel* model = &document();
         auto* slider = new QSlider(Qt::Horizontal);
         connect(slider, &QSlider::sliderPressed, model, &GmModel::brushSizeSliderMoved);
         connect(slider, &QSlider::sliderReleased, model, qOverload<>(&GmModel::signalDirtyImageSlot));
@@ -262,7 +280,8 @@ void BrushingTool::setBrushSize(int size)
 {
     if (shared().sizeBox)
         shared().sizeBox->setValue(size);
-    emit GmModel::instance()->cursorChanged(nullptr);
+    if (GmModel* model = shared().document)
+        emit model->cursorChanged(nullptr);
 }
 
 void BrushingTool::setPressure(double pressure)

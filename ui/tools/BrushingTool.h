@@ -23,9 +23,9 @@ public:
     // The slider's range is 0..sliderMaximum.
     static constexpr int sliderMaximum = 100;
 
-    BrushingTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                 const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
-                 QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
+    BrushingTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                 const QString& shortcut, const QString& description, QActionGroup* group = nullptr,
+                 QWidget* menu = nullptr, QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~BrushingTool() override;
 
     // Blank: the canvas draws the brush outline instead.
@@ -38,6 +38,9 @@ public:
     // Mid-stroke: the stroke is erased and finished (so it makes nothing); else the base's.
     void escape() override;
     bool usesBrush() const override;
+    int brushDiameter() const override;
+    bool isBrushSliderHeld() const override;
+    void setPenPressure(double pressure) override;
     QColor paintColour() const override = 0;
     // With or without an image.
     bool isEnabled() const override;

@@ -2,8 +2,8 @@
 
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/BrushingTool.h"
 #include "ui/tools/ToolResources.h"
 
@@ -50,9 +50,9 @@ void BrushingTool::setCleanStrength(int strength)
         storedCleanStrength = std::clamp(strength, 1, 20);
 }
 
-CleanTool::CleanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(QStringLiteral("Clean Tool"), tr("Clean Tool"), cleanToolIcon(),
-             tr("L"),
+CleanTool::CleanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                     ToolOptions* toolOptions)
+    : GmTool(context, QStringLiteral("Clean Tool"), tr("Clean Tool"), cleanToolIcon(), tr("L"),
              tr("<p>Use to fill small holes in a larger masked area to make it continuous.</p><p>Click on the mask "
                 "you want to be filled. The tool <b>Strength</b> determines how big the filled holes must be to be "
                 "filled automatically.</p>") +
@@ -88,7 +88,7 @@ QCursor CleanTool::cursor() const
 
 void CleanTool::mousePress(QMouseEvent* event, const ImagePointF& point)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     TwSourceImage* source = model->sourceImage();
     if (event->button() != Qt::LeftButton || !source)
         return;

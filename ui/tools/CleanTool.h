@@ -9,8 +9,8 @@
 class CleanTool : public GmTool {
     Q_OBJECT
 public:
-    CleanTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-              ToolOptions* toolOptions = nullptr);
+    CleanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+              QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;

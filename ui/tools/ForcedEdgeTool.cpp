@@ -2,8 +2,8 @@
 
 #include "model/ForcedEdge.h"
 #include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/LearnMoreLink.h"
+#include "ui/common/ParameterStack.h"
 
 #include <QHBoxLayout>
 #include <QLayout>
@@ -30,8 +30,9 @@ QString description()
 
 } // namespace
 
-ForcedEdgeTool::ForcedEdgeTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : PolygonTool(QStringLiteral("Forced Edge Tool"), tr("Forced Edge Tool"),
+ForcedEdgeTool::ForcedEdgeTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
+    : PolygonTool(context, QStringLiteral("Forced Edge Tool"), tr("Forced Edge Tool"),
                   QIcon(QStringLiteral(":images/tool_mark_edge.png")), tr("G"), description(), group, menu, button,
                   toolOptions)
 {
@@ -76,7 +77,7 @@ void ForcedEdgeTool::startPolygon(const QPointF& first)
     if (featherWidthStack)
         featherWidthStack->value(featherWidthName, width);
     auto* edge = new ForcedEdge(first, width);
-    GmModel::instance()->addForcedEdge(edge);
+    document().addForcedEdge(edge);
     currentEdge_ = edge;
     // Deleting the edge any other way (Delete, closing the image) ends the drawing.
     connect(edge, &QObject::destroyed, this, &PolygonTool::abort);
@@ -105,5 +106,5 @@ void ForcedEdgeTool::finishPolygon()
 
 void ForcedEdgeTool::abortPolygon()
 {
-    GmModel::instance()->removeForcedEdge(currentEdge_);
+    document().removeForcedEdge(currentEdge_);
 }

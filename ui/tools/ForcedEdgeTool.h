@@ -19,8 +19,8 @@ public:
     // The row's name, also the last part of its settings key.
     static const QString featherWidthName;
 
-    ForcedEdgeTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-                   ToolOptions* toolOptions = nullptr);
+    ForcedEdgeTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+                   QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     // The edge being drawn, if any, stays with the document.
     ~ForcedEdgeTool() override;
 

@@ -3,24 +3,19 @@
 #include "model/GmModel.h"
 #include "model/GmRegion.h"
 #include "model/LorimatThread.h"
-#include "ui/mainwindow/TwMainWindow.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QActionGroup>
-#include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolBar>
 
-namespace {
-GmTool* current = nullptr;
-}
-
-GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-               const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
+GmTool::GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
                ToolOptions* toolOptions)
-    : name_(name)
+    : context_(context)
+    , name_(name)
     , title_(title)
     , toolOptions_(toolOptions ? toolOptions : sharedToolOptions())
 {
@@ -41,13 +36,13 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
         button->addAction(action_);
 
     connect(action_, &QAction::triggered, this, &GmTool::selectToolSlot);
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     connect(model, &GmModel::activeRegionChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::tellImageChanged, this, &GmTool::setEnabledSlot);
     connect(model, &GmModel::smegChanged, this, &GmTool::setEnabledSlot);
-    if (LorimatThread* thread = LorimatThread::instance())
+    if (LorimatThread* thread = context_.commandThread)
         connect(thread, &LorimatThread::stateChanged, this, &GmTool::setEnabledSlot);
-    if (ImageView* view = imageView())
+    if (ImageView* view = context_.host.imageView())
         connect(view, &ImageView::viewTabChanged, this, &GmTool::setEnabledSlot);
     // Within the constructor this is the base rule; a subclass's own rule counts from the
     // first signal above.
@@ -56,15 +51,16 @@ GmTool::GmTool(const QString& name, const QString& title, const QIcon& icon, con
 
 GmTool::~GmTool()
 {
-    if (current == this)
-        current = nullptr;
+    if (currentTool() == this)
+        setCurrent(nullptr);
     delete optionsPage_;
     delete action_;
 }
 
 GmTool* GmTool::currentTool()
 {
-    return current;
+    // Only this base sets the canvas's tool, always to a GmTool.
+    return static_cast<GmTool*>(CanvasTool::current());
 }
 
 ToolOptions* GmTool::sharedToolOptions()
@@ -96,7 +92,7 @@ void GmTool::mouseDoubleClick(QMouseEvent*, const ImagePointF&) {}
 void GmTool::escape()
 {
     clearDragState();
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     if (model->testRenderRect()) {
         model->clearTestRenderRect();
     } else if (model->activeRegion()) {
@@ -105,8 +101,8 @@ void GmTool::escape()
         model->setActiveForcedEdge(nullptr);
     } else if (ArrowTool* select = ArrowTool::instance()) {
         if (!select->isEnabled())
-            restoreUsableTool();
-        else if (current != select)
+            context_.host.restoreTool();
+        else if (currentTool() != select)
             select->installSlot();
     }
 }
@@ -133,6 +129,18 @@ bool GmTool::usesBrush() const
     return false;
 }
 
+int GmTool::brushDiameter() const
+{
+    return 0;
+}
+
+bool GmTool::isBrushSliderHeld() const
+{
+    return false;
+}
+
+void GmTool::setPenPressure(double) {}
+
 QColor GmTool::outlineColour() const
 {
     return Qt::black;
@@ -145,7 +153,7 @@ QColor GmTool::paintColour() const
 
 bool GmTool::isEnabled() const
 {
-    return GmModel::instance()->sourceImage() != nullptr;
+    return document().sourceImage() != nullptr;
 }
 
 int GmTool::targetDrawStyle(const ArrowTarget*) const
@@ -216,46 +224,25 @@ void GmTool::clearDragState()
 
 bool GmTool::isAllowedOnViewTab() const
 {
-    const ImageView* view = imageView();
+    const ImageView* view = context_.host.imageView();
     return !view || view->currentTabAllows(viewTabs());
-}
-
-ImageView* GmTool::imageView()
-{
-    static QPointer<ImageView> view;
-    if (!view) {
-        const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget* widget : widgets) {
-            if (auto* found = qobject_cast<ImageView*>(widget)) {
-                view = found;
-                break;
-            }
-        }
-    }
-    return view;
-}
-
-void GmTool::restoreUsableTool()
-{
-    if (TwMainWindow* window = TwMainWindow::instance())
-        window->restoreTool();
 }
 
 void GmTool::setEnabledSlot()
 {
     const bool enabled = isEnabled();
     action_->setEnabled(enabled);
-    if (!enabled && current == this)
-        restoreUsableTool();
+    if (!enabled && currentTool() == this)
+        context_.host.restoreTool();
 }
 
 bool GmTool::installSlot()
 {
     if (!isEnabled()) {
-        restoreUsableTool();
+        context_.host.restoreTool();
         return false;
     }
-    if (current != this) {
+    if (currentTool() != this) {
         // The action may still carry the state of the last signal; a disabled action would
         // ignore the trigger.
         setEnabledSlot();
@@ -266,19 +253,15 @@ bool GmTool::installSlot()
 
 void GmTool::selectToolSlot()
 {
-    GmTool* previous = current;
-    TwMainWindow* window = TwMainWindow::instance();
-    if (window && clearsColourHighlight())
-        window->clearColourHighlight();
+    GmTool* previous = currentTool();
+    if (clearsColourHighlight())
+        context_.host.clearColourHighlight();
     if (previous)
         previous->uninstall(this);
-    current = this;
-    emit GmModel::instance()->toolChanged(this);
+    setCurrent(this);
+    emit document().toolChanged(this);
     if (toolOptions_)
         toolOptions_->setTool(this);
     install(previous);
-    if (window)
-        window->setViewTab(viewTabs(), preferredViewTab());
-    else if (ImageView* view = imageView())
-        view->selectTabFor(viewTabs(), preferredViewTab());
+    context_.host.setViewTab(viewTabs(), preferredViewTab());
 }

@@ -2,8 +2,10 @@
 #define TW_UI_TOOLS_GMTOOL_H
 
 #include "model/ImageCoordinates.h"
-#include "ui/mainwindow/GmAction.h"
-#include "ui/mainwindow/ToolOptions.h"
+#include "ui/common/GmAction.h"
+#include "ui/tools/ToolHost.h"
+#include "ui/tools/ToolOptions.h"
+#include "ui/views/CanvasTool.h"
 #include "ui/views/ImageView.h"
 
 #include <QColor>
@@ -21,15 +23,15 @@ class QMouseEvent;
 
 // The base of every canvas tool. Exactly one tool is current (currentTool); the canvas hands
 // it every mouse event in source-image pixels while it is enabled and allowed on the view
-// tab, and the main window hands it the keys. Each tool owns a checkable action in one
-// exclusive group (what menus, palette and tool bar show) and an options page that the
-// tool options panel shows while it is current.
+// tab (through CanvasTool, the canvas's side of a tool), and the main window hands it the
+// keys. Each tool owns a checkable action in one exclusive group (what menus, palette and
+// tool bar show) and an options page that the tool options panel shows while it is current.
 //
 // Every change of the current tool goes through selectToolSlot, reached by triggering the
 // tool's action (installSlot does that for code). Tools live as long as the main window.
 Q_MOC_INCLUDE("model/GmRegion.h")
 
-class GmTool : public QObject {
+class GmTool : public QObject, public CanvasTool {
     Q_OBJECT
 public:
     enum MouseState {
@@ -41,8 +43,8 @@ public:
     // `shortcut` is the portable text ("Shift+K"); without one the action gets no shortcut
     // and no tool tip. A null group or options panel means the shared one; the action is
     // added to `menu` when given and to `button` when that is a tool bar or push button.
-    GmTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-           const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+    GmTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+           const QString& shortcut, const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     // Deletes the options page if nothing else has, and the action; a current tool leaves
     // no tool current.
@@ -64,15 +66,18 @@ public:
     QWidget* optionsPage() const { return optionsPage_; }
     MouseState mouseState() const { return mouseState_; }
     MouseState previousMouseState() const { return previousMouseState_; }
+    // The document, command thread and host the tool was made with.
+    const ToolContext& context() const { return context_; }
+    GmModel& document() const { return context_.document; }
 
     // --- What a tool decides (overridden by the tools) ---
-    virtual QCursor cursor() const;
+    QCursor cursor() const override;
     // The point is in full-resolution source-image pixels; outside the image it is passed
     // as it is.
-    virtual void mousePress(QMouseEvent* event, const ImagePointF& point);
-    virtual void mouseMove(QMouseEvent* event, const ImagePointF& point);
-    virtual void mouseRelease(QMouseEvent* event, const ImagePointF& point);
-    virtual void mouseDoubleClick(QMouseEvent* event, const ImagePointF& point);
+    void mousePress(QMouseEvent* event, const ImagePointF& point) override;
+    void mouseMove(QMouseEvent* event, const ImagePointF& point) override;
+    void mouseRelease(QMouseEvent* event, const ImagePointF& point) override;
+    void mouseDoubleClick(QMouseEvent* event, const ImagePointF& point) override;
     // Escape or Ctrl+. in the main window, before the key reaches keyEvent. By default the
     // gesture is forgotten and the first of these goes: the preview rectangle, the active
     // patch, the active forced edge; with none of them the Select Tool becomes current.
@@ -81,19 +86,23 @@ public:
     virtual void keyEvent(QKeyEvent* event);
     // The view tabs the tool works on (an OR of ImageView::ViewTab values; 63 for all), and
     // the one shown when the tool is selected on a tab it does not allow.
-    virtual int viewTabs() const;
+    int viewTabs() const override;
     virtual ImageView::ViewTab preferredViewTab() const;
     // Whether the canvas drops its cut-out preview before it delivers a press.
-    virtual bool pressClearsPreview() const;
-    // Whether the canvas draws the brush outline and hands on the pen pressure.
-    virtual bool usesBrush() const;
-    virtual QColor outlineColour() const;
+    bool pressClearsPreview() const override;
+    // Whether the canvas draws the brush outline and hands on the pen pressure. Without a
+    // brush the diameter is 0, the slider is never held and the pressure is ignored.
+    bool usesBrush() const override;
+    int brushDiameter() const override;
+    bool isBrushSliderHeld() const override;
+    void setPenPressure(double pressure) override;
+    QColor outlineColour() const override;
     // The colour of a new stroke.
     virtual QColor paintColour() const;
     // Whether the tool can be used now; by default while an image is open.
-    virtual bool isEnabled() const;
+    bool isEnabled() const override;
     // The style the canvas draws a patch or forced edge in while this tool is current.
-    virtual int targetDrawStyle(const ArrowTarget* target) const;
+    int targetDrawStyle(const ArrowTarget* target) const override;
     // The tool a temporary viewing tool (Hand, Zoom) was installed over.
     virtual GmTool* underlyingTool() const;
     // The tool becomes current, or stops being current; the argument is the other tool of
@@ -107,11 +116,11 @@ public:
     // an empty description), for tools whose description needs more than the constructor has.
     void richTip(const QString& description);
     // Follows the left button through press, drag and release.
-    void trackMouseState(const QMouseEvent* event);
+    void trackMouseState(const QMouseEvent* event) override;
     // Forgets any gesture in progress: both mouse states Released.
     void clearDragState();
     // Whether the image view's current tab is one the tool works on (true without a view).
-    bool isAllowedOnViewTab() const;
+    bool isAllowedOnViewTab() const override;
 
 signals:
     // A patch tool made a new patch.
@@ -136,11 +145,9 @@ protected:
     void setOptionsPage(QWidget* page) { optionsPage_ = page; }
 
 private:
-    // The one image view; null while there is none.
-    static ImageView* imageView();
-    // The main window keeps or picks a usable current tool (nothing without a window).
-    static void restoreUsableTool();
     void setMouseState(MouseState state);
+
+    ToolContext context_;
 
     MouseState mouseState_ = Released;
     MouseState previousMouseState_ = Released;

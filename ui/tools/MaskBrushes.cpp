@@ -1,7 +1,7 @@
 #include "ui/tools/MaskBrushes.h"
 
 #include "model/ProductInfo.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QCoreApplication>
@@ -137,15 +137,15 @@ MaskBrushIdentity maskBrushIdentity(MaskBrush brush)
             translated(row.shortcut), QString::fromLatin1(row.icon), description};
 }
 
-MaskBrushTool::MaskBrushTool(MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button,
-                             ToolOptions* toolOptions)
-    : MaskBrushTool(maskBrushIdentity(brush), group, menu, button, toolOptions)
+MaskBrushTool::MaskBrushTool(const ToolContext& context, MaskBrush brush, QActionGroup* group, QWidget* menu,
+                             QWidget* button, ToolOptions* toolOptions)
+    : MaskBrushTool(context, maskBrushIdentity(brush), group, menu, button, toolOptions)
 {
 }
 
-MaskBrushTool::MaskBrushTool(const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu, QWidget* button,
-                             ToolOptions* toolOptions)
-    : SelectTool(identity.status, identity.mode, identity.name, identity.title, QIcon(identity.icon),
+MaskBrushTool::MaskBrushTool(const ToolContext& context, const MaskBrushIdentity& identity, QActionGroup* group,
+                             QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+    : SelectTool(context, identity.status, identity.mode, identity.name, identity.title, QIcon(identity.icon),
                  identity.shortcut, identity.description, group, menu, button, toolOptions)
 {
 }

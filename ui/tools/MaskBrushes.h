@@ -37,22 +37,24 @@ MaskBrushIdentity maskBrushIdentity(MaskBrush brush);
 class MaskBrushTool : public SelectTool {
     Q_OBJECT
 public:
-    MaskBrushTool(MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions);
+    MaskBrushTool(const ToolContext& context, MaskBrush brush, QActionGroup* group, QWidget* menu, QWidget* button,
+                  ToolOptions* toolOptions);
 
 private:
-    MaskBrushTool(const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu, QWidget* button,
-                  ToolOptions* toolOptions);
+    MaskBrushTool(const ToolContext& context, const MaskBrushIdentity& identity, QActionGroup* group, QWidget* menu,
+                  QWidget* button, ToolOptions* toolOptions);
 };
 
-// Each brush class takes (action group, menu, button, tool options), as the tool set makes it.
-#define TW_MASK_BRUSH_CLASS(Class, brush)                                                                  \
-    class Class : public MaskBrushTool {                                                               \
-    public:                                                                                            \
-        explicit Class(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr, \
-                       ToolOptions* toolOptions = nullptr)                                             \
-            : MaskBrushTool(brush, group, menu, button, toolOptions)                                   \
-        {                                                                                              \
-        }                                                                                              \
+// Each brush class takes (tool context, action group, menu, button, tool options), as the tool set
+// makes it.
+#define TW_MASK_BRUSH_CLASS(Class, brush)                                                                              \
+    class Class : public MaskBrushTool {                                                                               \
+    public:                                                                                                            \
+        explicit Class(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,             \
+                       QWidget* button = nullptr, ToolOptions* toolOptions = nullptr)                                  \
+            : MaskBrushTool(context, brush, group, menu, button, toolOptions)                                          \
+        {                                                                                                              \
+        }                                                                                                              \
     };
 
 TW_MASK_BRUSH_CLASS(KeepExactTool, MaskBrush::KeepExact)

@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-NoTool::NoTool()
-    : GmTool(QStringLiteral("No Tool"), tr("No Tool"), QIcon(), QString(), QString())
+NoTool::NoTool(const ToolContext& context)
+    : GmTool(context, QStringLiteral("No Tool"), tr("No Tool"), QIcon(), QString(), QString())
 {
     setOptionsPage(new QLabel);
 }

@@ -8,7 +8,7 @@
 class NoTool : public GmTool {
     Q_OBJECT
 public:
-    NoTool();
+    explicit NoTool(const ToolContext& context);
 
     int viewTabs() const override;
     bool isEnabled() const override;

@@ -1,22 +1,14 @@
 #include "ui/tools/PanTool.h"
 
-#include "model/GmModel.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/CommonResources.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
-#include "ui/views/ViewResources.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 namespace {
-
-QCursor handCursor(const char* name, QPoint hotSpot, Qt::CursorShape fallback)
-{
-    initViewResources(); // the hand pictures are the navigator's
-    return bitmapCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
-                        QStringLiteral(":/images/curs_mask_%1.png").arg(QLatin1String(name)), hotSpot, fallback);
-}
 
 QIcon panIcon()
 {
@@ -26,13 +18,14 @@ QIcon panIcon()
 
 } // namespace
 
-PanTool::PanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : GmTool(QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu, button,
-             toolOptions)
+PanTool::PanTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                 ToolOptions* toolOptions)
+    : ViewingTool(context, QStringLiteral("Hand Tool"), tr("Hand Tool"), panIcon(), tr("H"), QString(), group, menu,
+                  button, toolOptions)
     , openHand_(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor))
     , grabHand_(handCursor("handgrab", QPoint(8, 9), Qt::ClosedHandCursor))
-    , current_(&openHand_)
 {
+    showCursor(&openHand_);
     richTip(tr("<p>Use to drag and pan an image.</p><p>Press and hold the &lsquo;space bar&rsquo; on the keyboard at "
                "any time when working on the image to temporarily switch to the <b>%1</b> tool, letting go of the "
                "space bar returns you to the tool you were using. Click and drag to pan image.</p>")
@@ -41,18 +34,12 @@ PanTool::PanTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOption
     setOptionsPage(regionOptionsPage());
 }
 
-QCursor PanTool::cursor() const
-{
-    return *current_;
-}
-
 void PanTool::grab(const QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
     lastPos_ = event->globalPosition().toPoint();
-    current_ = &grabHand_;
-    emit GmModel::instance()->cursorChanged(current_);
+    showCursor(&grabHand_);
 }
 
 void PanTool::mousePress(QMouseEvent* event, const ImagePointF&)
@@ -79,45 +66,12 @@ void PanTool::mouseRelease(QMouseEvent* event, const ImagePointF&)
     if (event->button() != Qt::LeftButton)
         return;
     emit tellPan(lastPos_ - event->globalPosition().toPoint());
-    current_ = &openHand_;
-    emit GmModel::instance()->cursorChanged(current_);
+    showCursor(&openHand_);
 }
 
 void PanTool::install(GmTool* previous)
 {
-    GmTool* below = previous ? previous->underlyingTool() : nullptr;
-    underlying_ = below ? below : previous;
     if (QApplication::mouseButtons() & Qt::LeftButton)
         lastPos_ = QCursor::pos();
-    GmTool::install(previous);
-}
-
-void PanTool::uninstall(GmTool* next)
-{
-    GmTool::uninstall(next);
-}
-
-int PanTool::viewTabs() const
-{
-    return ImageView::Source | ImageView::Workspace | ImageView::Cutout;
-}
-
-bool PanTool::pressClearsPreview() const
-{
-    return false;
-}
-
-bool PanTool::clearsColourHighlight() const
-{
-    return false;
-}
-
-int PanTool::targetDrawStyle(const ArrowTarget* target) const
-{
-    return underlying_ ? underlying_->targetDrawStyle(target) : GmTool::targetDrawStyle(target);
-}
-
-GmTool* PanTool::underlyingTool() const
-{
-    return underlying_;
+    ViewingTool::install(previous);
 }

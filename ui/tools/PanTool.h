@@ -1,22 +1,20 @@
 #ifndef TW_UI_TOOLS_PANTOOL_H
 #define TW_UI_TOOLS_PANTOOL_H
 
-#include "ui/tools/GmTool.h"
+#include "ui/tools/ViewingTool.h"
 
 #include <QCursor>
 #include <QPoint>
-#include <QPointer>
 
 // The Hand Tool: dragging with the left button moves the view over the image. The main window
 // also installs it while the space bar is held; it remembers the tool it was installed over
 // and draws patches and forced edges as that tool does.
-class PanTool : public GmTool {
+class PanTool : public ViewingTool<GmTool> {
     Q_OBJECT
 public:
-    PanTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-            ToolOptions* toolOptions = nullptr);
+    PanTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+            QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
-    QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
     void mouseMove(QMouseEvent* event, const ImagePointF& point) override;
     void mouseRelease(QMouseEvent* event, const ImagePointF& point) override;
@@ -24,12 +22,6 @@ public:
     // Over another viewing tool it keeps the tool that one was installed over. With the left
     // button already held, a drag in progress pans from the pointer's place now.
     void install(GmTool* previous) override;
-    void uninstall(GmTool* next) override;
-    int viewTabs() const override;
-    bool pressClearsPreview() const override;
-    bool clearsColourHighlight() const override;
-    int targetDrawStyle(const ArrowTarget* target) const override;
-    GmTool* underlyingTool() const override;
 
 signals:
     // A pan step in screen pixels: the pointer's movement reversed, so the image follows it.
@@ -40,10 +32,8 @@ private:
 
     QCursor openHand_;
     QCursor grabHand_;
-    const QCursor* current_;
     // The last global pointer position taken into account.
     QPoint lastPos_;
-    QPointer<GmTool> underlying_;
 };
 
 #endif

@@ -1,6 +1,6 @@
 #include "ui/tools/PatchToolTexts.h"
 
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QCoreApplication>
 

@@ -5,12 +5,12 @@
 
 #include <QMouseEvent>
 
-PolygonTool::PolygonTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                         const QString& description, QActionGroup* group, QWidget* menu, QWidget* button,
-                         ToolOptions* toolOptions)
-    : GmTool(name, title, icon, shortcut, description, group, menu, button, toolOptions)
-    , polygonCursor_(bitmapCursor(QStringLiteral(":/images/curs_data_poly.png"),
-                                  QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
+PolygonTool::PolygonTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                         const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
+                         QWidget* button, ToolOptions* toolOptions)
+    : GmTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
+    , polygonCursor_(toolCursor(QStringLiteral(":/images/curs_data_poly.png"),
+                                QStringLiteral(":/images/curs_mask_poly.png"), QPoint(5, 16), Qt::CrossCursor))
 {
 }
 

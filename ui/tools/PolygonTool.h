@@ -17,9 +17,9 @@ class Polygon;
 class PolygonTool : public GmTool {
     Q_OBJECT
 public:
-    PolygonTool(const QString& name, const QString& title, const QIcon& icon, const QString& shortcut,
-                const QString& description, QActionGroup* group = nullptr, QWidget* menu = nullptr,
-                QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
+    PolygonTool(const ToolContext& context, const QString& name, const QString& title, const QIcon& icon,
+                const QString& shortcut, const QString& description, QActionGroup* group = nullptr,
+                QWidget* menu = nullptr, QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;

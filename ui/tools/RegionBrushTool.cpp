@@ -7,8 +7,9 @@
 #include "ui/tools/PatchToolTexts.h"
 #include "ui/tools/ToolResources.h"
 
-RegionBrushTool::RegionBrushTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : BrushingTool(QStringLiteral("Patch Brush"), tr("Patch Brush"),
+RegionBrushTool::RegionBrushTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                                 ToolOptions* toolOptions)
+    : BrushingTool(context, QStringLiteral("Patch Brush"), tr("Patch Brush"),
                    toolIcon(QStringLiteral(":/images/tool_region_exact.png")), tr("U"),
                    patchToolDescription(PatchToolKind::Brush), group, menu, button, toolOptions)
 {
@@ -28,7 +29,7 @@ QWidget* RegionBrushTool::createToolPage()
 Brushing* RegionBrushTool::strokeStarted(const ImagePointF&)
 {
     // Without an image there is nothing to paint a patch on.
-    if (!GmModel::instance()->sourceImage())
+    if (!document().sourceImage())
         return nullptr;
     if (stroke)
         stroke->brushing().clear();

@@ -10,8 +10,8 @@
 class RegionBrushTool : public BrushingTool {
     Q_OBJECT
 public:
-    RegionBrushTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-                    ToolOptions* toolOptions = nullptr);
+    RegionBrushTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+                    QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     // The colour a new patch is outlined in while the brush shows it.
     QColor paintColour() const override;

@@ -12,14 +12,15 @@ RegionPolyTool* theInstance = nullptr;
 
 } // namespace
 
-RegionPolyTool::RegionPolyTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : PolygonTool(QStringLiteral("Polygon Patch"), tr("Polygon Patch"),
+RegionPolyTool::RegionPolyTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
+    : PolygonTool(context, QStringLiteral("Polygon Patch"), tr("Polygon Patch"),
                   toolIcon(QStringLiteral(":/images/tool_region_poly.png")), tr("P"),
                   patchToolDescription(PatchToolKind::Polygon), group, menu, button, toolOptions)
 {
     theInstance = this;
     setOptionsPage(regionOptionsPage());
-    connect(GmModel::instance(), &GmModel::regionRemoved, this, [](GmRegion* patch) { regionRemoved(patch); });
+    connect(&document(), &GmModel::regionRemoved, this, [](GmRegion* patch) { regionRemoved(patch); });
 }
 
 RegionPolyTool::~RegionPolyTool()
@@ -49,7 +50,7 @@ void RegionPolyTool::startPolygon(const QPointF& first)
     creatingRemoved_ = false;
     // Without an image there is nothing to place a patch on; with no polygon the drawing
     // stops at once.
-    if (!GmModel::instance()->sourceImage())
+    if (!document().sourceImage())
         return;
     creating_ = new PolyRegion(first);
     GmModel::addRegion(creating_);
@@ -68,7 +69,7 @@ void RegionPolyTool::finishPolygon()
     patch->polygon().removeClosingVertex();
     creating_ = nullptr;
     if (patch->polygon().qpoly().size() < 3) {
-        GmModel::instance()->removeRegion(patch);
+        document().removeRegion(patch);
         return;
     }
     patch->beginWithBrushing(nullptr);
@@ -78,7 +79,7 @@ void RegionPolyTool::finishPolygon()
 void RegionPolyTool::abortPolygon()
 {
     if (creating_ && !creatingRemoved_)
-        GmModel::instance()->removeRegion(creating_);
+        document().removeRegion(creating_);
     creating_ = nullptr;
 }
 

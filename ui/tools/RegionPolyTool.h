@@ -13,8 +13,8 @@
 class RegionPolyTool : public PolygonTool {
     Q_OBJECT
 public:
-    RegionPolyTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-                   ToolOptions* toolOptions = nullptr);
+    RegionPolyTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+                   QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~RegionPolyTool() override;
 
     // The one polygon patch tool, or null while there is none.

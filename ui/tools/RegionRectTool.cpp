@@ -7,8 +7,9 @@
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
-RegionRectTool::RegionRectTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : RectangleTool(QStringLiteral("Rectangle Patch"), tr("Rectangle Patch"),
+RegionRectTool::RegionRectTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
+    : RectangleTool(context, QStringLiteral("Rectangle Patch"), tr("Rectangle Patch"),
                     toolIcon(QStringLiteral(":/images/tool_region_rect.png")), tr("R"),
                     patchToolDescription(PatchToolKind::Rectangle), group, menu, button, toolOptions)
 {
@@ -18,7 +19,7 @@ RegionRectTool::RegionRectTool(QActionGroup* group, QWidget* menu, QWidget* butt
 void RegionRectTool::beginRect(const QPointF& anchor)
 {
     // Without an image there is nothing to place a patch on.
-    if (!GmModel::instance()->sourceImage())
+    if (!document().sourceImage())
         return;
     creating_ = new RectRegion(anchor, 1);
     GmModel::addRegion(creating_);
@@ -37,7 +38,7 @@ void RegionRectTool::endRect(const QPointF& point)
         return;
     patch->rectangle().setFromDrag(point);
     if (!hasArea(patch->rectangle().boundingRect())) {
-        GmModel::instance()->removeRegion(patch);
+        document().removeRegion(patch);
         return;
     }
     patch->beginWithBrushing(nullptr);
@@ -47,7 +48,7 @@ void RegionRectTool::endRect(const QPointF& point)
 void RegionRectTool::cancelCreating()
 {
     clearDragState();
-    GmModel::instance()->removeRegion(creating_);
+    document().removeRegion(creating_);
     creating_ = nullptr;
 }
 

@@ -12,8 +12,8 @@
 class RegionRectTool : public RectangleTool {
     Q_OBJECT
 public:
-    RegionRectTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-                   ToolOptions* toolOptions = nullptr);
+    RegionRectTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+                   QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
     // During a drag: the patch being made goes; otherwise the usual Escape.
     void escape() override;

@@ -9,15 +9,15 @@
 #include "model/SegmentationStuff.h"
 #include "model/TwAppPrefs.h"
 #include "model/commands/LmCmdSelect.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-SelectTool::SelectTool(int status, int mode, const QString& name, const QString& title, const QIcon& icon,
-                       const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
-                       QWidget* button, ToolOptions* toolOptions)
-    : BrushingTool(name, title, icon, shortcut, description, group, menu, button, toolOptions)
+SelectTool::SelectTool(const ToolContext& context, int status, int mode, const QString& name, const QString& title,
+                       const QIcon& icon, const QString& shortcut, const QString& description, QActionGroup* group,
+                       QWidget* menu, QWidget* button, ToolOptions* toolOptions)
+    : BrushingTool(context, name, title, icon, shortcut, description, group, menu, button, toolOptions)
     , status_(status)
     , mode_(mode)
 {
@@ -66,7 +66,7 @@ bool SelectTool::isEnabled() const
         return false;
     if (!needsAnalysis())
         return true;
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     const SegmentationStuff* analysis = model->activeSegmentation();
     if (!analysis || !analysis->ownAnalysis())
         analysis = model->segmentation();
@@ -130,7 +130,7 @@ SelectTool::ProtectBox* SelectTool::newProtectBox(const QString& key, const QStr
 
 Brushing* SelectTool::strokeStarted(const ImagePointF& point)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     GmRegion* active = model->activeRegion();
     if (active && !active->shape()->contains(point))
         savedRegion_ = model->setActiveRegion(nullptr, GmModel::Temporary);
@@ -148,11 +148,11 @@ void SelectTool::strokeFinished()
     stroke = nullptr;
     if (finished) {
         const QRectF bounds = finished->brushing().boundingRect();
-        LorimatThread* thread = LorimatThread::instance();
+        LorimatThread* thread = context().commandThread;
         if (thread && bounds.width() > 0 && bounds.height() > 0) {
             // The command owns the stroke from here on.
             thread->submitCommand(
-                new LmCmdSelect(GmModel::instance(), finished, uint8_t(changeMask()), status_, mode_, strength(), 0));
+                new LmCmdSelect(&document(), finished, uint8_t(changeMask()), status_, mode_, strength(), 0));
         } else {
             delete finished;
         }
@@ -166,8 +166,8 @@ void SelectTool::restoreSavedRegion()
     savedRegion_ = nullptr;
     // A patch removed from the document waits for its engine session to end before it is
     // deleted; it must not become active again meanwhile.
-    if (saved && GmModel::instance()->containsRegion(saved))
-        GmModel::instance()->setActiveRegion(saved, GmModel::Restored);
+    if (saved && document().containsRegion(saved))
+        document().setActiveRegion(saved, GmModel::Restored);
 }
 
 void SelectTool::protectKeepChangedSlot(int) {}

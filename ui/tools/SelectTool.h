@@ -24,9 +24,9 @@ public:
     enum BrushMode { Exact = 0, Local = 1, Global = 2 };
 
     // The brush's identity (its constants), then what GmTool takes. Builds the options page.
-    SelectTool(int status, int mode, const QString& name, const QString& title, const QIcon& icon,
-               const QString& shortcut, const QString& description, QActionGroup* group, QWidget* menu,
-               QWidget* button, ToolOptions* toolOptions);
+    SelectTool(const ToolContext& context, int status, int mode, const QString& name, const QString& title,
+               const QIcon& icon, const QString& shortcut, const QString& description, QActionGroup* group,
+               QWidget* menu, QWidget* button, ToolOptions* toolOptions);
 
     int status() const { return status_; }
     int mode() const { return mode_; }

@@ -6,7 +6,7 @@
 #include "model/Rectangle.h"
 #include "model/ShapeGeometry.h"
 #include "model/commands/LmCmdGenerateMask.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/RegionOptionsPage.h"
 #include "ui/tools/ToolResources.h"
 
@@ -18,8 +18,9 @@ TestRenderTool* theInstance = nullptr;
 
 } // namespace
 
-TestRenderTool::TestRenderTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : RectangleTool(QStringLiteral("Preview Cut-out"), tr("Preview Cut-out"),
+TestRenderTool::TestRenderTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                               ToolOptions* toolOptions)
+    : RectangleTool(context, QStringLiteral("Preview Cut-out"), tr("Preview Cut-out"),
                     toolIcon(QStringLiteral(":/images/tool_mark_preview.png")), tr("T"), QString(), group, menu, button,
                     toolOptions)
 {
@@ -33,7 +34,7 @@ TestRenderTool::TestRenderTool(QActionGroup* group, QWidget* menu, QWidget* butt
                "the area under the <b>Patch</b> will be cut-out.</p>") +
             learnMoreLink(QStringLiteral("2-Using_Tarnwick/Making_the_Cut-out.htm")));
     setOptionsPage(regionOptionsPage());
-    connect(GmModel::instance(), &GmModel::patchPreviewRequested, this, &TestRenderTool::previewRegion);
+    connect(&document(), &GmModel::patchPreviewRequested, this, &TestRenderTool::previewRegion);
 }
 
 TestRenderTool::~TestRenderTool()
@@ -49,12 +50,12 @@ TestRenderTool* TestRenderTool::instance()
 
 void TestRenderTool::beginRect(const QPointF& anchor)
 {
-    GmModel::instance()->setTestRenderRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
+    document().setTestRenderRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
 }
 
 Rectangle* TestRenderTool::rectangle()
 {
-    return GmModel::instance()->testRenderRect();
+    return document().testRenderRect();
 }
 
 QRectF TestRenderTool::workspaceRectangle(const QRectF& imageRect)
@@ -74,12 +75,12 @@ void TestRenderTool::endRect(const QPointF& point)
     const QRectF bounds = dragged->boundingRect();
     if (!hasArea(bounds))
         return;
-    submitToCommandThread(new LmCmdGenerateMask(GmModel::instance(), workspaceRectangle(bounds)));
+    submitToCommandThread(new LmCmdGenerateMask(&document(), workspaceRectangle(bounds)));
 }
 
 void TestRenderTool::previewRegion(GmRegion* region)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     const QRectF bounds = region->shape()->boundingRect();
     model->setTestRenderRect(ImageRectF(bounds.left(), bounds.top(), 0, 0));
     if (Rectangle* preview = model->testRenderRect())
@@ -91,7 +92,7 @@ void TestRenderTool::previewRegion(GmRegion* region)
 
 void TestRenderTool::escape()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     if (!model->testRenderRect()) {
         GmTool::escape();
         return;
@@ -102,7 +103,7 @@ void TestRenderTool::escape()
 
 bool TestRenderTool::isEnabled() const
 {
-    return GmModel::instance()->hasSegmentationAndMasks();
+    return document().hasSegmentationAndMasks();
 }
 
 void TestRenderTool::install(GmTool* previous)
@@ -112,6 +113,6 @@ void TestRenderTool::install(GmTool* previous)
 
 void TestRenderTool::uninstall(GmTool* next)
 {
-    GmModel::instance()->clearTestRenderRect();
+    document().clearTestRenderRect();
     GmTool::uninstall(next);
 }

@@ -13,8 +13,8 @@ class GmRegion;
 class TestRenderTool : public RectangleTool {
     Q_OBJECT
 public:
-    TestRenderTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-                   ToolOptions* toolOptions = nullptr);
+    TestRenderTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+                   QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
     ~TestRenderTool() override;
 
     // The one preview tool, or null while there is none.

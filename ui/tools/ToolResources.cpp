@@ -1,6 +1,7 @@
 #include "ui/tools/ToolResources.h"
 
-#include <QBitmap>
+#include "ui/common/CommonResources.h"
+
 #include <QtGlobal>
 
 void initToolResources()
@@ -12,14 +13,10 @@ void initToolResources()
     Q_UNUSED(registered);
 }
 
-QCursor bitmapCursor(const QString& bitmapPath, const QString& maskPath, QPoint hotSpot, Qt::CursorShape fallback)
+QCursor toolCursor(const QString& bitmapPath, const QString& maskPath, QPoint hotSpot, Qt::CursorShape fallback)
 {
     initToolResources();
-    const QBitmap bitmap(bitmapPath);
-    const QBitmap mask(maskPath);
-    if (bitmap.isNull() || mask.isNull())
-        return QCursor(fallback);
-    return QCursor(bitmap, mask, hotSpot.x(), hotSpot.y());
+    return bitmapCursor(bitmapPath, maskPath, hotSpot, fallback);
 }
 
 QIcon toolIcon(const QString& path)

@@ -11,9 +11,9 @@
 // asks for them; every user calls this first. Repeated calls do nothing.
 void initToolResources();
 
-// A cursor from a one-bit picture and its mask (resource paths; black is set) with its hot
-// spot; `fallback` when either picture is missing.
-QCursor bitmapCursor(const QString& bitmapPath, const QString& maskPath, QPoint hotSpot, Qt::CursorShape fallback);
+// A cursor from one of the tools' one-bit pictures and its mask (resource paths; black is
+// set) with its hot spot, registered first; `fallback` when either picture is missing.
+QCursor toolCursor(const QString& bitmapPath, const QString& maskPath, QPoint hotSpot, Qt::CursorShape fallback);
 
 // An icon from one of the tools' pictures (a resource path), registered first.
 QIcon toolIcon(const QString& path);

@@ -2,7 +2,7 @@
 
 #include "model/GmModel.h"
 #include "model/Rectangle.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/tools/ToolResources.h"
 
 #include <QHBoxLayout>
@@ -14,8 +14,8 @@ namespace {
 
 QCursor zoomCursor(const char* name)
 {
-    return bitmapCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
-                        QStringLiteral(":/images/curs_mask_zoom.png"), QPoint(6, 6), Qt::CrossCursor);
+    return toolCursor(QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name)),
+                      QStringLiteral(":/images/curs_mask_zoom.png"), QPoint(6, 6), Qt::CrossCursor);
 }
 
 QIcon zoomIcon()
@@ -31,14 +31,15 @@ bool altHeld(const QMouseEvent* event)
 
 } // namespace
 
-ZoomTool::ZoomTool(QActionGroup* group, QWidget* menu, QWidget* button, ToolOptions* toolOptions)
-    : RectangleTool(QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu, button,
-                    toolOptions)
+ZoomTool::ZoomTool(const ToolContext& context, QActionGroup* group, QWidget* menu, QWidget* button,
+                   ToolOptions* toolOptions)
+    : ViewingTool(context, QStringLiteral("Zoom Tool"), tr("Zoom Tool"), zoomIcon(), tr("Z"), QString(), group, menu,
+                  button, toolOptions)
     , zoomInCursor_(zoomCursor("zoomin"))
     , zoomOutCursor_(zoomCursor("zoomout"))
     , unavailableCursor_(zoomCursor("zoomunavailable"))
-    , current_(&zoomInCursor_)
 {
+    showCursor(&zoomInCursor_);
     richTip(tr("<p>Use to zoom in (or out) of the image:</p><ul><li><b><i>Zoom In</i></b>: Click.</li><li><b><i>Zoom "
                "Out</i></b>: Hold down the <b>Alt</b> key and click.</li><li><b><i>Marquee (Box) Zoom</i></b>: Click "
                "and drag.</li></ul>") +
@@ -71,51 +72,37 @@ QWidget* ZoomTool::makeOptionsPage()
     return page;
 }
 
-QCursor ZoomTool::cursor() const
-{
-    return *current_;
-}
-
-void ZoomTool::applyCursor(const QCursor* wanted)
-{
-    if (wanted == current_)
-        return;
-    current_ = wanted;
-    if (currentTool() == this)
-        emit GmModel::instance()->cursorChanged(current_);
-}
-
 void ZoomTool::chooseCursor(bool alt)
 {
     if (alt) {
         if (rectangle())
             return; // Alt pressed during a marquee: the drag completes
-        applyCursor(zoomOutEnabled_ ? &zoomOutCursor_ : &unavailableCursor_);
+        showCursor(zoomOutEnabled_ ? &zoomOutCursor_ : &unavailableCursor_);
     } else {
-        applyCursor(zoomInEnabled_ ? &zoomInCursor_ : &unavailableCursor_);
+        showCursor(zoomInEnabled_ ? &zoomInCursor_ : &unavailableCursor_);
     }
 }
 
 void ZoomTool::mousePress(QMouseEvent* event, const ImagePointF& point)
 {
     chooseCursor(altHeld(event));
-    if (current_ == &zoomInCursor_)
+    if (shownCursor() == &zoomInCursor_)
         RectangleTool::mousePress(event, point);
-    else if (current_ == &zoomOutCursor_ && event->button() == Qt::LeftButton)
+    else if (shownCursor() == &zoomOutCursor_ && event->button() == Qt::LeftButton)
         emit zoomOutSignal();
 }
 
 void ZoomTool::mouseMove(QMouseEvent* event, const ImagePointF& point)
 {
     chooseCursor(altHeld(event));
-    if (current_ == &zoomInCursor_)
+    if (shownCursor() == &zoomInCursor_)
         RectangleTool::mouseMove(event, point);
 }
 
 void ZoomTool::mouseRelease(QMouseEvent* event, const ImagePointF& point)
 {
     chooseCursor(altHeld(event));
-    if (current_ == &zoomInCursor_)
+    if (shownCursor() == &zoomInCursor_)
         RectangleTool::mouseRelease(event, point);
 }
 
@@ -124,9 +111,9 @@ void ZoomTool::mouseDoubleClick(QMouseEvent* event, const ImagePointF&)
     chooseCursor(altHeld(event));
     if (event->button() != Qt::LeftButton)
         return;
-    if (current_ == &zoomInCursor_)
+    if (shownCursor() == &zoomInCursor_)
         emit zoomInSignal();
-    else if (current_ == &zoomOutCursor_)
+    else if (shownCursor() == &zoomOutCursor_)
         emit zoomOutSignal();
 }
 
@@ -141,12 +128,12 @@ void ZoomTool::keyEvent(QKeyEvent* event)
 
 void ZoomTool::beginRect(const QPointF& anchor)
 {
-    GmModel::instance()->setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
+    document().setZoomRect(ImageRectF(anchor.x(), anchor.y(), 0, 0));
 }
 
 void ZoomTool::endRect(const QPointF& point)
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document();
     Rectangle* marquee = rectangle();
     if (previousMouseState() == Dragging && marquee) {
         marquee->setFromDrag(point);
@@ -161,7 +148,7 @@ void ZoomTool::endRect(const QPointF& point)
 
 Rectangle* ZoomTool::rectangle()
 {
-    return GmModel::instance()->zoomRect();
+    return document().zoomRect();
 }
 
 void ZoomTool::escape()
@@ -170,62 +157,30 @@ void ZoomTool::escape()
         RectangleTool::escape();
         return;
     }
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     clearDragState();
-}
-
-void ZoomTool::install(GmTool* previous)
-{
-    GmTool* below = previous ? previous->underlyingTool() : nullptr;
-    underlying_ = below ? below : previous;
-    GmTool::install(previous);
 }
 
 void ZoomTool::uninstall(GmTool* next)
 {
-    GmModel::instance()->clearZoomRect();
+    document().clearZoomRect();
     GmTool::uninstall(next);
-}
-
-int ZoomTool::viewTabs() const
-{
-    return ImageView::Source | ImageView::Workspace | ImageView::Cutout;
-}
-
-bool ZoomTool::pressClearsPreview() const
-{
-    return false;
-}
-
-bool ZoomTool::clearsColourHighlight() const
-{
-    return false;
-}
-
-int ZoomTool::targetDrawStyle(const ArrowTarget* target) const
-{
-    return underlying_ ? underlying_->targetDrawStyle(target) : GmTool::targetDrawStyle(target);
-}
-
-GmTool* ZoomTool::underlyingTool() const
-{
-    return underlying_;
 }
 
 void ZoomTool::zoomInEnabledSlot(bool enabled)
 {
     zoomInEnabled_ = enabled;
-    if (current_ == &zoomOutCursor_)
+    if (shownCursor() == &zoomOutCursor_)
         return;
-    applyCursor(enabled ? &zoomInCursor_ : &unavailableCursor_);
+    showCursor(enabled ? &zoomInCursor_ : &unavailableCursor_);
 }
 
 void ZoomTool::zoomOutEnabledSlot(bool enabled)
 {
     zoomOutEnabled_ = enabled;
-    if (current_ == &zoomInCursor_)
+    if (shownCursor() == &zoomInCursor_)
         return;
-    applyCursor(enabled ? &zoomOutCursor_ : &unavailableCursor_);
+    showCursor(enabled ? &zoomOutCursor_ : &unavailableCursor_);
 }
 
 void ZoomTool::setZoomSliderValue(int value)

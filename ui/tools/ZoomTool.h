@@ -2,9 +2,9 @@
 #define TW_UI_TOOLS_ZOOMTOOL_H
 
 #include "ui/tools/RectangleTool.h"
+#include "ui/tools/ViewingTool.h"
 
 #include <QCursor>
-#include <QPointer>
 
 // The Zoom Tool: a click zooms in one step, a click with Alt held zooms out one step, a drag
 // (the marquee, the model's zoom rectangle) zooms to the dragged rectangle. It only emits the
@@ -12,13 +12,12 @@
 // back whether zooming in and out are still possible. The cursor is the mode: zoom in, zoom
 // out, or unavailable (the mouse does nothing). Like the Hand Tool it draws patches and forced
 // edges as the tool it was installed over.
-class ZoomTool : public RectangleTool {
+class ZoomTool : public ViewingTool<RectangleTool> {
     Q_OBJECT
 public:
-    ZoomTool(QActionGroup* group = nullptr, QWidget* menu = nullptr, QWidget* button = nullptr,
-             ToolOptions* toolOptions = nullptr);
+    ZoomTool(const ToolContext& context, QActionGroup* group = nullptr, QWidget* menu = nullptr,
+             QWidget* button = nullptr, ToolOptions* toolOptions = nullptr);
 
-    QCursor cursor() const override;
     void mousePress(QMouseEvent* event, const ImagePointF& point) override;
     void mouseMove(QMouseEvent* event, const ImagePointF& point) override;
     void mouseRelease(QMouseEvent* event, const ImagePointF& point) override;
@@ -27,13 +26,7 @@ public:
     void keyEvent(QKeyEvent* event) override;
     // During a marquee, removes it; otherwise the base escape.
     void escape() override;
-    void install(GmTool* previous) override;
     void uninstall(GmTool* next) override;
-    int viewTabs() const override;
-    bool pressClearsPreview() const override;
-    bool clearsColourHighlight() const override;
-    int targetDrawStyle(const ArrowTarget* target) const override;
-    GmTool* underlyingTool() const override;
 
     // The last value the navigator's slider reported.
     int sliderValue() const { return sliderValue_; }
@@ -61,15 +54,11 @@ protected:
 private:
     // The cursor (and mode) that matches the Alt key; kept during a marquee.
     void chooseCursor(bool alt);
-    // Shows `wanted` when it is a change, telling the canvas while this tool is current.
-    void applyCursor(const QCursor* wanted);
     QWidget* makeOptionsPage();
 
-    QPointer<GmTool> underlying_;
     QCursor zoomInCursor_;
     QCursor zoomOutCursor_;
     QCursor unavailableCursor_;
-    const QCursor* current_;
     bool zoomInEnabled_ = true;
     bool zoomOutEnabled_ = true;
     int sliderValue_ = 0;

@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-GmZoomWidget::GmZoomWidget()
+GmZoomWidget::GmZoomWidget(GmModel& document)
+    : document_(document)
 {
     setBackgroundRole(QPalette::Window);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -17,7 +18,7 @@ GmZoomWidget::GmZoomWidget()
     setAutoFillBackground(false);
     setAttribute(Qt::WA_MouseTracking);
 
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     connect(model, &GmModel::tellImageChanged, this, &GmZoomWidget::imageChangedSlot);
     connect(model, &GmModel::rectDirty, this, &GmZoomWidget::rectDirtySlot);
     connect(model, &GmModel::resolutionChanged, this, &GmZoomWidget::resolutionChangedSlot);
@@ -32,9 +33,9 @@ GmZoomWidget::GmZoomWidget()
 
 GmZoomWidget::~GmZoomWidget() = default;
 
-QSize GmZoomWidget::imageSize()
+QSize GmZoomWidget::imageSize() const
 {
-    TwSourceImage* source = GmModel::instance()->sourceImage();
+    TwSourceImage* source = document_.sourceImage();
     if (!source)
         return {};
     source->refreshDisplay();
@@ -77,7 +78,7 @@ ImagePointF GmZoomWidget::toImagePoint(const QPointF& canvasPoint) const
 void GmZoomWidget::layoutImage()
 {
     imageRect_ = QRect();
-    if (!GmModel::instance()->sourceImage())
+    if (!document_.sourceImage())
         return;
     const QSize hint = sizeHint();
     const QSize zoomed = zoomedImageSize();

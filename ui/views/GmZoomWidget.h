@@ -19,6 +19,7 @@
 class ArrowTarget;
 struct EdgePolylines;
 class GmRegion;
+class CanvasTool;
 class GmTool;
 class ImageView;
 class QAction;
@@ -46,7 +47,8 @@ public:
     static constexpr qint64 maxEdgeLayerPixels = 4200000;
     static constexpr int edgeLayerMargin = 2;
 
-    GmZoomWidget();
+    // Shows `document`, which outlives the canvas.
+    explicit GmZoomWidget(GmModel& document);
     ~GmZoomWidget() override;
 
     double zoom() const { return zoom_; }
@@ -66,7 +68,7 @@ public:
     // The zoomed image in canvas pixels; null without an image.
     QRect imageRect() const { return imageRect_; }
     // The display size of the model's source image; empty without one.
-    static QSize imageSize();
+    QSize imageSize() const;
     // The two directions of the transform.
     QPointF toCanvasPoint(const ImagePointF& point) const;
     ImagePointF toImagePoint(const QPointF& canvasPoint) const;
@@ -77,7 +79,14 @@ public:
     // The entries of the Workspace tab's context menu for the active target (null: the whole
     // image's commands), with the window's panel toggles when there is a window;
     // a null entry stands for a separator. Empty when there is nothing to offer.
-    static QList<QAction*> contextMenuActions(ArrowTarget* activeTarget);
+    static QList<QAction*> contextMenuActions(const GmModel& document, ArrowTarget* activeTarget);
+    // The window's share of that menu: its commands on the whole image and the toggles of
+    // the panels it made (null for a panel it did not make).
+    struct WindowMenuEntries {
+        QList<QAction*> wholeImage;
+        QAction* patchPanelToggle = nullptr;
+        QAction* colourWorkspaceToggle = nullptr;
+    };
 
     // What the canvas asks of the main window, which installs the answers: the background
     // shown behind the cut-out and the workspace image, and whether the colour workspace
@@ -85,6 +94,9 @@ public:
     // highlight is shown. An empty function removes an answer.
     static void setBackgroundBrushSource(std::function<QBrush()> source);
     static void setColourHighlightShownSource(std::function<bool()> source);
+    // The window's entries of the context menu; without them the menu offers only the
+    // document's commands on the active patch or forced edge.
+    static void setWindowMenuEntriesSource(std::function<WindowMenuEntries()> source);
     // The checkable Shift+F6 action that washes every repainted area in changing yellows;
     // null until the first paint event of a canvas showing an image.
     static QAction* repaintWashAction();
@@ -153,11 +165,13 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    GmModel& document_;
+
     // Connects the tool signals of the model; part of construction.
     void connectInput();
     // Records the pointer for the brush outline, then answers the current tool when it may
     // take the event (its mouse state updated), else null.
-    GmTool* toolTakingEvent(const QMouseEvent* event);
+    CanvasTool* toolTakingEvent(const QMouseEvent* event);
     // The image point of the recorded pointer.
     ImagePointF anchorImagePoint() const;
     // The image view the canvas is in; null outside one.
@@ -182,8 +196,33 @@ private:
     QRect outlineArea(const BrushOutline& outline) const;
     // A brushing tool is current and the outline has a place to be.
     bool outlineWanted() const;
+    // What the layers of one paint event share: the painter, the document, the exposed area
+    // and how the canvas maps onto the image (GmZoomWidgetPaint.cpp).
+    struct PaintFrame;
+    // The layers, in the order they are painted.
+    // The image of the tab: the working image on the background, the cut-out on the
+    // background, or the source image.
+    void paintImage(PaintFrame& frame);
+    // The cut-out over the background inside `area` (image pixels), as the Cut-out tab and
+    // the previews show it.
+    void paintCutout(PaintFrame& frame, const QRectF& area);
+    // Workspace only: the mask statuses, the colour workspace's highlight, the object edges.
+    void paintStatusOverlay(PaintFrame& frame);
+    void paintColourHighlight(PaintFrame& frame);
+    void paintObjectEdges(PaintFrame& frame);
+    // The cut-out preview of a patch, inside the patch and the preview rectangle.
+    void paintPatchPreview(PaintFrame& frame);
+    // Patches and forced edges in the style the tool in use wants (Cut-out tab: only the one
+    // being drawn).
+    void paintTargets(PaintFrame& frame, const CanvasTool* tool);
+    // The strokes being brushed, in the patch colour at the mask's opacity.
+    void paintStrokes(PaintFrame& frame);
     // Paint step for the outline; records what it painted in outlineRect_.
     void paintBrushOutline(QPainter& painter, const QRectF& exposed);
+    // The Zoom Tool's marquee.
+    void paintZoomBand(PaintFrame& frame);
+    // The cut-out preview of a rectangle without a patch, framed.
+    void paintRenderPreview(PaintFrame& frame);
     // Draws the object edges in blue: from a drawing of them at the zoom, made again only when
     // the edges or the zoom change, while that drawing is of a moderate size; else directly.
     void paintEdges(QPainter& painter, const EdgePolylines& edges, const QRect& exposedCanvas,

@@ -5,9 +5,7 @@
 #include "model/ArrowTarget.h"
 #include "model/GmModel.h"
 #include "model/TwAppPrefs.h"
-#include "ui/tools/BrushingTool.h"
-#include "ui/mainwindow/TwMainWindow.h"
-#include "ui/tools/GmTool.h"
+#include "ui/views/CanvasTool.h"
 #include "ui/views/ImageView.h"
 
 #include <QApplication>
@@ -23,19 +21,21 @@
 
 void GmZoomWidget::connectInput()
 {
-    GmModel* model = GmModel::instance();
-    connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
+    GmModel* model = &document_;
+    // The signal carries a tool, a type this folder knows only by name: connected by
+    // signature, so that the type need not be complete here.
+    connect(model, SIGNAL(toolChanged(const GmTool*)), this, SLOT(toolChangedSlot(const GmTool*)));
     connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
 }
 
-GmTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
+CanvasTool* GmZoomWidget::toolTakingEvent(const QMouseEvent* event)
 {
     outlineAnchor_ = event->position().toPoint() - imageRect_.topLeft();
     outlineActive_ = true;
     outlineAnchorIsGlobal_ = false;
     updateBrushOutline();
 
-    GmTool* tool = GmTool::currentTool();
+    CanvasTool* tool = CanvasTool::current();
     if (!tool || !tool->isEnabled() || !tool->isAllowedOnViewTab())
         return nullptr;
     tool->trackMouseState(event);
@@ -51,7 +51,7 @@ void GmZoomWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         pressPos_ = event->position().toPoint();
-    GmTool* tool = toolTakingEvent(event);
+    CanvasTool* tool = toolTakingEvent(event);
     if (!tool) {
         // The only refusal the canvas gives: the user pressed with a tool that cannot act here.
         QApplication::beep();
@@ -64,13 +64,13 @@ void GmZoomWidget::mousePressEvent(QMouseEvent* event)
 
 void GmZoomWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseMove(event, anchorImagePoint());
 }
 
 void GmZoomWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseRelease(event, anchorImagePoint());
 }
 
@@ -85,7 +85,7 @@ void GmZoomWidget::mouseDoubleClickEvent(QMouseEvent* event)
         mousePressEvent(&press);
         return;
     }
-    if (GmTool* tool = toolTakingEvent(event))
+    if (CanvasTool* tool = toolTakingEvent(event))
         tool->mouseDoubleClick(event, anchorImagePoint());
 }
 
@@ -95,19 +95,21 @@ void GmZoomWidget::tabletEvent(QTabletEvent* event)
     // reports it once.
     static double lastPressure = 0;
     const TwAppPrefs* prefs = TwAppPrefs::instance();
-    const GmTool* tool = GmTool::currentTool();
+    CanvasTool* tool = CanvasTool::current();
     if ((!prefs || prefs->useTabletPressure) && tool && tool->usesBrush() &&
         event->pointerType() == QPointingDevice::PointerType::Pen && event->pressure() != lastPressure) {
         lastPressure = event->pressure();
-        BrushingTool::setPressure(lastPressure);
+        tool->setPenPressure(lastPressure);
     }
     // The stroke itself is painted from the mouse events Qt makes of the tablet's.
     event->ignore();
 }
 
-void GmZoomWidget::toolChangedSlot(const GmTool* tool)
+void GmZoomWidget::toolChangedSlot(const GmTool*)
 {
-    setCursor(tool->cursor());
+    // The tool that became current is the canvas's tool.
+    if (const CanvasTool* tool = CanvasTool::current())
+        setCursor(tool->cursor());
     update();
 }
 
@@ -138,46 +140,50 @@ QList<QAction*> withPanelToggles(QList<QAction*> entries, QList<QAction*> toggle
     return entries;
 }
 
-QAction* colourWorkspaceToggle(const TwMainWindow* window)
+std::function<GmZoomWidget::WindowMenuEntries()>& windowMenuEntriesSource()
 {
-    return window->colourWorkspace() ? window->colourWorkspace()->toggleViewAction() : nullptr;
+    static std::function<GmZoomWidget::WindowMenuEntries()> source;
+    return source;
 }
 
 } // namespace
 
-QList<QAction*> GmZoomWidget::contextMenuActions(ArrowTarget* activeTarget)
+void GmZoomWidget::setWindowMenuEntriesSource(std::function<WindowMenuEntries()> source)
 {
-    const TwMainWindow* window = TwMainWindow::instance();
+    windowMenuEntriesSource() = std::move(source);
+}
+
+QList<QAction*> GmZoomWidget::contextMenuActions(const GmModel& document, ArrowTarget* activeTarget)
+{
+    const auto& window = windowMenuEntriesSource();
     if (!activeTarget) {
         if (!window)
             return {};
-        return withPanelToggles({window->autoFillImageAction(), window->autoFillWithKeepAction(),
-                                 window->autoFillWithDeleteAction(), window->generateMaskAction()},
-                                {colourWorkspaceToggle(window)});
+        const WindowMenuEntries entries = window();
+        return withPanelToggles(entries.wholeImage, {entries.colourWorkspaceToggle});
     }
-    const GmModel* model = GmModel::instance();
     if (activeTarget->asRegion()) {
-        const QList<QAction*> patchEntries{model->autoFillKeepAction(),  model->autoFillDeleteAction(),
-                                           model->previewCutoutAction(), nullptr,
-                                           model->deletePatchAction(),   model->eraseMaskInPatchAction(),
-                                           model->protectPatchAction()};
+        const QList<QAction*> patchEntries{
+            document.autoFillKeepAction(), document.autoFillDeleteAction(),   document.previewCutoutAction(), nullptr,
+            document.deletePatchAction(),  document.eraseMaskInPatchAction(), document.protectPatchAction()};
         if (!window)
             return patchEntries;
-        return withPanelToggles(patchEntries, {window->patchPropertiesAction(), colourWorkspaceToggle(window)});
+        const WindowMenuEntries entries = window();
+        return withPanelToggles(patchEntries, {entries.patchPanelToggle, entries.colourWorkspaceToggle});
     }
     if (activeTarget->isForcedEdge())
-        return {model->deleteForcedEdgeAction()};
+        return {document.deleteForcedEdgeAction()};
     return {};
 }
 
 void GmZoomWidget::contextMenuEvent(QContextMenuEvent* event)
 {
     const ImageView* view = imageView();
-    if (!GmModel::instance()->sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
+    if (!document_.sourceImage() || !view || view->currentViewTab() != ImageView::Workspace)
         return;
     emit activateArrowTargetAt(ImagePointF(QPointF(event->pos() - imageRect_.topLeft()) / zoom_));
 
-    const QList<QAction*> entries = contextMenuActions(GmModel::instance()->activeTarget());
+    const QList<QAction*> entries = contextMenuActions(document_, document_.activeTarget());
     if (entries.isEmpty())
         return;
     QMenu menu;

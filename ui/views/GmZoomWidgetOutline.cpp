@@ -5,8 +5,7 @@
 
 #include "model/GmRegion.h"
 #include "model/Shape.h"
-#include "ui/tools/BrushingTool.h"
-#include "ui/tools/GmTool.h"
+#include "ui/views/CanvasTool.h"
 
 #include <QBitmap>
 #include <QMoveEvent>
@@ -51,11 +50,12 @@ QPen cosmeticPen(const QColor& colour)
 GmZoomWidget::BrushOutline GmZoomWidget::brushOutline() const
 {
     BrushOutline outline;
-    outline.scale = GmModel::instance()->resolution() * zoom_;
+    outline.scale = document_.resolution() * zoom_;
     const QPoint anchor =
         outlineAnchorIsGlobal_ ? mapFromGlobal(outlineAnchor_) - imageRect_.topLeft() : outlineAnchor_;
     outline.centre = QPointF(anchor) / outline.scale;
-    outline.radius = BrushingTool::brushSize() * 0.5;
+    const CanvasTool* tool = CanvasTool::current();
+    outline.radius = (tool ? tool->brushDiameter() : 0) * 0.5;
     outline.half = std::max(outline.radius, 8 / outline.scale);
     return outline;
 }
@@ -75,13 +75,13 @@ QRect GmZoomWidget::outlineArea(const BrushOutline& outline) const
 
 bool GmZoomWidget::outlineWanted() const
 {
-    const GmTool* tool = GmTool::currentTool();
-    return tool && tool->usesBrush() && (outlineActive_ || BrushingTool::isSizeSliderDown());
+    const CanvasTool* tool = CanvasTool::current();
+    return tool && tool->usesBrush() && (outlineActive_ || tool->isBrushSliderHeld());
 }
 
 void GmZoomWidget::updateBrushOutline()
 {
-    const GmTool* tool = GmTool::currentTool();
+    const CanvasTool* tool = CanvasTool::current();
     if (outlineWanted() && paintMode_ == 1) {
         // The drawn outline takes the pointer's place.
         setCursor(QCursor(tool->cursor().shape()));
@@ -134,7 +134,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     const BrushOutline outline = brushOutline();
     const double s = outline.scale;
     const QPointF c = outline.centre;
-    const double r = GmModel::instance()->resolution();
+    const double r = document_.resolution();
     const QRectF square(c.x() - outline.half, c.y() - outline.half, 2 * outline.half, 2 * outline.half);
     const QRectF exposedWorking(exposed.x() / r, exposed.y() / r, exposed.width() / r, exposed.height() / r);
     if (!square.intersects(exposedWorking))
@@ -144,7 +144,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     painter.setClipping(false);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
-    QColor colour = GmTool::currentTool()->outlineColour();
+    QColor colour = CanvasTool::current()->outlineColour();
     colour.setAlpha(220);
 
     // Dark, light and coloured rings a tenth of a screen pixel apart blend into one ring that
@@ -159,7 +159,7 @@ void GmZoomWidget::paintBrushOutline(QPainter& painter, const QRectF& exposed)
     painter.drawEllipse(c, radius, radius);
 
     painter.setRenderHint(QPainter::Antialiasing, false);
-    GmRegion* active = GmModel::instance()->activeRegion();
+    GmRegion* active = document_.activeRegion();
     if (active && active->shape()->contains(GmModel::toImagePoint(c))) {
         // Corner brackets with a centre dot over the active patch.
         const double near = 2.4 / s;

@@ -13,7 +13,7 @@
 #include "model/Shape.h"
 #include "model/TwAppPrefs.h"
 #include "model/GmColor.h"
-#include "ui/tools/GmTool.h"
+#include "ui/views/CanvasTool.h"
 #include "ui/views/ViewOptions.h"
 
 #include <QAction>
@@ -99,7 +99,7 @@ void GmZoomWidget::viewTabChangedSlot(ImageView::ViewTab tab)
     if (mode == paintMode_)
         return;
     paintMode_ = mode;
-    const GmTool* tool = GmTool::currentTool();
+    const CanvasTool* tool = CanvasTool::current();
     setCursor(tool && (tool->viewTabs() & tab) ? tool->cursor() : QCursor(Qt::ArrowCursor));
     update();
 }
@@ -126,7 +126,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
                 inside.setPixel(x, y, 1);
         }
     }
-    const int r = GmModel::instance()->resolution();
+    const int r = document_.resolution();
     const QBitmap mask = QBitmap::fromPixmap(QBitmap::fromImage(inside).scaled(
         qRound(image->width() * double(r)), qRound(image->height() * double(r)), Qt::IgnoreAspectRatio,
         Qt::FastTransformation));
@@ -136,7 +136,7 @@ void GmZoomWidget::patchPreviewAvailableSlot(const GmRegion* patch)
 
 void GmZoomWidget::clearPatchPreview()
 {
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     if (previewPatch_) {
         const QRectF bounds = const_cast<GmRegion*>(previewPatch_.data())->shape()->boundingRect();
         const QRectF scaled(bounds.x() * zoom_, bounds.y() * zoom_, bounds.width() * zoom_, bounds.height() * zoom_);
@@ -197,13 +197,31 @@ void GmZoomWidget::paintEdges(QPainter& painter, const EdgePolylines& edges, con
     painter.drawImage(target, edgeLayer_, target.translated(-layerOrigin));
 }
 
+struct GmZoomWidget::PaintFrame {
+    QPainter& painter;
+    GmModel& model;
+    TwSourceImage& source;
+    // The repainted canvas area; the same in full-resolution image pixels, and its part
+    // on the image.
+    QRect exposedCanvas;
+    QRectF exposed;
+    QRectF exposedInImage;
+    // Image pixels to canvas pixels, and back.
+    QTransform toCanvas;
+    QTransform toImage;
+    // The working image's extent in image pixels, and in its own pixels.
+    QRectF image;
+    QRectF working;
+    bool workspace;
+};
+
 void GmZoomWidget::paintEvent(QPaintEvent* event)
 {
     if (paintMode_ == -1)
         return;
     const QRect exposedCanvas = event->rect();
     QPainter painter(this);
-    GmModel* model = GmModel::instance();
+    GmModel* model = &document_;
     TwSourceImage* source = model->sourceImage();
     if (!source) {
         painter.fillRect(exposedCanvas, palette().brush(QPalette::Window));
@@ -215,129 +233,177 @@ void GmZoomWidget::paintEvent(QPaintEvent* event)
         painter.fillRect(exposedCanvas, palette().brush(QPalette::Window)); // the margins of a centred image
 
     const int r = model->resolution();
-    const QTransform m = QTransform::fromTranslate(imageRect_.left(), imageRect_.top()).scale(zoom_, zoom_);
-    const QTransform inverse = m.inverted();
-    const QRectF exposed = inverse.mapRect(QRectF(exposedCanvas));
-    const QRectF exposedInImage = inverse.mapRect(QRectF(exposedCanvas & imageRect_));
-
     source->refreshDisplay();
     if (source->workspacePixmap().isNull())
         source->buildWorkspaceImage(r);
     const QPixmap& working = source->workspacePixmap();
-    const QRectF t(0, 0, double(r) * working.width(), double(r) * working.height());
-    const QRectF tWorking = divided(t, r);
-    painter.setWorldTransform(m);
+    const QTransform toCanvas = QTransform::fromTranslate(imageRect_.left(), imageRect_.top()).scale(zoom_, zoom_);
+    const QTransform toImage = toCanvas.inverted();
+    const QRectF image(0, 0, double(r) * working.width(), double(r) * working.height());
+    PaintFrame frame{painter,
+                     *model,
+                     *source,
+                     exposedCanvas,
+                     toImage.mapRect(QRectF(exposedCanvas)),
+                     toImage.mapRect(QRectF(exposedCanvas & imageRect_)),
+                     toCanvas,
+                     toImage,
+                     image,
+                     divided(image, r),
+                     paintMode_ == 1};
+    painter.setWorldTransform(toCanvas);
 
-    const bool workspace = paintMode_ == 1;
-    if (hasArea(t)) {
-        if (workspace) {
-            painter.fillRect(t, backgroundBrush()); // its pattern scales with the zoom
-            painter.drawPixmap(t, working, tWorking);
-        } else if (paintMode_ == 2) {
-            QBrush background = backgroundBrush();
-            background.setTransform(inverse); // its pattern stays fixed on the screen
-            painter.fillRect(t, background);
-            painter.drawImage(t, model->outputQImage(), t);
-        } else {
-            painter.drawPixmap(t, source->displayPixmap(), t);
-        }
+    const bool imageShown = hasArea(frame.image);
+    if (imageShown)
+        paintImage(frame);
+    if (frame.workspace && imageShown) {
+        paintStatusOverlay(frame);
+        paintColourHighlight(frame);
+        if (ViewOptions::showVectorEdgesChecked())
+            paintObjectEdges(frame);
     }
-
-    if (workspace && hasArea(t)) {
-        if (const QImage* overlay = model->statusOverlay())
-            painter.drawImage(t, *overlay, tWorking);
-        const QImage* highlight = model->highlightOverlay();
-        if (highlight && colourHighlightShown()) {
-            painter.drawImage(t, highlightLayer(*highlight), tWorking);
-        }
-        if (ViewOptions::showVectorEdgesChecked()) {
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setPen(cosmeticPen(Qt::blue));
-            const SegmentationStuff* analysis = model->activeSegmentation();
-            if (!analysis->ownAnalysis())
-                analysis = model->segmentation();
-            paintEdges(painter, analysis->vectorEdges(), exposedCanvas, exposedInImage);
-            painter.setWorldTransform(m);
-        }
-    }
-
-    const Rectangle* previewRect = model->testRenderRect();
-    if (workspace && previewRect && !previewRegion_.isEmpty() && previewPatch_) {
-        const QRectF inside = previewRect->boundingRect() & t;
-        if (hasArea(inside)) {
-            painter.setWorldTransform(m);
-            painter.setPen(cosmeticPen(Qt::white));
-            QBrush background = backgroundBrush();
-            background.setTransform(inverse);
-            const QRegion savedClip = painter.hasClipping() ? painter.clipRegion() : QRegion();
-            painter.setClipRegion(previewRegion_, Qt::ReplaceClip);
-            painter.fillRect(inside, background);
-            painter.drawImage(inside, model->outputQImage(), inside);
-            if (savedClip.isEmpty())
-                painter.setClipping(false);
-            else
-                painter.setClipRegion(savedClip, Qt::ReplaceClip);
-        }
-    }
-
-    const GmTool* tool = GmTool::currentTool();
-    if (workspace || paintMode_ == 2) {
-        painter.setRenderHint(QPainter::Antialiasing, true);
-        painter.setWorldTransform(m);
-        const auto drawTarget = [&](ArrowTarget* target) {
-            painter.setPen(cosmeticPen(target->outlineColour()));
-            const int style = tool ? tool->targetDrawStyle(target) : ShapePlain;
-            if (workspace || style == ShapeCreating)
-                target->shape()->draw(&painter, exposed, style, 5 / zoom_);
-        };
-        for (GmRegion* region : model->regions())
-            drawTarget(region);
-        for (ForcedEdge* edge : model->forcedEdges())
-            drawTarget(edge);
-    }
-
-    if (workspace && hasArea(t) && !model->brushings().isEmpty()) {
-        QColor colour = TwAppPrefs::instance() ? TwAppPrefs::instance()->color(TwAppPrefs::PatchOrForcedEdge)->current
-                                               : QColor(Qt::red);
-        const QImage* overlay = model->statusOverlay();
-        const int alpha = overlay && overlay->colorCount() > 0 ? qAlpha(overlay->color(0)) : 128;
-        colour.setAlpha(std::max(alpha, 30));
-        for (GmBrushing* stroke : model->brushings()) {
-            painter.setPen(cosmeticPen(colour));
-            stroke->brushing().draw(&painter, t, ShapeMask, 0.0);
-        }
-    }
-
-    if (workspace && tool && tool->usesBrush())
-        paintBrushOutline(painter, exposed);
-
-    if (const Rectangle* band = model->zoomRect()) {
-        const QRectF bounds = band->boundingRect();
-        if (hasArea(bounds & exposed)) {
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setWorldTransform(m);
-            painter.setPen(cosmeticPen(Qt::white));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(bounds);
-        }
-    }
-
-    if (workspace && previewRect && !previewPatch_) {
-        const QRectF bounds = previewRect->boundingRect();
-        const QRectF inside = bounds & t;
-        if (hasArea(inside)) {
-            painter.setWorldTransform(m);
-            painter.setPen(cosmeticPen(Qt::white));
-            QBrush background = backgroundBrush();
-            background.setTransform(inverse);
-            painter.fillRect(inside, background);
-            painter.drawImage(inside, model->outputQImage(), inside);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(bounds);
-        }
-    }
-
+    paintPatchPreview(frame);
+    const CanvasTool* tool = CanvasTool::current();
+    if (frame.workspace || paintMode_ == 2)
+        paintTargets(frame, tool);
+    if (frame.workspace && imageShown)
+        paintStrokes(frame);
+    if (frame.workspace && tool && tool->usesBrush())
+        paintBrushOutline(painter, frame.exposed);
+    paintZoomBand(frame);
+    paintRenderPreview(frame);
     paintWash(painter, exposedCanvas);
+}
+
+void GmZoomWidget::paintImage(PaintFrame& frame)
+{
+    QPainter& painter = frame.painter;
+    if (frame.workspace) {
+        painter.fillRect(frame.image, backgroundBrush()); // its pattern scales with the zoom
+        painter.drawPixmap(frame.image, frame.source.workspacePixmap(), frame.working);
+    } else if (paintMode_ == 2) {
+        paintCutout(frame, frame.image);
+    } else {
+        painter.drawPixmap(frame.image, frame.source.displayPixmap(), frame.image);
+    }
+}
+
+void GmZoomWidget::paintCutout(PaintFrame& frame, const QRectF& area)
+{
+    QBrush background = backgroundBrush();
+    background.setTransform(frame.toImage); // its pattern stays fixed on the screen
+    frame.painter.fillRect(area, background);
+    frame.painter.drawImage(area, frame.model.outputQImage(), area);
+}
+
+void GmZoomWidget::paintStatusOverlay(PaintFrame& frame)
+{
+    if (const QImage* overlay = frame.model.statusOverlay())
+        frame.painter.drawImage(frame.image, *overlay, frame.working);
+}
+
+void GmZoomWidget::paintColourHighlight(PaintFrame& frame)
+{
+    const QImage* highlight = frame.model.highlightOverlay();
+    if (highlight && colourHighlightShown())
+        frame.painter.drawImage(frame.image, highlightLayer(*highlight), frame.working);
+}
+
+void GmZoomWidget::paintObjectEdges(PaintFrame& frame)
+{
+    QPainter& painter = frame.painter;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(cosmeticPen(Qt::blue));
+    const SegmentationStuff* analysis = frame.model.activeSegmentation();
+    if (!analysis->ownAnalysis())
+        analysis = frame.model.segmentation();
+    paintEdges(painter, analysis->vectorEdges(), frame.exposedCanvas, frame.exposedInImage);
+    painter.setWorldTransform(frame.toCanvas);
+}
+
+void GmZoomWidget::paintPatchPreview(PaintFrame& frame)
+{
+    const Rectangle* previewRect = frame.model.testRenderRect();
+    if (!frame.workspace || !previewRect || previewRegion_.isEmpty() || !previewPatch_)
+        return;
+    const QRectF inside = previewRect->boundingRect() & frame.image;
+    if (!hasArea(inside))
+        return;
+    QPainter& painter = frame.painter;
+    painter.setWorldTransform(frame.toCanvas);
+    painter.setPen(cosmeticPen(Qt::white));
+    const QRegion savedClip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+    painter.setClipRegion(previewRegion_, Qt::ReplaceClip);
+    paintCutout(frame, inside);
+    if (savedClip.isEmpty())
+        painter.setClipping(false);
+    else
+        painter.setClipRegion(savedClip, Qt::ReplaceClip);
+}
+
+void GmZoomWidget::paintTargets(PaintFrame& frame, const CanvasTool* tool)
+{
+    QPainter& painter = frame.painter;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setWorldTransform(frame.toCanvas);
+    const auto drawTarget = [&](ArrowTarget* target) {
+        painter.setPen(cosmeticPen(target->outlineColour()));
+        const int style = tool ? tool->targetDrawStyle(target) : ShapePlain;
+        if (frame.workspace || style == ShapeCreating)
+            target->shape()->draw(&painter, frame.exposed, style, 5 / zoom_);
+    };
+    for (GmRegion* region : frame.model.regions())
+        drawTarget(region);
+    for (ForcedEdge* edge : frame.model.forcedEdges())
+        drawTarget(edge);
+}
+
+void GmZoomWidget::paintStrokes(PaintFrame& frame)
+{
+    if (frame.model.brushings().isEmpty())
+        return;
+    QColor colour = TwAppPrefs::instance() ? TwAppPrefs::instance()->color(TwAppPrefs::PatchOrForcedEdge)->current
+                                           : QColor(Qt::red);
+    const QImage* overlay = frame.model.statusOverlay();
+    const int alpha = overlay && overlay->colorCount() > 0 ? qAlpha(overlay->color(0)) : 128;
+    colour.setAlpha(std::max(alpha, 30));
+    for (GmBrushing* stroke : frame.model.brushings()) {
+        frame.painter.setPen(cosmeticPen(colour));
+        stroke->brushing().draw(&frame.painter, frame.image, ShapeMask, 0.0);
+    }
+}
+
+void GmZoomWidget::paintZoomBand(PaintFrame& frame)
+{
+    const Rectangle* band = frame.model.zoomRect();
+    if (!band)
+        return;
+    const QRectF bounds = band->boundingRect();
+    if (!hasArea(bounds & frame.exposed))
+        return;
+    QPainter& painter = frame.painter;
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setWorldTransform(frame.toCanvas);
+    painter.setPen(cosmeticPen(Qt::white));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bounds);
+}
+
+void GmZoomWidget::paintRenderPreview(PaintFrame& frame)
+{
+    const Rectangle* previewRect = frame.model.testRenderRect();
+    if (!frame.workspace || !previewRect || previewPatch_)
+        return;
+    const QRectF bounds = previewRect->boundingRect();
+    const QRectF inside = bounds & frame.image;
+    if (!hasArea(inside))
+        return;
+    QPainter& painter = frame.painter;
+    painter.setWorldTransform(frame.toCanvas);
+    painter.setPen(cosmeticPen(Qt::white));
+    paintCutout(frame, inside);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bounds);
 }
 
 void GmZoomWidget::paintWash(QPainter& painter, const QRect& exposedCanvas)

@@ -1,7 +1,7 @@
 #include "ui/views/ImageView.h"
 
 #include "app/HelpText.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/views/IVTabWidget.h"
 #include "ui/views/TabFilter.h"
 #include "ui/views/TwWorkspace.h"
@@ -17,8 +17,9 @@ const QString helpPage = QStringLiteral("4-Tarnwick_Tools/Project_Window.htm");
 
 } // namespace
 
-ImageView::ImageView(QWidget* parent)
+ImageView::ImageView(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
     , tabBar_(new QTabBar)
     , tabWidget_(new IVTabWidget)
     , tabActionGroup_(new QActionGroup(this))

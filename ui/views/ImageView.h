@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class GmModel;
 class IVTabWidget;
 class QAction;
 class QActionGroup;
@@ -29,7 +30,8 @@ public:
     };
     Q_ENUM(ViewTab)
 
-    explicit ImageView(QWidget* parent = nullptr);
+    // Shows `document`, which outlives the view.
+    explicit ImageView(GmModel& document, QWidget* parent = nullptr);
     ~ImageView() override;
 
     // The current tab's flag; Workspace when the tab bar shows no known tab.
@@ -42,6 +44,8 @@ public:
 
     QSize minimumSizeHint() const override;
 
+    // The document the view shows.
+    GmModel& document() const { return document_; }
     TwWorkspace* workspace() const { return workspace_; }
     QTabBar* tabBar() const { return tabBar_; }
     // The tab actions (shortcuts "1", "2", "3"), which the main window places in its menus.
@@ -92,6 +96,7 @@ private:
                         ViewTab tab);
     int firstTabShowing(int tab) const;
 
+    GmModel& document_;
     QTabBar* tabBar_;
     IVTabWidget* tabWidget_;
     int pageCount_ = 0;

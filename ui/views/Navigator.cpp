@@ -2,9 +2,8 @@
 
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
-#include "ui/views/ViewResources.h"
+#include "ui/common/CommonResources.h"
 
-#include <QBitmap>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,14 +12,6 @@
 #include <cmath>
 
 namespace {
-
-// Each of the three hands: a one-bit picture, its mask and the hot spot.
-std::unique_ptr<QCursor> handCursor(const char* name, int hotX, int hotY)
-{
-    const QString data = QStringLiteral(":/images/curs_data_%1.png").arg(QLatin1String(name));
-    const QString mask = QStringLiteral(":/images/curs_mask_%1.png").arg(QLatin1String(name));
-    return std::make_unique<QCursor>(QBitmap(data), QBitmap(mask), hotX, hotY);
-}
 
 bool hasExtent(const QRectF& rect)
 {
@@ -32,22 +23,22 @@ constexpr int repaintMargin = 3;
 
 } // namespace
 
-Navigator::Navigator(QWidget* parent)
+Navigator::Navigator(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
 {
-    initViewResources();
-    outsideCursor_ = handCursor("handpoint", 5, 1);
-    insideCursor_ = handCursor("handopen", 7, 7);
-    dragCursor_ = handCursor("handgrab", 8, 9);
+    outsideCursor_ = std::make_unique<QCursor>(handCursor("handpoint", QPoint(5, 1), Qt::PointingHandCursor));
+    insideCursor_ = std::make_unique<QCursor>(handCursor("handopen", QPoint(7, 7), Qt::OpenHandCursor));
+    dragCursor_ = std::make_unique<QCursor>(handCursor("handgrab", QPoint(8, 9), Qt::ClosedHandCursor));
     setMinimumSize(80, 80);
     setMouseTracking(true);
 }
 
 Navigator::~Navigator() = default;
 
-TwSourceImage* Navigator::sourceImage()
+TwSourceImage* Navigator::sourceImage() const
 {
-    return GmModel::instance()->sourceImage();
+    return document_.sourceImage();
 }
 
 bool Navigator::hasNoScale() const

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class GmModel;
 class QCursor;
 class TwSourceImage;
 
@@ -20,7 +21,8 @@ class TwSourceImage;
 class Navigator : public QWidget {
     Q_OBJECT
 public:
-    explicit Navigator(QWidget* parent = nullptr);
+    // Shows `document`, which outlives the navigator.
+    explicit Navigator(GmModel& document, QWidget* parent = nullptr);
     ~Navigator() override;
 
     // The displayed area in image pixels; one without width and height outlines the whole
@@ -48,7 +50,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    static TwSourceImage* sourceImage();
+    TwSourceImage* sourceImage() const;
     // Nothing is painted yet: no scale to map widget points to image points.
     bool hasNoScale() const;
     // The box in widget pixels, as painted at the current scale and offsets.
@@ -58,6 +60,7 @@ private:
     // The source's display pixmap reduced to `size`, kept until the pixmap or size changes.
     const QPixmap& thumbnail(const QPixmap& display, const QSize& size);
 
+    GmModel& document_;
     QRectF box_;
     QRectF pressBox_;
     QPoint pressPosition_;

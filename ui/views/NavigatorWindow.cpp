@@ -1,6 +1,6 @@
 #include "ui/views/NavigatorWindow.h"
 
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/views/Navigator.h"
 #include "ui/views/Slider.h"
 #include "ui/views/ViewResources.h"
@@ -43,9 +43,9 @@ QString tipWithShortcut(const QString& text, const QString& shortcut)
 
 } // namespace
 
-NavigatorWindow::NavigatorWindow(QWidget* parent, QWidget* actionHolder, const QString& shortcut)
+NavigatorWindow::NavigatorWindow(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut)
     : GmSubWindow(QStringLiteral("Navigator"), tr("Navigator"), actionHolder, shortcut, parent)
-    , navigator_(new Navigator)
+    , navigator_(new Navigator(document))
     , percentBox_(new QDoubleSpinBox)
     , slider_(new Slider(Qt::Horizontal))
 {

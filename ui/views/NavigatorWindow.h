@@ -2,8 +2,9 @@
 #define TW_UI_VIEWS_NAVIGATORWINDOW_H
 
 #include "model/ImageCoordinates.h"
-#include "ui/views/GmSubWindow.h"
+#include "ui/common/GmSubWindow.h"
 
+class GmModel;
 class Navigator;
 class QDoubleSpinBox;
 class Slider;
@@ -18,7 +19,8 @@ class Slider;
 class NavigatorWindow : public GmSubWindow {
     Q_OBJECT
 public:
-    NavigatorWindow(QWidget* parent, QWidget* actionHolder, const QString& shortcut);
+    // Navigates the view of `document`, which outlives the panel.
+    NavigatorWindow(GmModel& document, QWidget* parent, QWidget* actionHolder, const QString& shortcut);
 
     bool floatsByDefault() const override;
 

@@ -13,7 +13,7 @@
 
 TwWorkspace::TwWorkspace(ImageView* imageView)
     : imageView_(imageView)
-    , canvas_(new GmZoomWidget)
+    , canvas_(new GmZoomWidget(imageView->document()))
 {
     setFrameShape(QFrame::NoFrame);
     connect(canvas_, &GmZoomWidget::loadFile, this, &TwWorkspace::loadFile);
@@ -28,7 +28,7 @@ TwWorkspace::TwWorkspace(ImageView* imageView)
 
     auto* tabFilter = new TabFilter(this);
     connect(tabFilter, &TabFilter::tabPressed, this, &TwWorkspace::tabPressed);
-    connect(GmModel::instance(), &GmModel::brushSizeSliderMoved, this, &TwWorkspace::showBrushBeingChangedBySlider);
+    connect(&imageView_->document(), &GmModel::brushSizeSliderMoved, this, &TwWorkspace::showBrushBeingChangedBySlider);
 }
 
 void TwWorkspace::showBrushBeingChangedBySlider()
@@ -70,7 +70,7 @@ void TwWorkspace::zoomBy(double factor, bool absolute)
 
 void TwWorkspace::zoomToRect(const ImageRectF& rect)
 {
-    const QSize image = GmZoomWidget::imageSize();
+    const QSize image = canvas_->imageSize();
     if (anchorPending() || image.isEmpty())
         return;
     zoomAnchor_ = QPointF((rect.x() + rect.width() * 0.5) / image.width(),
@@ -152,7 +152,7 @@ QPoint TwWorkspace::viewportCentre() const
 
 void TwWorkspace::reportDisplayedRect(bool afterScroll)
 {
-    if (!GmModel::instance()->sourceImage())
+    if (!imageView_->document().sourceImage())
         return;
     const QRect zoomed(QPoint(0, 0), canvas_->zoomedImageSize());
     const QScrollBar* h = horizontalScrollBar();
@@ -179,7 +179,7 @@ void TwWorkspace::resizeEvent(QResizeEvent* event)
 bool TwWorkspace::viewportEvent(QEvent* event)
 {
     const bool result = QScrollArea::viewportEvent(event);
-    if (event->type() == QEvent::LayoutRequest && GmModel::instance()->sourceImage()) {
+    if (event->type() == QEvent::LayoutRequest && imageView_->document().sourceImage()) {
         if (anchorPending())
             applyZoomAnchor();
         reportDisplayedRect(false);

@@ -3,7 +3,7 @@
 #include "model/GmModel.h"
 #include "model/ProductInfo.h"
 #include "model/TwAppPrefs.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -41,8 +41,9 @@ bool persistOptions()
 
 } // namespace
 
-ViewOptions::ViewOptions(QWidget* parent)
+ViewOptions::ViewOptions(GmModel& document, QWidget* parent)
     : QWidget(parent)
+    , document_(document)
     , layout_(new QHBoxLayout(this))
 {
     layout_->setSpacing(10);
@@ -161,15 +162,14 @@ void ViewOptions::buildResolutionGroup()
     // A stored text that is no ratio must never reach the document: the box then shows the
     // document's divisor, as when the ratio is not kept between runs.
     if (persistOptions() && resolutionMap_.contains(restored)) {
-        GmModel::instance()->setResolution(resolutionMap_.value(restored));
+        document_.setResolution(resolutionMap_.value(restored));
         emit modified();
     } else {
         showDocumentResolution();
     }
 
     connect(resolutionBox_, &QComboBox::currentTextChanged, this, &ViewOptions::changeResolutionSlot);
-    connect(GmModel::instance(), &GmModel::resolutionChanged, this, &ViewOptions::syncResolutionSlot,
-            Qt::UniqueConnection);
+    connect(&document_, &GmModel::resolutionChanged, this, &ViewOptions::syncResolutionSlot, Qt::UniqueConnection);
     resolutionBox_->setEnabled(true);
     layout_->addWidget(label);
     layout_->addWidget(resolutionBox_);
@@ -177,7 +177,7 @@ void ViewOptions::buildResolutionGroup()
 
 void ViewOptions::showDocumentResolution()
 {
-    const int divisor = GmModel::instance()->resolution();
+    const int divisor = document_.resolution();
     for (auto it = resolutionMap_.cbegin(); it != resolutionMap_.cend(); ++it) {
         if (it.value() == divisor) {
             resolutionBox_->setCurrentText(it.key());
@@ -232,7 +232,7 @@ void ViewOptions::changeResolutionSlot(const QString& text)
 {
     if (!resolutionMap_.contains(text))
         return;
-    GmModel::instance()->setResolution(resolutionMap_.value(text));
+    document_.setResolution(resolutionMap_.value(text));
     emit modified();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class GmModel;
 class QHBoxLayout;
 class QLabel;
 
@@ -19,7 +20,8 @@ class QLabel;
 class ViewOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit ViewOptions(QWidget* parent = nullptr);
+    // Reads and sets the working resolution of `document`, which outlives the strip.
+    explicit ViewOptions(GmModel& document, QWidget* parent = nullptr);
     ~ViewOptions() override;
 
     // The one panel, once its construction has finished; null before.
@@ -72,6 +74,7 @@ private:
     // Selects the ratio of the document's current divisor.
     void showDocumentResolution();
 
+    GmModel& document_;
     QHBoxLayout* layout_;
     PersistentWidget<QSlider, int>* opacitySlider_ = nullptr;
     PersistentWidget<QCheckBox, bool>* edgesBox_ = nullptr;

@@ -1,5 +1,6 @@
 // The colour display's selections: clicks, drags and edge drags, Color Sampler picks with their
 // modifiers, re-quantisation, what is sent to the status array and when; and the axis labels.
+#include "model/GmModel.h"
 #include "ui/colourworkspace/AxisWidget.h"
 #include "ui/colourworkspace/ColourDisplay.h"
 
@@ -69,6 +70,7 @@ protected:
     {
         window.resize(400, 300);
         display = new ColourDisplay(&window);
+        display->setDocument(*GmModel::instance());
         display->setGeometry(50, 50, kW, kH);
         outside = new QWidget(&window);
         outside->setGeometry(0, 0, 40, 40);

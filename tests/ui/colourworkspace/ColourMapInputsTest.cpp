@@ -17,13 +17,13 @@ protected:
 
 TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMask)
 {
-    EXPECT_TRUE(gatherColourMapInputs().colours.isNull()) << "no image, nothing to count";
+    EXPECT_TRUE(gatherColourMapInputs(*GmModel::instance()).colours.isNull()) << "no image, nothing to count";
 
     QImage pixels(40, 30, QImage::Format_ARGB32);
     pixels.fill(qRgb(30, 60, 90));
     TwSourceImage* source = openPixels(pixels);
     ASSERT_TRUE(source);
-    ColourMapInputs inputs = gatherColourMapInputs();
+    ColourMapInputs inputs = gatherColourMapInputs(*GmModel::instance());
     EXPECT_EQ(inputs.colours.constBits(), source->workspaceImage().constBits()) << "a shallow copy";
     ASSERT_FALSE(inputs.statuses.isNull());
     EXPECT_EQ(inputs.statuses.constBits(), model()->statusArray()->overlay().constBits())
@@ -33,7 +33,7 @@ TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMa
 
     BoxPatch patch(QRectF(4, 5, 10, 8));
     GmModelTestAccess::setActiveTarget(&patch, nullptr);
-    inputs = gatherColourMapInputs();
+    inputs = gatherColourMapInputs(*GmModel::instance());
     const QImage* mask = patch.maskImage();
     ASSERT_TRUE(mask && !mask->isNull());
     EXPECT_EQ(inputs.mask, *mask);
@@ -45,6 +45,7 @@ TEST_F(ColourMapInputsTest, TheWorkingImageTheStatusSnapshotAndTheActivePatchsMa
         for (int x = 0; x < mask->width(); ++x)
             inside += mask->pixelIndex(x, y) != 0;
     ColourMapModel colourMap;
+    colourMap.gatherInputs = [] { return gatherColourMapInputs(*GmModel::instance()); };
     colourMap.markRebuild();
     QImage device(256, 256, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&device);

@@ -5,6 +5,7 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "model/GmStatusArray.h"
 #include "model/commands/LmCmdSelect.h"
@@ -35,8 +36,9 @@ class ColourWorkspaceTest : public DocumentFixture {
 protected:
     ColourWorkspaceTest()
     {
-        panel = std::make_unique<ColourWorkspace>(nullptr, nullptr, QStringLiteral("C"));
-        sampler = std::make_unique<ColourWorkspaceSelectTool>(nullptr, nullptr, nullptr, nullptr, panel.get());
+        panel = std::make_unique<ColourWorkspace>(*GmModel::instance(), nullptr, nullptr, QStringLiteral("C"));
+        sampler = std::make_unique<ColourWorkspaceSelectTool>(testToolContext(), nullptr, nullptr, nullptr, nullptr,
+                                                              panel.get());
         QObject::connect(thread.get(), &LorimatThread::commandFinished, &context, [this](LorimatCommand* command) {
             if (auto* select = qobject_cast<LmCmdSelect*>(command))
                 selects.push_back({select->form(), select->overwritableSet(), select->status(), select->mode(),

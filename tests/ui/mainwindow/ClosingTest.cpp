@@ -9,10 +9,10 @@
 #include "model/ForcedEdge.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "support/CommandLog.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
-#include "ui/views/GmSubWindow.h"
-#include "ui/views/NavigatorWindow.h"
 #include "ui/views/ImageView.h"
+#include "ui/views/NavigatorWindow.h"
 
 #include <QSettings>
 #include <QStatusBar>

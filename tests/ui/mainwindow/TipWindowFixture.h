@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/TwUiHooks.h"
-#include "tests/ui/views/PanelFixture.h"
+#include "tests/ui/common/PanelFixture.h"
 #include "ui/mainwindow/Browser.h"
 #include "ui/mainwindow/TipWindow.h"
 

@@ -1,6 +1,6 @@
 #include "support/GridCell.h"
+#include "ui/common/ToolPaletteButton.h"
 #include "ui/mainwindow/ToolPalette.h"
-#include "ui/mainwindow/ToolPaletteButton.h"
 
 #include <QAction>
 #include <QApplication>

@@ -98,15 +98,14 @@ TEST_F(ColourWorkspaceInWindowTest, TheCanvasMenuTogglesThePanelsBesideTheWindow
 {
     const GmModel* model = GmModel::instance();
     QAction* colourToggle = panel()->toggleViewAction();
-    EXPECT_EQ(GmZoomWidget::contextMenuActions(nullptr),
-              (QList<QAction*>{window->autoFillImageAction(), window->autoFillWithKeepAction(),
-                               window->autoFillWithDeleteAction(), window->generateMaskAction(), nullptr,
-                               colourToggle}));
+    EXPECT_EQ(
+        GmZoomWidget::contextMenuActions(*GmModel::instance(), nullptr),
+        (QList<QAction*>{window->autoFillImageAction(), window->autoFillWithKeepAction(),
+                         window->autoFillWithDeleteAction(), window->generateMaskAction(), nullptr, colourToggle}));
 
     BoxPatch patch(QRectF(10, 10, 20, 20));
-    EXPECT_EQ(GmZoomWidget::contextMenuActions(&patch),
-              (QList<QAction*>{model->autoFillKeepAction(), model->autoFillDeleteAction(),
-                               model->previewCutoutAction(), nullptr, model->deletePatchAction(),
-                               model->eraseMaskInPatchAction(), model->protectPatchAction(), nullptr,
-                               window->patchPropertiesAction(), colourToggle}));
+    EXPECT_EQ(GmZoomWidget::contextMenuActions(*GmModel::instance(), &patch),
+              (QList<QAction*>{model->autoFillKeepAction(), model->autoFillDeleteAction(), model->previewCutoutAction(),
+                               nullptr, model->deletePatchAction(), model->eraseMaskInPatchAction(),
+                               model->protectPatchAction(), nullptr, window->patchPropertiesAction(), colourToggle}));
 }

@@ -9,8 +9,8 @@
 #include "model/GmStatusArray.h"
 #include "model/commands/LmCmdGenerateMask.h"
 #include "support/OpenedUrls.h"
+#include "ui/common/FakeDock.h"
 #include "ui/mainwindow/OpenAddress.h"
-#include "ui/views/FakeDock.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/ViewOptions.h"
 

@@ -3,13 +3,13 @@
 #include "support/RecordingTool.h"
 #include "ui/tools/NoTool.h"
 
+#include "ui/common/FakeDock.h"
+#include "ui/common/GmSubWindow.h"
 #include "ui/mainwindow/TipWindow.h"
 #include "ui/mainwindow/ToolPalette.h"
 #include "ui/mainwindow/WindowLayoutKeys.h"
 #include "ui/mainwindow/WindowPlacement.h"
 #include "ui/panels/BackgroundPicker.h"
-#include "ui/views/FakeDock.h"
-#include "ui/views/GmSubWindow.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/NavigatorWindow.h"
 

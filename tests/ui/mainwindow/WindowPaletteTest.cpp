@@ -2,9 +2,9 @@
 
 #include "support/GridCell.h"
 #include "support/OpenedUrls.h"
+#include "ui/common/GmSubWindow.h"
+#include "ui/common/ToolPaletteButton.h"
 #include "ui/mainwindow/ToolPalette.h"
-#include "ui/mainwindow/ToolPaletteButton.h"
-#include "ui/views/GmSubWindow.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -28,11 +28,11 @@ protected:
 
     void openPanels()
     {
-        window = std::make_unique<ImageBlendingWindow>(nullptr, nullptr, QStringLiteral("F8"));
-        patchPanel = std::make_unique<CommonBlendOptsWidget>(false, false, true);
+        window = std::make_unique<ImageBlendingWindow>(*model(), nullptr, nullptr, QStringLiteral("F8"));
+        patchPanel = std::make_unique<CommonBlendOptsWidget>(*model(), false, false, true);
         QObject::connect(model(), &GmModel::imageBlendRatioChanged, patchPanel.get(),
                          &CommonBlendOptsWidget::imageBlendRatioChangedSlot);
-        methodPanel = std::make_unique<RegionBlendOptsWidget>();
+        methodPanel = std::make_unique<RegionBlendOptsWidget>(*model());
         methodPanel->init();
         QObject::connect(methodPanel.get(), &RegionBlendOptsWidget::enableStandardBlending, patchPanel.get(),
                          &CommonBlendOptsWidget::enableStandardBlendingSlot);

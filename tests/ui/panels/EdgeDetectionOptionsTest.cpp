@@ -8,7 +8,7 @@
 
 #include "model/EDOs.h"
 #include "model/GmRegion.h"
-#include "ui/mainwindow/LearnMoreLink.h"
+#include "ui/common/LearnMoreLink.h"
 #include "ui/panels/EdgeDetectionOptions.h"
 #include "ui/panels/ImageEdgeFinder.h"
 #include "ui/panels/PanelResources.h"
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(EdgeDetectionPanel, TheButtonsFollowTheValueStatesOfAnAnalysedImage)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::WholeImage);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::WholeImage);
     ASSERT_TRUE(openImage());
     const int applied = record().sensitivity_.applied;
     ASSERT_EQ(panel.sensitivitySlider()->value(), applied);
@@ -73,7 +73,7 @@ TEST_F(EdgeDetectionPanel, TheButtonsFollowTheValueStatesOfAnAnalysedImage)
 
 TEST_F(EdgeDetectionPanel, DefaultsLeavesApplyForDefaultsThatDifferFromTheAppliedValues)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::WholeImage);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::WholeImage);
     ASSERT_TRUE(openImage());
     // Values applied earlier that are not the image's defaults.
     record().sensitivity_.applied = record().sensitivity_.current = record().sensitivity_.defaultValue + 20;
@@ -86,7 +86,7 @@ TEST_F(EdgeDetectionPanel, DefaultsLeavesApplyForDefaultsThatDifferFromTheApplie
 
 TEST_F(EdgeDetectionPanel, RevertNeedsAStateWithAnAnalysisOfItsOwn)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     ASSERT_TRUE(openImage());
     BoxPatch patch(QRectF(4, 4, 20, 20));
     panel.setFromSegmentation(&patch.segmentation());
@@ -99,7 +99,7 @@ TEST_F(EdgeDetectionPanel, RevertNeedsAStateWithAnAnalysisOfItsOwn)
 
 TEST_F(EdgeDetectionPanel, TheNumberOfEdgesTitleShowsTheValueAfterFourBlanks)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     record().sensitivity_.current = 50;
     panel.setFromSegmentation(wholeImage());
     EXPECT_EQ(panel.sensitivityBox()->title(), "Number of Edges:    50 %");
@@ -127,7 +127,7 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
     // is until a patch is shown; its controls show older values. Each rescales the record,
     // and together they give what one gives.
     EdgeDetectionOptions& panel = *window->edgeFinder()->options();
-    EdgeDetectionOptions other(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions other(*model(), EdgeDetectionOptions::Patch);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GmModelTestAccess::setResolution(c.from);
@@ -146,7 +146,7 @@ TEST_F(EdgeDetectionPanel, TheWidthIsKeptInImagePixelsAcrossResolutionChanges)
 
 TEST_F(EdgeDetectionPanel, TheWidthControlsFollowEachOtherAndCountImagePixels)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     GmModelTestAccess::setResolution(2);
     panel.widthSlider()->setValue(5);
     EXPECT_EQ(panel.widthSpinBox()->value(), 5);
@@ -160,7 +160,7 @@ TEST_F(EdgeDetectionPanel, TheWidthControlsFollowEachOtherAndCountImagePixels)
 
 TEST_F(EdgeDetectionPanel, ObjectEdgesCanBeShownBelowTheHighestNumberOfEdges)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     for (const auto& [sensitivity, shown] : {std::pair{1, true}, {99, true}, {100, false}}) {
         panel.sensitivitySlider()->setValue(sensitivity);
         EXPECT_EQ(panel.canShowEdges(), shown) << sensitivity;
@@ -169,7 +169,7 @@ TEST_F(EdgeDetectionPanel, ObjectEdgesCanBeShownBelowTheHighestNumberOfEdges)
     EXPECT_FALSE(panel.canShowEdges()) << "no record";
     EXPECT_EQ(buttons(panel), "---");
 
-    ImageEdgeFinder finder(nullptr, nullptr, QString());
+    ImageEdgeFinder finder(*model(), nullptr, nullptr, QString());
     finder.options()->sensitivitySlider()->setValue(99);
     EXPECT_TRUE(finder.canShowEdges());
     finder.options()->sensitivitySlider()->setValue(100);
@@ -179,7 +179,7 @@ TEST_F(EdgeDetectionPanel, ObjectEdgesCanBeShownBelowTheHighestNumberOfEdges)
 TEST_F(EdgeDetectionPanel, TheToggleShowsAndHidesTheAdvancedRows)
 {
     initPanelResources();
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     const auto picture = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage(); };
     const QImage showIcon = picture(QIcon(":images/2arrow-show-icon-16x16.png"));
     const QImage hideIcon = picture(QIcon(":images/2arrow-hide-icon-16x16.png"));
@@ -206,7 +206,7 @@ TEST_F(EdgeDetectionPanel, TheToggleShowsAndHidesTheAdvancedRows)
 
 TEST_F(EdgeDetectionPanel, AClosedImageDisablesThePanelUntilTheNextImage)
 {
-    ImageEdgeFinder finder(nullptr, nullptr, QString());
+    ImageEdgeFinder finder(*model(), nullptr, nullptr, QString());
     EdgeDetectionOptions* panel = finder.options();
     EXPECT_FALSE(panel->isEnabled()) << "no image yet";
     ASSERT_TRUE(openImage());
@@ -247,8 +247,8 @@ TEST_F(EdgeDetectionPanel, TheWindowsPanelIsDockedAndShowsTheImagesDefaultsOnceA
 
 TEST_F(EdgeDetectionPanel, TheImageWidePanelGivesWayToAPatchAnalysedSeparately)
 {
-    EdgeDetectionOptions imageWide(EdgeDetectionOptions::WholeImage);
-    EdgeDetectionOptions patchPanel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions imageWide(*model(), EdgeDetectionOptions::WholeImage);
+    EdgeDetectionOptions patchPanel(*model(), EdgeDetectionOptions::Patch);
     imageWide.setEnabled(false);
     ASSERT_TRUE(openImage());
     ASSERT_TRUE(imageWide.isEnabled());
@@ -272,7 +272,7 @@ TEST_F(EdgeDetectionPanel, TheImageWidePanelGivesWayToAPatchAnalysedSeparately)
 
 TEST_F(EdgeDetectionPanel, EveryHelpTextIsTitledAndLinksToTheEdgeFindingPage)
 {
-    EdgeDetectionOptions panel(EdgeDetectionOptions::Patch);
+    EdgeDetectionOptions panel(*model(), EdgeDetectionOptions::Patch);
     const QString link = learnMoreLink("4-Tarnwick_Tools/Edge_Detection.htm");
     const QList<const QWidget*> helped = {panel.widthSlider()->parentWidget(), panel.sensitivityBox(),
                                           panel.contrastRow(),   panel.textureRow(),
@@ -301,7 +301,7 @@ TEST_F(EdgeDetectionSettings, OnlyThePersistentPanelWritesAndOnlyWhileThePrefere
         clearUserSettings();
         prefs->persistOptions = true;
         {
-            EdgeDetectionOptions panel(c.persistent ? EdgeDetectionOptions::WholeImage : EdgeDetectionOptions::Patch);
+            EdgeDetectionOptions panel(*model(), c.persistent ? EdgeDetectionOptions::WholeImage : EdgeDetectionOptions::Patch);
             panel.sensitivitySlider()->setValue(77);
             panel.widthSlider()->setValue(12);
             panel.contrastGroup()->button(0)->click(); // Low
@@ -327,7 +327,7 @@ TEST_F(EdgeDetectionSettings, RestoredValuesBecomeTheWholeImagesCurrentValuesWhi
     EDOs& record = model()->segmentation()->options();
     prefs->persistOptions = true;
     {
-        EdgeDetectionOptions firstRun(EdgeDetectionOptions::WholeImage);
+        EdgeDetectionOptions firstRun(*model(), EdgeDetectionOptions::WholeImage);
         EXPECT_EQ(record.sensitivity_.current, 10) << "the stored defaults of a first run";
         EXPECT_EQ(record.width_.current, 8);
         EXPECT_EQ(record.contrast_.current, 1);
@@ -338,7 +338,7 @@ TEST_F(EdgeDetectionSettings, RestoredValuesBecomeTheWholeImagesCurrentValuesWhi
     record.sensitivity_.current = 50;
     record.contrast_.current = 1;
     {
-        EdgeDetectionOptions nextRun(EdgeDetectionOptions::WholeImage);
+        EdgeDetectionOptions nextRun(*model(), EdgeDetectionOptions::WholeImage);
         EXPECT_EQ(record.sensitivity_.current, 64);
         EXPECT_EQ(record.contrast_.current, 2);
     }
@@ -346,7 +346,7 @@ TEST_F(EdgeDetectionSettings, RestoredValuesBecomeTheWholeImagesCurrentValuesWhi
     // Without the preference the panel shows the record, whatever is stored.
     prefs->persistOptions = false;
     record.sensitivity_.current = 33;
-    EdgeDetectionOptions withoutPreference(EdgeDetectionOptions::WholeImage);
+    EdgeDetectionOptions withoutPreference(*model(), EdgeDetectionOptions::WholeImage);
     EXPECT_EQ(record.sensitivity_.current, 33);
     EXPECT_EQ(withoutPreference.sensitivitySlider()->value(), 33);
 }

@@ -6,9 +6,10 @@
 #include "support/CommandLog.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "model/Rectangle.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ArrowTool.h"
 
 #include <QRegularExpression>
@@ -37,7 +38,7 @@ protected:
     static ForcedEdge* addEdge(const QList<QPointF>& points, int width = 3) { return placeForcedEdge(points, width, kZoom); }
     static QRectF boundsOf(ArrowTarget* target) { return target->shape()->boundingRect(); }
 
-    ArrowTool tool;
+    ArrowTool tool{testToolContext()};
 };
 
 TEST_F(SelectToolCanvas, PressesPreferTheActiveTargetAndPreciseHandlesOverInteriors)

@@ -2,6 +2,7 @@
 // all brushing tools share.
 #include "ToolCanvas.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "model/GmBrushing.h"
 #include "ui/tools/BrushingTool.h"
@@ -22,7 +23,7 @@ namespace {
 class RecordingBrushTool : public BrushingTool {
 public:
     explicit RecordingBrushTool(const QString& name = "Test Brush", bool strength = true)
-        : BrushingTool(name, name, QIcon(), QString(), QString())
+        : BrushingTool(testToolContext(), name, name, QIcon(), QString(), QString())
         , strength_(strength)
     {
         setOptionsPage(createOptions());

@@ -1,5 +1,6 @@
 // The Clean tool cleans the mask class under a click; its Strength with and without its page.
 #include "ToolCanvas.h"
+#include "support/TestToolContext.h"
 
 #include "model/commands/EditingCommands.h"
 #include "ui/tools/BrushingTool.h"
@@ -16,7 +17,7 @@ class CleanToolTest : public ToolCanvas {
 protected:
     CleanToolTest()
     {
-        tool = std::make_unique<CleanTool>();
+        tool = std::make_unique<CleanTool>(testToolContext());
         EXPECT_TRUE(tool->installSlot());
         QObject::connect(thread.get(), &LorimatThread::commandStarted, [this](LorimatCommand* command) {
             if (auto* clean = qobject_cast<LmCmdDespeckleSelection*>(command)) {

@@ -2,10 +2,11 @@
 #include "ToolCanvas.h"
 #include "support/CommandLog.h"
 #include "support/RectPatches.h"
+#include "support/TestToolContext.h"
 
 #include "model/ForcedEdge.h"
 #include "model/GmStatusArray.h"
-#include "ui/panels/ParameterStack.h"
+#include "ui/common/ParameterStack.h"
 #include "ui/tools/ForcedEdgeTool.h"
 #include "ui/tools/RegionOptionsPage.h"
 
@@ -37,7 +38,7 @@ TEST(ForcedEdgeToolOptions, ARowBuiltBeforeTheFirstToolHasNoCaption)
         EXPECT_EQ(captionOf(early), "");
         delete early.page;
     }
-    ForcedEdgeTool tool;
+    ForcedEdgeTool tool{testToolContext()};
     const ForcedEdgeTool::OptionPage later = ForcedEdgeTool::optionsWidget();
     EXPECT_EQ(captionOf(later), "Feather Width: ");
     delete later.page;
@@ -58,7 +59,7 @@ protected:
     ForcedEdgeToolTest() { EXPECT_TRUE(tool->installSlot()); }
     ~ForcedEdgeToolTest() override { tool.reset(); }
 
-    std::unique_ptr<ForcedEdgeTool> tool = std::make_unique<ForcedEdgeTool>();
+    std::unique_ptr<ForcedEdgeTool> tool = std::make_unique<ForcedEdgeTool>(testToolContext());
 };
 
 TEST_F(ForcedEdgeToolTest, ItsActionShowsTheToolPicture)

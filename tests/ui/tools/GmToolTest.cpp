@@ -1,6 +1,7 @@
 #include "support/DocumentFixture.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "ui/tools/NoTool.h"
 #include "ui/views/ImageView.h"
@@ -38,7 +39,7 @@ protected:
 class PlacedTool : public GmTool {
 public:
     PlacedTool(QWidget* menu, QWidget* button)
-        : GmTool("Placed", "Placed", QIcon(), QString(), QString(), nullptr, menu, button)
+        : GmTool(testToolContext(), "Placed", "Placed", QIcon(), QString(), QString(), nullptr, menu, button)
     {
     }
     void install(GmTool* previous) override { GmTool::install(previous); }
@@ -92,7 +93,7 @@ TEST_F(GmToolTest, ADisabledToolIsNeverSelected)
 TEST_F(GmToolTest, WithoutAnImageOnlyToolsOfTheirOwnRuleAreEnabled)
 {
     RecordingTool baseRule("Brush", &log, 2, std::nullopt);
-    NoTool none;
+    NoTool none{testToolContext()};
     emit model()->tellImageChanged(nullptr); // as the closing of an image does
 
     EXPECT_FALSE(baseRule.action()->isEnabled());
@@ -133,7 +134,7 @@ TEST_F(GmToolTest, TheActionFollowsTheToolsRuleAtEveryModelAndThreadSignal)
 TEST_F(GmToolTest, NoToolStartsFromItsBaseRuleYetCanBeSelectedAtOnce)
 {
     // The main window selects it while it builds the tools, before any model signal.
-    NoTool none;
+    NoTool none{testToolContext()};
     EXPECT_TRUE(none.installSlot());
     EXPECT_EQ(GmTool::currentTool(), &none);
     EXPECT_EQ(none.viewTabs(), 63);
@@ -188,14 +189,14 @@ protected:
                          [this](ImageView::ViewTab tab) { log.append("tab " + QString::number(tab)); });
     }
 
-    ImageView view;
+    ImageView view{*GmModel::instance()};
 };
 
 TEST_F(GmToolOnView, SelectionShowsATabTheToolAllowsLast)
 {
     RecordingTool brush("Brush", &log);
     RecordingTool everywhere("Everywhere", &log, 63);
-    NoTool none;
+    NoTool none{testToolContext()};
     view.cutoutAction()->trigger();
     log.clear();
 
@@ -333,6 +334,66 @@ TEST_F(GmToolTest, AToolDeletesItsPageOnceWhoeverGoesFirst)
         panel.reset(); // takes the page with it; the tool must not delete it again
         EXPECT_EQ(survivor.optionsPage(), nullptr);
     }
+}
+
+// A host that logs what a tool asks of it.
+class LoggingHost : public ToolHost {
+public:
+    explicit LoggingHost(QStringList* log)
+        : log_(log)
+    {
+    }
+    void restoreTool() override { log_->append("restoreTool"); }
+    void installToolFor(GmTool* tool) override { log_->append("installToolFor " + tool->title()); }
+    void setViewTab(int viewTabs, ImageView::ViewTab preferred) override
+    {
+        log_->append(QStringLiteral("setViewTab %1 %2").arg(viewTabs).arg(preferred));
+    }
+    void clearColourHighlight() override { log_->append("clearColourHighlight"); }
+    ImageView* imageView() const override { return nullptr; }
+
+private:
+    QStringList* log_;
+};
+
+// A tool of the Source and Cut-out tabs, usable while `usable` says so.
+class HostedTool : public GmTool {
+public:
+    HostedTool(ToolHost& host, const bool* usable)
+        : GmTool({*GmModel::instance(), LorimatThread::instance(), host}, "Hosted", "Hosted", QIcon(), QString(),
+                 QString())
+        , usable_(usable)
+    {
+    }
+    bool isEnabled() const override { return *usable_; }
+    int viewTabs() const override { return ImageView::Source | ImageView::Cutout; }
+    ImageView::ViewTab preferredViewTab() const override { return ImageView::Cutout; }
+    void install(GmTool* previous) override { GmTool::install(previous); }
+    void uninstall(GmTool* next) override { GmTool::uninstall(next); }
+
+private:
+    const bool* usable_;
+};
+
+TEST_F(GmToolTest, AToolAsksTheHostItWasMadeWithForItsTabAndForAnotherToolWhenItCannotBeUsed)
+{
+    QStringList asked;
+    LoggingHost host(&asked);
+    bool usable = true;
+    HostedTool tool(host, &usable);
+
+    ASSERT_TRUE(tool.installSlot());
+    EXPECT_EQ(asked, QStringList({"clearColourHighlight", "setViewTab 5 4"}));
+
+    asked.clear();
+    usable = false;
+    tool.setEnabledSlot();
+    EXPECT_FALSE(tool.action()->isEnabled());
+    EXPECT_EQ(asked, QStringList({"restoreTool"})) << "the current tool stopped being usable";
+
+    asked.clear();
+    EXPECT_FALSE(tool.installSlot());
+    EXPECT_EQ(asked, QStringList({"restoreTool"})) << "an unusable tool is refused";
 }
 
 } // namespace

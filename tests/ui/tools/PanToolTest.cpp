@@ -1,4 +1,5 @@
 #include "ToolCanvas.h"
+#include "support/TestToolContext.h"
 
 #include "support/RecordingTool.h"
 #include "ui/tools/PanTool.h"
@@ -13,7 +14,7 @@ class PanToolTest : public ToolCanvas {
 protected:
     QStringList log;
     RecordingTool brush{"Brush", &log};
-    PanTool hand;
+    PanTool hand{testToolContext()};
 };
 
 TEST_F(PanToolTest, ADragPansByThePointersMovementReversed)
@@ -50,7 +51,7 @@ TEST_F(PanToolTest, OtherButtonsAndMovesWithoutTheLeftButtonDoNotPan)
 
 TEST_F(PanToolTest, KeepsTheToolItWasInstalledOverAndDrawsPatchesAsThatOne)
 {
-    ZoomTool zoom;
+    ZoomTool zoom{testToolContext()};
     ASSERT_TRUE(brush.installSlot());
     ASSERT_TRUE(zoom.installSlot());
     EXPECT_EQ(zoom.underlyingTool(), &brush);

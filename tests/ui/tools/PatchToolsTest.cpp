@@ -2,6 +2,7 @@
 // again, the engine sub-session of a finished patch, and the tools without an image.
 #include "ToolCanvas.h"
 #include "support/CommandLog.h"
+#include "support/TestToolContext.h"
 
 #include "model/BrushRegion.h"
 #include "model/GmBrushing.h"
@@ -22,9 +23,9 @@ class PatchToolCanvas : public ToolCanvas {
 protected:
     const QList<GmRegion*>& regions() const { return model()->regions(); }
 
-    RegionRectTool rectTool;
-    RegionPolyTool polyTool;
-    RegionBrushTool brushTool;
+    RegionRectTool rectTool{testToolContext()};
+    RegionPolyTool polyTool{testToolContext()};
+    RegionBrushTool brushTool{testToolContext()};
 };
 
 TEST_F(PatchToolCanvas, ARectangleDragMakesAPatchWhileAClickEmptyDragOrEscapeMakesNone)
@@ -203,9 +204,9 @@ protected:
 
 TEST_F(PatchToolsWithoutImage, EveryPatchToolIsEnabledAndMakesNothing)
 {
-    RegionRectTool rectTool;
-    RegionPolyTool polyTool;
-    RegionBrushTool brushTool;
+    RegionRectTool rectTool{testToolContext()};
+    RegionPolyTool polyTool{testToolContext()};
+    RegionBrushTool brushTool{testToolContext()};
     QSignalSpy dirty(model(), &GmModel::rectDirty);
     for (GmTool* tool : {static_cast<GmTool*>(&rectTool), static_cast<GmTool*>(&polyTool),
                          static_cast<GmTool*>(&brushTool)}) {

@@ -1,6 +1,7 @@
 // Drawing a polygon click by click.
 #include "ToolCanvas.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "model/Polygon.h"
 #include "ui/tools/PolygonTool.h"
@@ -16,7 +17,7 @@ namespace {
 class ScriptedPolygonTool : public PolygonTool {
 public:
     ScriptedPolygonTool()
-        : PolygonTool("Polygon", "Polygon", QIcon(), QString(), QString())
+        : PolygonTool(testToolContext(), "Polygon", "Polygon", QIcon(), QString(), QString())
     {
     }
     bool isEnabled() const override { return true; }

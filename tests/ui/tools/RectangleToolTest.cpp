@@ -1,5 +1,6 @@
 // Dragging out a rectangle.
 #include "ToolCanvas.h"
+#include "support/TestToolContext.h"
 
 #include "model/Rectangle.h"
 #include "ui/tools/RectangleTool.h"
@@ -12,7 +13,7 @@ namespace {
 class ScriptedRectangleTool : public RectangleTool {
 public:
     ScriptedRectangleTool()
-        : RectangleTool("Rectangle", "Rectangle", QIcon(), QString(), QString())
+        : RectangleTool(testToolContext(), "Rectangle", "Rectangle", QIcon(), QString(), QString())
     {
     }
     void install(GmTool* previous) override { GmTool::install(previous); }

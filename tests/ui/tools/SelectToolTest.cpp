@@ -2,6 +2,7 @@
 // their Protect boxes, and the active patch around a stroke.
 #include "ToolCanvas.h"
 #include "support/BoxPatch.h"
+#include "support/TestToolContext.h"
 
 #include "model/GmColor.h"
 #include "model/GmRegion.h"
@@ -31,18 +32,18 @@ class SelectToolTest : public ToolCanvas {
 protected:
     SelectToolTest()
     {
-        brushes.push_back(std::make_unique<KeepExactTool>());
-        brushes.push_back(std::make_unique<KeepLocalTool>());
-        brushes.push_back(std::make_unique<KeepGlobalTool>());
-        brushes.push_back(std::make_unique<DeleteExactTool>());
-        brushes.push_back(std::make_unique<DeleteLocalTool>());
-        brushes.push_back(std::make_unique<DeleteGlobalTool>());
-        brushes.push_back(std::make_unique<ComplexExactTool>());
-        brushes.push_back(std::make_unique<ComplexLocalTool>());
-        brushes.push_back(std::make_unique<ComplexGlobalTool>());
-        brushes.push_back(std::make_unique<EraseExactTool>());
-        brushes.push_back(std::make_unique<EraseLocalTool>());
-        brushes.push_back(std::make_unique<EraseGlobalTool>());
+        brushes.push_back(std::make_unique<KeepExactTool>(testToolContext()));
+        brushes.push_back(std::make_unique<KeepLocalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<KeepGlobalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<DeleteExactTool>(testToolContext()));
+        brushes.push_back(std::make_unique<DeleteLocalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<DeleteGlobalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<ComplexExactTool>(testToolContext()));
+        brushes.push_back(std::make_unique<ComplexLocalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<ComplexGlobalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<EraseExactTool>(testToolContext()));
+        brushes.push_back(std::make_unique<EraseLocalTool>(testToolContext()));
+        brushes.push_back(std::make_unique<EraseGlobalTool>(testToolContext()));
         for (auto& brush : brushes)
             brush->setEnabledSlot();
         QObject::connect(thread.get(), &LorimatThread::commandStarted, [this](LorimatCommand* command) {
@@ -205,9 +206,9 @@ TEST_F(SelectToolTest, ProtectBoxesPersistPerBrush)
     protect(brush(MaskBrush::EraseGlobal), false, true, false);
     brushes.clear(); // the boxes store themselves with the page
     EXPECT_TRUE(QSettings().value("ToolOptions/KeepExactBrush/Keep").toBool());
-    KeepExactTool keep;
-    EraseGlobalTool erase;
-    DeleteExactTool other;
+    KeepExactTool keep{testToolContext()};
+    EraseGlobalTool erase{testToolContext()};
+    DeleteExactTool other{testToolContext()};
     EXPECT_EQ(keep.changeMask(), 1 | 4);
     EXPECT_EQ(erase.changeMask(), 1 | 2 | 8);
     EXPECT_EQ(other.changeMask(), 15);

@@ -1,6 +1,7 @@
 // The Strength rows of the brushes and of the Clean tool start every run at their defaults:
 // they are not stored when the tools go.
 #include "support/IsolatedUserFolders.h"
+#include "support/TestToolContext.h"
 
 #include "ui/tools/BrushingTool.h"
 #include "ui/tools/CleanTool.h"
@@ -29,8 +30,8 @@ TEST(StrengthRows, StartAtTheirDefaultsInEveryRunAndAreNotStored)
     clearUserSettings();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        auto brush = std::make_unique<KeepLocalTool>();
-        auto clean = std::make_unique<CleanTool>();
+        auto brush = std::make_unique<KeepLocalTool>(testToolContext());
+        auto clean = std::make_unique<CleanTool>(testToolContext());
         ASSERT_TRUE(row(*brush, brushKey));
         ASSERT_TRUE(row(*clean, cleanKey));
         EXPECT_EQ(row(*brush, brushKey)->value(), 0);

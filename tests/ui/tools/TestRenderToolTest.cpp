@@ -3,6 +3,7 @@
 #include "TargetsOnCanvas.h"
 #include "ToolCanvas.h"
 #include "support/CommandLog.h"
+#include "support/TestToolContext.h"
 
 #include "model/PolyRegion.h"
 #include "model/Rectangle.h"
@@ -41,7 +42,7 @@ protected:
 
 TEST_F(PreviewCanvas, IsEnabledWithAnAnalysisAndKeepOrDeleteStatuses)
 {
-    TestRenderTool tool;
+    TestRenderTool tool{testToolContext()};
     EXPECT_FALSE(tool.isEnabled()) << "no analysis";
     setStatuses(30);
     EXPECT_FALSE(tool.isEnabled()) << "still no analysis";
@@ -56,8 +57,8 @@ TEST_F(PreviewCanvas, ADraggedRectangleIsCutOutOverTheWholeWorkingPixelsItTouche
 {
     ASSERT_TRUE(analyse());
     setStatuses(5);
-    TestRenderTool tool;
-    ArrowTool select;
+    TestRenderTool tool{testToolContext()};
+    ArrowTool select{testToolContext()};
     ASSERT_TRUE(tool.installSlot());
     CommandLog log(*thread);
 
@@ -87,8 +88,8 @@ TEST_F(PreviewCanvas, LeavingTheToolDropsThePreviewRectangle)
 {
     ASSERT_TRUE(analyse());
     setStatuses(5);
-    TestRenderTool tool;
-    ArrowTool select;
+    TestRenderTool tool{testToolContext()};
+    ArrowTool select{testToolContext()};
     ASSERT_TRUE(tool.installSlot());
     drag({{10, 10}, {20, 20}});
     ASSERT_NE(model()->testRenderRect(), nullptr);
@@ -101,7 +102,7 @@ TEST_F(PreviewCanvas, APatchPreviewAnnouncesItselfBeforeItSubmitsAndLeavesACurre
 {
     ASSERT_TRUE(analyse());
     setStatuses(25);
-    TestRenderTool tool;
+    TestRenderTool tool{testToolContext()};
     RectRegion* patch = placePatch({20, 10, 10, 10}, kZoom);
     RectRegion* overlapping = placePatch({25, 15, 10, 10}, kZoom);
     ASSERT_TRUE(drain());

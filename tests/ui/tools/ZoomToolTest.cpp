@@ -1,4 +1,5 @@
 #include "ToolCanvas.h"
+#include "support/TestToolContext.h"
 
 #include "model/Rectangle.h"
 #include "support/RecordingTool.h"
@@ -55,7 +56,7 @@ protected:
 
     QStringList log;
     RecordingTool brush{"Brush", &log};
-    ZoomTool zoom;
+    ZoomTool zoom{testToolContext()};
     QSignalSpy ins{&zoom, &ZoomTool::zoomInSignal};
     QSignalSpy outs{&zoom, &ZoomTool::zoomOutSignal};
     QSignalSpy rects{&zoom, &ZoomTool::zoomToRectSignal};

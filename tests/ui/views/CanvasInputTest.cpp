@@ -248,11 +248,12 @@ TEST_F(CanvasInput, TheContextMenuOffersWhatFitsTheActiveTarget)
     BoxPatch patch(QRectF(10, 10, 20, 20));
     ForcedEdge edge(QPointF(12, 12), 3);
     OtherTarget other;
-    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(&patch)),
+    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(*GmModel::instance(), &patch)),
               QStringList({"Auto-Fill Patch with &Keep", "Auto-Fill Patch with &Delete", "Preview Cut-out in Patch",
                            "-", "Delete Patch", "Erase Mask in Patch", "Protect Patch"}));
-    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(&edge)), QStringList({"Delete Forced Edge"}));
-    EXPECT_TRUE(GmZoomWidget::contextMenuActions(&other).isEmpty());
+    EXPECT_EQ(entryTexts(GmZoomWidget::contextMenuActions(*GmModel::instance(), &edge)),
+              QStringList({"Delete Forced Edge"}));
+    EXPECT_TRUE(GmZoomWidget::contextMenuActions(*GmModel::instance(), &other).isEmpty());
 }
 
 TEST_F(CanvasInput, ARightClickActivatesTheTargetThereOnlyOnTheWorkspaceTab)

@@ -3,6 +3,7 @@
 #include "support/ShownImageView.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingTool.h"
+#include "support/TestToolContext.h"
 
 #include "tests/ui/views/PaintRecorder.h"
 
@@ -131,7 +132,7 @@ TEST_F(CanvasPaint, NothingIsPaintedBeforeTheFirstTab)
     openPicture();
     QWidget viewport;
     viewport.resize(200, 150);
-    auto* canvas = new GmZoomWidget;
+    auto* canvas = new GmZoomWidget(*GmModel::instance());
     canvas->setParent(&viewport);
     canvas->imageChangedSlot();
     EXPECT_EQ(canvas->paintMode(), -1);
@@ -284,7 +285,7 @@ TEST_F(CanvasPaint, ObjectEdgesShowInBlueAsIfEachOutlineWereDrawnOnTheCanvas)
     ASSERT_TRUE(analyse());
     const EdgePolylines& edges = model()->segmentation()->vectorEdges();
     ASSERT_FALSE(edges.list.isEmpty());
-    ViewOptions options;
+    ViewOptions options(*GmModel::instance());
     showTab(ImageView::Workspace);
     // At zooms 2 and 3 the canvas keeps a drawing of the edges; at 16 it is too large to keep.
     for (double zoom : {2.0, 3.0, 16.0}) {
@@ -405,7 +406,7 @@ namespace {
 class OutlineBrush : public BrushingTool {
 public:
     OutlineBrush()
-        : BrushingTool("Outline Brush", "Outline Brush", QIcon(), QString(), QString())
+        : BrushingTool(testToolContext(), "Outline Brush", "Outline Brush", QIcon(), QString(), QString())
     {
         createOptions();
     }

@@ -13,7 +13,7 @@ protected:
     Canvas()
     {
         viewport.resize(500, 400);
-        canvas = new GmZoomWidget;
+        canvas = new GmZoomWidget(*GmModel::instance());
         canvas->setParent(&viewport);
         // Hidden widgets get their resize events only when shown.
         viewport.show();

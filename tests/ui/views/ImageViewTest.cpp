@@ -23,7 +23,7 @@ protected:
     View()
     {
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(view = new ImageView);
+        layout->addWidget(view = new ImageView(*GmModel::instance()));
         layout->addWidget(new QLineEdit);
         window.resize(640, 560);
         window.show();

@@ -15,7 +15,7 @@ namespace {
 class NavigatorWindowTest : public ModelTest {
 protected:
     NavigatorWindowTest()
-        : window(nullptr, nullptr, QString())
+        : window(*GmModel::instance(), nullptr, nullptr, QString())
     {
     }
 
@@ -129,6 +129,11 @@ TEST_F(NavigatorWindowTest, ViewReportsMoveBoxAndSliderWithoutAskingTheViewAgain
 // A navigator that records the areas it is asked to repaint.
 class RecordingNavigator : public Navigator {
 public:
+    RecordingNavigator()
+        : Navigator(*GmModel::instance())
+    {
+    }
+
     QList<QRect> painted;
 
 protected:

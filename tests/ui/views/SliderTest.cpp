@@ -1,4 +1,4 @@
-#include "ui/views/MouseClickFilter.h"
+#include "ui/common/MouseClickFilter.h"
 #include "ui/views/Slider.h"
 
 #include <QApplication>

@@ -18,7 +18,7 @@ TEST_F(ViewOptionsTest, TheOpacityLabelAndTheMaskOpacityFollowTheSlider)
     EXPECT_EQ(ViewOptions::maskOpacity(), 0.5);
     EXPECT_FALSE(ViewOptions::showVectorEdgesChecked());
     {
-        ViewOptions options;
+        ViewOptions options(*GmModel::instance());
         EXPECT_EQ(ViewOptions::instance(), &options);
         EXPECT_DOUBLE_EQ(ViewOptions::maskOpacity(), (153.0 - 26) / 229);
         EXPECT_TRUE(ViewOptions::showVectorEdgesChecked()) << "checked by default";
@@ -65,7 +65,7 @@ TEST_F(ViewOptionsTest, TheStoredResolutionIsUsedAndKeptOnlyWithPersistOptions)
         QSettings().setValue(key, c.stored);
         prefs->persistOptions = c.persist;
         model()->setResolution(1);
-        auto options = std::make_unique<ViewOptions>();
+        auto options = std::make_unique<ViewOptions>(*GmModel::instance());
         EXPECT_EQ(model()->resolution(), c.documentAtStart) << c.stored << c.persist;
         EXPECT_EQ(options->resolutionBox()->currentText(), c.shown) << c.stored << c.persist;
         EXPECT_EQ(options->resolutionBox()->count(), 4);
@@ -78,7 +78,7 @@ TEST_F(ViewOptionsTest, TheStoredResolutionIsUsedAndKeptOnlyWithPersistOptions)
 
     // The PersistOptions of the moment of destruction decides.
     prefs->persistOptions = false;
-    auto options = std::make_unique<ViewOptions>();
+    auto options = std::make_unique<ViewOptions>(*GmModel::instance());
     prefs->persistOptions = true;
     options->resolutionBox()->setCurrentText("1:8");
     options.reset();
@@ -88,21 +88,21 @@ TEST_F(ViewOptionsTest, TheStoredResolutionIsUsedAndKeptOnlyWithPersistOptions)
 TEST_F(ViewOptionsTest, EdgesAndOpacityAreAlwaysKept)
 {
     {
-        ViewOptions options;
+        ViewOptions options(*GmModel::instance());
         options.opacitySlider()->setValue(200);
         options.setShowVectorEdges(false);
     }
     EXPECT_EQ(QSettings().value("ViewOptions/MaskOpacity").toInt(), 200);
     EXPECT_FALSE(QSettings().value("ViewOptions/ShowObjectEdges").toBool());
     QSettings().setValue("ViewOptions/MaskOpacity", 900);
-    ViewOptions options;
+    ViewOptions options(*GmModel::instance());
     EXPECT_FALSE(options.edgesBox()->isChecked());
     EXPECT_EQ(options.opacitySlider()->value(), 255) << "held to the range";
 }
 
 TEST_F(ViewOptionsTest, DisablingTheEdgeSwitchUnchecksItAndEnablingRestoresIt)
 {
-    ViewOptions options;
+    ViewOptions options(*GmModel::instance());
     QSignalSpy modified(&options, &ViewOptions::modified);
     QSignalSpy toggled(&options, &ViewOptions::showVectorEdges);
     QCheckBox* box = options.edgesBox();
@@ -132,7 +132,7 @@ TEST_F(ViewOptionsTest, DisablingTheEdgeSwitchUnchecksItAndEnablingRestoresIt)
 TEST_F(ViewOptionsTest, ARefusedResolutionChangeResetsTheBoxAndTextsThatAreNoRatioAreIgnored)
 {
     ASSERT_TRUE(openFilled({40, 30}, qRgb(60, 60, 60)));
-    ViewOptions options;
+    ViewOptions options(*GmModel::instance());
     QSignalSpy modified(&options, &ViewOptions::modified);
     static_cast<uchar*>(model()->statusImageHandle()->data)[3] = LmStatusKeep;
     model()->refreshStatus();
