@@ -6,7 +6,11 @@
 #   tw_precompile(test_model GUI TESTS QTTEST)  # ... and GoogleTest and Qt Test
 #   tw_precompile(tw_engine ENGINE)             # Blitz++ and the standard library
 #   tw_precompile(test_engine_base ENGINE TESTS)
+#   tw_precompile(test_engine_api ENGINE TESTS SHARED_WITH engine-tests)
 #
+# Targets that name the same SHARED_WITH group reuse the headers the first of them
+# precompiled; they must compile with the same definitions and options (the compiler refuses
+# a precompiled header made otherwise), which targets linking the same libraries do.
 # Only headers from outside the project are precompiled, so a source still reaches a header
 # of a layer it does not link no more than without them. A precompiled header does hide a
 # Qt include a source forgot; a tree configured with TW_PRECOMPILED_HEADERS OFF shows it.
@@ -27,7 +31,15 @@ function(tw_precompile target)
   if(NOT TW_PRECOMPILED_HEADERS)
     return()
   endif()
-  cmake_parse_arguments(PCH "ENGINE;GUI;WIDGETS;TESTS;QTTEST" "" "" ${ARGN})
+  cmake_parse_arguments(PCH "ENGINE;GUI;WIDGETS;TESTS;QTTEST" "SHARED_WITH" "" ${ARGN})
+  if(PCH_SHARED_WITH)
+    get_property(owner GLOBAL PROPERTY TW_PCH_GROUP_${PCH_SHARED_WITH})
+    if(owner)
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+      return()
+    endif()
+    set_property(GLOBAL PROPERTY TW_PCH_GROUP_${PCH_SHARED_WITH} ${target})
+  endif()
   # Qt's headers come before Blitz++'s, whose one-letter macros (CT) they would not survive.
   set(headers)
   if(PCH_GUI OR PCH_WIDGETS)

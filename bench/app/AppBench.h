@@ -1,5 +1,6 @@
 // What the application layer's benchmarks share: a run without a screen whose settings live
-// in a folder of its own, the session log discarded, the options store and the command thread.
+// in a folder of its own, the session log discarded, the options store and the command thread;
+// at its end the open image is closed and the model let go.
 #pragma once
 
 #include "bench/model/ModelBench.h"
@@ -22,6 +23,7 @@ public:
     }
     ~AppBenchRun()
     {
+        closeModel(thread);
         qInstallMessageHandler(nullptr);
         setSessionLogDevice(nullptr);
     }

@@ -10,12 +10,10 @@
 #include "io/TwSourceImage.h"
 #include "model/GmModel.h"
 #include "model/GmStatusArray.h"
-#include "model/LorimatThread.h"
 #include "model/RectRegion.h"
 #include "model/UserDialogs.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -36,9 +34,6 @@ private:
 int main(int argc, char** argv)
 {
     AppBenchRun run(argc, argv);
-    LorimatThread& thread = run.thread;
-    const QTemporaryDir& folder = run.folder;
-
     TwOwnedBuffer pixels;
     if (!makeSixteenBitPhoto(QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg"), pixels))
         return 1;
@@ -47,7 +42,7 @@ int main(int argc, char** argv)
     if (!source || !model->setImage(GmSession::ResetSettings, source.get(), nullptr))
         return 1;
     source.release(); // the document's now
-    waitUntilIdle(thread);
+    waitUntilIdle(run.thread);
     const QSize working = twWorkingSize(model->sourceImage()->displayImage().size(), model->resolution());
     QImage statuses(working, QImage::Format_Indexed8);
     statuses.setColorCount(256);
@@ -61,21 +56,21 @@ int main(int argc, char** argv)
         GmModel::addRegion(patch);
         patch->beginWithBrushing(nullptr);
     }
-    waitUntilIdle(thread);
+    waitUntilIdle(run.thread);
 
-    const QString path = folder.filePath(QStringLiteral("LadyBird.twpj"));
+    const QString path = run.folder.filePath(QStringLiteral("LadyBird.twpj"));
     const SaveProjectAs dialog(path);
     FileHandler files;
     files.projectSaveAsSlot();
-    waitUntilIdle(thread);
+    waitUntilIdle(run.thread);
     const double save = bestOf(3, [&] {
         files.saveProject(false);
-        waitUntilIdle(thread);
+        waitUntilIdle(run.thread);
         return !files.isSaving() && files.changesSinceProjectSave() == 0;
     });
     const double load = bestOf(3, [&] {
         files.loadProject(path);
-        waitUntilIdle(thread);
+        waitUntilIdle(run.thread);
         return model->sourceImage() && files.projectPath() == path && model->regions().size() == 2;
     });
     std::printf("%d x %d pixels, 16 bits a channel, divisor %d, statuses, two patches; best of three runs\n",
@@ -83,8 +78,5 @@ int main(int argc, char** argv)
     std::printf("save project  %8.1f ms  %6.1f MB\n", save, QFile(path).size() / 1e6);
     std::printf("load project  %8.1f ms  (until the engine session has begun)\n", load);
     std::printf("target: under 2000 ms each\n");
-    model->closeImage();
-    waitUntilIdle(thread);
-    GmModel::destroyInstance();
     return 0;
 }

@@ -104,30 +104,25 @@ bool openPhotograph(const LorimatThread& thread, const QString& path, const QSiz
 int main(int argc, char** argv)
 {
     AppBenchRun run(argc, argv);
-    LorimatThread& thread = run.thread;
-    const QTemporaryDir& folder = run.folder;
     SaveDialogs dialogs;
     FileHandler files;
     const QString photo = QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg");
 
     std::printf("saves from the File menu, on the command thread; a key posted every 10 ms meanwhile\n");
     for (const QSize size : {QSize(2560, 1600), QSize(8000, 5000)}) {
-        if (!openPhotograph(thread, photo, size, folder))
+        if (!openPhotograph(run.thread, photo, size, run.folder))
             return 1;
         const QString name = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
         for (const char* extension : {"png", "tiff"}) {
-            dialogs.path = folder.filePath(QStringLiteral("cut.%1").arg(QLatin1String(extension)));
+            dialogs.path = run.folder.filePath(QStringLiteral("cut.%1").arg(QLatin1String(extension)));
             const QByteArray what = QStringLiteral("cut-out %1 %2").arg(name, QLatin1String(extension)).toUtf8();
             timeSave(what.constData(), files, dialogs.path, [&] { files.fileSaveAsSlot(); });
         }
         if (size.width() == 2560) {
-            dialogs.path = folder.filePath(QStringLiteral("LadyBird.twpj"));
+            dialogs.path = run.folder.filePath(QStringLiteral("LadyBird.twpj"));
             timeSave("project 2560 x 1600", files, dialogs.path, [&] { files.projectSaveAsSlot(); });
         }
     }
     std::printf("targets: a 4 MP cut-out under 1000 ms; every key answered within 100 ms\n");
-    GmModel::instance()->closeImage();
-    waitUntilIdle(thread);
-    GmModel::destroyInstance();
     return 0;
 }

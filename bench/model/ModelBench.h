@@ -1,5 +1,6 @@
-// What the document model's benchmarks share: a Qt application without a screen, waiting
-// for the command thread to run dry, and timing a piece of work.
+// What the document model's benchmarks share: a Qt application without a screen with the
+// command thread and the model, waiting for the command thread to run dry, and timing a piece
+// of work.
 #pragma once
 
 #include "io/TwSourceImage.h"
@@ -35,6 +36,35 @@ inline void waitUntilIdle(const LorimatThread& thread)
     poll.start(1);
     loop.exec();
 }
+
+// Closes the open image, waits until the command thread has ended its sessions and lets the
+// model go: the end of a benchmark run, before the command thread stops.
+inline void closeModel(const LorimatThread& thread)
+{
+    GmModel::instance()->closeImage();
+    waitUntilIdle(thread);
+    GmModel::destroyInstance();
+}
+
+// A model benchmark's run: the application without a screen, the command thread and the
+// model, closed again at the end of the run.
+class ModelBenchRun {
+public:
+    ModelBenchRun(int& argc, char** argv) : app(argc, argv) {}
+    ~ModelBenchRun() { closeModel(thread); }
+    ModelBenchRun(const ModelBenchRun&) = delete;
+    ModelBenchRun& operator=(const ModelBenchRun&) = delete;
+
+private:
+    struct OffscreenPlatform {
+        OffscreenPlatform() { useOffscreenPlatform(); }
+    } offscreen_; // before the application
+
+public:
+    QGuiApplication app;
+    LorimatThread thread;
+    GmModel* const model = GmModel::instance();
+};
 
 // Opens an image file through the model, as the file handling does, and waits until the
 // command thread is done with it; false, with a message, when it cannot be opened.

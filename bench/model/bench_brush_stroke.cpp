@@ -11,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -71,25 +70,22 @@ StrokeTimes timeStroke(LorimatThread& thread, GmModel* model, GmBrushing* stroke
 
 int main(int argc, char** argv)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    LorimatThread thread;
-    GmModel* model = GmModel::instance();
+    ModelBenchRun run(argc, argv);
 
     // 2500 x 1600 of the photograph: 4,000,000 pixels, worked on at divisor 1.
     QTemporaryDir folder;
     const QString path = folder.filePath("photo.png");
     QImage(TW_DATA_DIR "/photos/LadyBird.jpg").copy(0, 0, 2500, 1600).save(path);
-    if (!openThroughModel(thread, path))
+    if (!openThroughModel(run.thread, path))
         return 1;
-    model->segmentation()->startAnalysis();
-    waitUntilIdle(thread);
-    std::printf("2500 x 1600 working image (divisor %d), analysed\n", model->resolution());
+    run.model->segmentation()->startAnalysis();
+    waitUntilIdle(run.thread);
+    std::printf("2500 x 1600 working image (divisor %d), analysed\n", run.model->resolution());
 
     for (const auto& [name, mode] : {std::pair{"Exact", 0}, std::pair{"Local", 1}}) {
         StrokeTimes best{1e9, 1e9, 1e9};
         for (int i = 0; i < 5; ++i) {
-            const StrokeTimes t = timeStroke(thread, model, disc(QPointF(300 + 100 * i, 400)), mode);
+            const StrokeTimes t = timeStroke(run.thread, run.model, disc(QPointF(300 + 100 * i, 400)), mode);
             best = {std::min(best.prepare, t.prepare), std::min(best.complete, t.complete),
                     std::min(best.toRepaint, t.toRepaint)};
         }
@@ -97,8 +93,4 @@ int main(int argc, char** argv)
                     "submission to repaint %7.2f ms\n",
                     name, best.prepare + best.complete, best.prepare, best.complete, best.toRepaint);
     }
-
-    model->closeImage();
-    waitUntilIdle(thread);
-    GmModel::destroyInstance();
 }

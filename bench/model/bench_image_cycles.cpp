@@ -11,7 +11,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <cstdio>
@@ -48,29 +47,26 @@ GmBrushing* stroke(QPointF from, QPointF to)
 
 int main(int argc, char** argv)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    LorimatThread thread;
-    GmModel* model = GmModel::instance();
+    ModelBenchRun run(argc, argv);
     const QString path = QStringLiteral(TW_DATA_DIR "/photos/LadyBird.jpg");
 
     double first = 0;
     double last = 0;
     for (int cycle = 1; cycle <= kCycles; ++cycle) {
         // The opening waits for the session's first analysis too.
-        if (!openThroughModel(thread, path))
+        if (!openThroughModel(run.thread, path))
             return 1;
-        const QSize working = model->sourceImage()->workspaceImage().size();
+        const QSize working = run.model->sourceImage()->workspaceImage().size();
         const double w = working.width();
         const double h = working.height();
-        thread.submitCommand(new LmCmdSelect(model, stroke({w * 0.4, h * 0.3}, {w * 0.6, h * 0.7}), LmStatusUnassigned,
-                                             LmStatusKeep, 1, 0, 1));
-        thread.submitCommand(new LmCmdSelect(model, stroke({w * 0.05, h * 0.05}, {w * 0.95, h * 0.05}),
-                                             LmStatusUnassigned, LmStatusDelete, 1, 0, 1));
-        thread.submitCommand(new LmCmdGenerateMask(model));
-        waitUntilIdle(thread);
-        model->closeImage();
-        waitUntilIdle(thread);
+        run.thread.submitCommand(new LmCmdSelect(run.model, stroke({w * 0.4, h * 0.3}, {w * 0.6, h * 0.7}),
+                                                 LmStatusUnassigned, LmStatusKeep, 1, 0, 1));
+        run.thread.submitCommand(new LmCmdSelect(run.model, stroke({w * 0.05, h * 0.05}, {w * 0.95, h * 0.05}),
+                                                 LmStatusUnassigned, LmStatusDelete, 1, 0, 1));
+        run.thread.submitCommand(new LmCmdGenerateMask(run.model));
+        waitUntilIdle(run.thread);
+        run.model->closeImage();
+        waitUntilIdle(run.thread);
         last = residentMegabytes();
         if (cycle == 1)
             first = last;
@@ -78,6 +74,5 @@ int main(int argc, char** argv)
     }
     std::printf("after the first cycle %.1f MB, after the last %.1f MB: %.2f times (target at most 1.5)\n", first, last,
                 last / first);
-    GmModel::destroyInstance();
     return last <= 1.5 * first ? 0 : 2;
 }

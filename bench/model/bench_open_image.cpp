@@ -11,7 +11,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -70,10 +69,7 @@ OpenTimes openOnce(GmModel* model, std::unique_ptr<TwSourceImage> image)
 
 int main(int argc, char** argv)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    LorimatThread thread;
-    GmModel* model = GmModel::instance();
+    ModelBenchRun run(argc, argv);
 
     const char* path = TW_DATA_DIR "/photos/LadyBird.jpg";
     // The best of a few rounds: the machine is shared, and the first touch of fresh memory costs.
@@ -84,17 +80,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot read %s\n", path);
             return 1;
         }
-        const OpenTimes t = openOnce(model, std::move(image));
+        const OpenTimes t = openOnce(run.model, std::move(image));
         best = {std::min(best.setImageCall, t.setImageCall), std::min(best.begun, t.begun),
                 std::min(best.analysed, t.analysed), std::min(best.longestStretch, t.longestStretch)};
-        model->closeImage();
-        waitUntilIdle(thread);
+        run.model->closeImage();
+        waitUntilIdle(run.thread);
     }
 
-    std::printf("LadyBird.jpg 2560 x 1600, divisor %d (best of 3 openings)\n", model->resolution());
+    std::printf("LadyBird.jpg 2560 x 1600, divisor %d (best of 3 openings)\n", run.model->resolution());
     std::printf("setImage call (makes the output image) %7.1f ms\n", best.setImageCall);
     std::printf("to sessionHasBegun()                  %8.1f ms\n", best.begun);
     std::printf("to the end of the first analysis      %8.1f ms\n", best.analysed);
     std::printf("longest GUI-thread stretch after it   %8.1f ms  (target well under 100 ms)\n", best.longestStretch);
-    GmModel::destroyInstance();
 }

@@ -8,7 +8,6 @@
 #include "model/Polygon.h"
 
 #include <QBrush>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPen>
 #include <QTemporaryDir>
@@ -41,10 +40,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    useOffscreenPlatform();
-    QGuiApplication app(argc, argv);
-    LorimatThread thread;
-    GmModel* model = GmModel::instance();
+    ModelBenchRun run(argc, argv);
 
     const QSize size(2560, 1600);
     QTemporaryDir folder;
@@ -54,13 +50,13 @@ int main(int argc, char** argv)
         for (int x = 0; x < size.width(); ++x)
             pixels.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x + y) & 0xff));
     pixels.save(path);
-    if (!openThroughModel(thread, path))
+    if (!openThroughModel(run.thread, path))
         return 1;
-    if (model->resolution() != 1) {
-        model->setResolution(1);
-        waitUntilIdle(thread);
+    if (run.model->resolution() != 1) {
+        run.model->setResolution(1);
+        waitUntilIdle(run.thread);
     }
-    std::printf("%d x %d working image (divisor %d)\n", size.width(), size.height(), model->resolution());
+    std::printf("%d x %d working image (divisor %d)\n", size.width(), size.height(), run.model->resolution());
 
     // A slanted quadrilateral over the whole picture, and a second patch over most of it.
     const QPolygonF covering{{-20, -10}, {2590, -30}, {2570, 1620}, {-5, 1610}};
@@ -70,27 +66,24 @@ int main(int argc, char** argv)
     const QBrush solid(Qt::color1, Qt::SolidPattern);
     report("rasterise (target under 20 ms)", 10, [&] { delete patch.shape()->rasterise(noPen, solid); });
 
-    if (!patch.maskImage() || !other.maskImage() || !model->statusImage()) {
+    if (!patch.maskImage() || !other.maskImage() || !run.model->statusImage()) {
         std::fprintf(stderr, "no mask or no status image\n");
         return 1;
     }
     PixelState& snapshot = *patch.shape()->pixelState();
-    PixelState::capture(*model, patch);
-    PixelState::capture(*model, other);
-    const QImage& statuses = *model->statusImage();
+    PixelState::capture(*run.model, patch);
+    PixelState::capture(*run.model, other);
+    const QImage& statuses = *run.model->statusImage();
     // Nothing changed since the capture: the comparison reads every pixel.
     bool stale = false;
     report("differs (target under 5 ms)", 30, [&] { stale |= snapshot.differs(statuses); });
     report("copyOverlap (target under 5 ms)", 30,
            [&] { PixelState::copyOverlap(*other.shape()->pixelState(), snapshot); });
-    report("capture", 30, [&] { PixelState::capture(*model, patch); });
+    report("capture", 30, [&] { PixelState::capture(*run.model, patch); });
     if (stale)
         std::fprintf(stderr, "the snapshot should be current\n");
 
     patch.shape()->dropPixelState();
     other.shape()->dropPixelState();
-    model->closeImage();
-    waitUntilIdle(thread);
-    GmModel::destroyInstance();
     return stale ? 1 : 0;
 }

@@ -119,6 +119,18 @@ protected:
         return edge;
     }
     static int statusAt(int x, int y) { return GmModel::instance()->statusArray()->statusAt({x, y}); }
+    // Gives the document `status` everywhere but Delete at the `deletePixels`; true once the
+    // command thread has taken the statuses.
+    bool setStatuses(int status, const QList<QPoint>& deletePixels = {})
+    {
+        QImage statuses(64, 48, QImage::Format_Indexed8);
+        statuses.setColorCount(256);
+        statuses.fill(status);
+        for (const QPoint& pixel : deletePixels)
+            statuses.scanLine(pixel.y())[pixel.x()] = LmStatusDelete;
+        model()->statusArray()->restoreStatuses(statuses);
+        return drain();
+    }
     // The image rectangles of the repaints a spy saw, with their hints.
     static QList<std::pair<QRectF, int>> repaints(const QSignalSpy& spy)
     {
@@ -371,16 +383,9 @@ TEST_F(PatchEditing, ErasingAndAutoFillingInAPatchChangeOnlyThePatch)
         return countInsideAndOutsideOf(mask, [](int x, int y) { return statusAt(x, y) & 0x0f; }, status);
     };
     // One Delete pixel inside the patch gives the auto-fills a reference.
-    const auto reset = [&] {
-        QImage statuses(64, 48, QImage::Format_Indexed8);
-        statuses.setColorCount(256);
-        statuses.fill(LmStatusUnassigned);
-        statuses.scanLine(9)[9] = LmStatusDelete;
-        model()->statusArray()->restoreStatuses(statuses);
-        ASSERT_TRUE(drain());
-    };
+    const QList<QPoint> reference{{9, 9}};
 
-    reset();
+    ASSERT_TRUE(setStatuses(LmStatusUnassigned, reference));
     model()->autoFillKeepAction()->trigger();
     ASSERT_TRUE(drain());
 
@@ -389,18 +394,14 @@ TEST_F(PatchEditing, ErasingAndAutoFillingInAPatchChangeOnlyThePatch)
     EXPECT_EQ(countInsideAndOutside(LmStatusKeep).second, 0);
     EXPECT_EQ(countInsideAndOutside(LmStatusUnassigned), std::pair(0, 64 * 48 - patchPixels));
 
-    reset();
+    ASSERT_TRUE(setStatuses(LmStatusUnassigned, reference));
     model()->autoFillDeleteAction()->trigger();
     ASSERT_TRUE(drain());
     EXPECT_EQ(countInsideAndOutside(LmStatusDelete), std::pair(patchPixels, 0));
     EXPECT_EQ(countInsideAndOutside(LmStatusUnassigned), std::pair(0, 64 * 48 - patchPixels));
 
     // Keep everywhere; Erase Mask in Patch makes only the patch Unassigned again.
-    QImage keep(64, 48, QImage::Format_Indexed8);
-    keep.setColorCount(256);
-    keep.fill(LmStatusKeep);
-    model()->statusArray()->restoreStatuses(keep);
-    ASSERT_TRUE(drain());
+    ASSERT_TRUE(setStatuses(LmStatusKeep));
     model()->eraseMaskInPatchAction()->trigger();
     ASSERT_TRUE(drain());
     EXPECT_EQ(countInsideAndOutside(LmStatusUnassigned), std::pair(patchPixels, 0));
@@ -410,12 +411,7 @@ TEST_F(PatchEditing, ACancelledAutoFillInAPatchIsReportedCancelledAndChangesNoth
 {
     ASSERT_TRUE(analyse());
     RectRegion* patch = begun({8, 8, 16, 16});
-    QImage statuses(64, 48, QImage::Format_Indexed8);
-    statuses.setColorCount(256);
-    statuses.fill(LmStatusUnassigned);
-    statuses.scanLine(9)[9] = LmStatusDelete;
-    model()->statusArray()->restoreStatuses(statuses);
-    ASSERT_TRUE(drain());
+    ASSERT_TRUE(setStatuses(LmStatusUnassigned, {{9, 9}}));
     const QImage before = model()->statusImage()->copy();
 
     auto* fill = new AutoFillCancelledAtItsStart(model(), patch, LmStatusDelete);
