@@ -27,6 +27,8 @@ class QImage;
 class Rectangle;
 class SegmentationStuff;
 class TwSourceImage;
+// Signals carry the current tool to parts of the window that know its type only by name.
+Q_DECLARE_OPAQUE_POINTER(const GmTool*)
 
 // The document: the source image and the cut-out being built, the working-resolution
 // divisor, the patches, forced edges and live brush strokes, the status array of mask

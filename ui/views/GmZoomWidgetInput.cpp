@@ -22,9 +22,7 @@
 void GmZoomWidget::connectInput()
 {
     GmModel* model = &document_;
-    // The signal carries a tool, a type this folder knows only by name: connected by
-    // signature, so that the type need not be complete here.
-    connect(model, SIGNAL(toolChanged(const GmTool*)), this, SLOT(toolChangedSlot(const GmTool*)));
+    connect(model, &GmModel::toolChanged, this, &GmZoomWidget::toolChangedSlot);
     connect(model, &GmModel::cursorChanged, this, &GmZoomWidget::cursorChangedSlot);
 }
 
